@@ -1,0 +1,719 @@
+// The console: its streams, the run loop with help text and banner, the
+// result table, and the input reader with its keyword and configuration tables.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "tfo.h"
+
+namespace tfo {
+
+// ---- Streams ---------------------------------------------------------------
+
+namespace {
+
+// Collects output and hands it on in large blocks, to a descriptor or to memory.
+class Writer {
+ public:
+  using FailureHandler = void (*)(int error);
+
+  void toDescriptor(int fd, FailureHandler onFailure) {
+    fd_ = fd;
+    memory_ = nullptr;
+    onFailure_ = onFailure;
+    used_ = 0;
+  }
+  void toMemory(std::string* memory) {
+    fd_ = -1;
+    memory_ = memory;
+    used_ = 0;
+  }
+  void put(std::string_view text) {
+    if (text.size() > sizeof buffer_ - used_) {
+      flush();
+      if (text.size() > sizeof buffer_) return emit(text);
+    }
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void flush() {
+    if (used_ == 0) return;
+    const std::size_t size = used_;
+    used_ = 0;
+    emit({buffer_, size});
+  }
+
+ private:
+  void emit(std::string_view text) {
+    if (memory_ != nullptr) {
+      memory_->append(text);
+      return;
+    }
+    while (!text.empty()) {
+      const ssize_t written = ::write(fd_, text.data(), text.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        if (onFailure_ != nullptr) onFailure_(written < 0 ? errno : EIO);
+        return;
+      }
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  int fd_ = -1;
+  std::string* memory_ = nullptr;
+  FailureHandler onFailure_ = nullptr;
+  std::size_t used_ = 0;
+  char buffer_[1 << 16];
+};
+
+// One read takes at most this many characters of a line, its line end included.
+constexpr std::size_t maxRead = 254;
+
+// Hands out lines as the console reads them: up to and including a line end,
+// at most maxRead characters at a time.
+class LineReader {
+ public:
+  void fromDescriptor(int fd, Writer* flushBeforeRead) {
+    fd_ = fd;
+    flushBeforeRead_ = flushBeforeRead;
+    data_ = buffer_;
+    begin_ = end_ = 0;
+    ended_ = false;
+  }
+  void fromMemory(std::string_view text) {
+    fd_ = -1;
+    data_ = text.data();
+    begin_ = 0;
+    end_ = text.size();
+    ended_ = true;
+  }
+  // False once input has ended or can no longer be read.
+  bool next(std::string_view* line) {
+    for (;;) {
+      const std::size_t available = end_ - begin_;
+      const std::size_t window = std::min(available, maxRead);
+      const char* start = data_ + begin_;
+      const void* lineEnd = window > 0 ? std::memchr(start, '\n', window) : nullptr;
+      std::size_t length;
+      if (lineEnd != nullptr) {
+        length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
+      } else if (available >= maxRead || ended_) {
+        length = window;
+      } else {
+        refill();
+        continue;
+      }
+      if (length == 0) return false;
+      *line = {start, length};
+      begin_ += length;
+      return true;
+    }
+  }
+
+ private:
+  void refill() {
+    if (begin_ > 0) {
+      std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    // Whatever was printed so far (the prompt) shows before the tool waits.
+    flushBeforeRead_->flush();
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
+      if (got > 0) {
+        end_ += static_cast<std::size_t>(got);
+        return;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      ended_ = true;  // end of input, or input that cannot be read
+      return;
+    }
+  }
+
+  int fd_ = -1;
+  Writer* flushBeforeRead_ = nullptr;
+  const char* data_ = buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  char buffer_[1 << 16];
+};
+
+}  // namespace
+
+struct Console {
+  LineReader in;
+  Writer out;
+  Writer err;
+  bool outAndErrShareTarget = false;  // then err waits for out, to keep the order
+};
+
+namespace {
+
+Console standardConsole;
+Console* active = &standardConsole;
+
+void standardOutputFailed(int error) {
+  // A reader that went away ends the run quietly; anything else is reported.
+  if (error != EPIPE) {
+    constexpr std::string_view prefix = "tfo: cannot write standard output: ";
+    const char* reason = std::strerror(error);
+    active->err.put(prefix);
+    active->err.put(reason);
+    active->err.put("\n");
+    active->err.flush();
+  }
+  std::_Exit(outputFailureStatus);
+}
+
+bool sameTarget(int first, int second) {
+  struct stat a {};
+  struct stat b {};
+  if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+void writeOut(std::string_view text) { active->out.put(text); }
+
+void writeErr(std::string_view text) {
+  if (active->outAndErrShareTarget) active->out.flush();
+  active->err.put(text);
+  active->err.flush();
+}
+
+void failInternally(std::string_view message) {
+  active->out.flush();
+  writeErr(message);
+  std::exit(internalFailureStatus);
+}
+
+// ---- Fixed texts -----------------------------------------------------------
+
+namespace {
+
+// A line of a fixed-width text: its words, then the fill up to the width.
+struct PaddedLine {
+  char fill;
+  std::string_view text;
+};
+
+template <std::size_t Width, std::size_t Count>
+consteval std::array<char, (Width + 1) * Count> paddedBlock(const PaddedLine (&lines)[Count]) {
+  std::array<char, (Width + 1) * Count> block{};
+  std::size_t at = 0;
+  for (const PaddedLine& line : lines) {
+    if (line.text.size() > Width) throw "a line is wider than its block";
+    for (std::size_t i = 0; i < Width; ++i) block[at++] = i < line.text.size() ? line.text[i] : line.fill;
+    block[at++] = '\n';
+  }
+  return block;
+}
+
+template <std::size_t Size>
+constexpr std::string_view asText(const std::array<char, Size>& block) {
+  return {block.data(), block.size()};
+}
+
+constexpr PaddedLine rule = {'=', ""};
+constexpr PaddedLine blank = {' ', ""};
+
+constexpr PaddedLine helpLines[] = {
+    rule,
+    {' ', "TFO Decision Algorithm; Morvandelix for TS 28.062, C.0.0 and beyond"},
+    blank,
+    {' ', "for GSM_FR     GSM_HR      GSM_EFR"},
+    {' ', "    FR_AMR     HR_AMR      OHR_AMR     UMTS_AMR_2    UMTS_AMR"},
+    {' ', "    FR_AMR-WB  OFR_AMR-WB  OHR_AMR-WB  UMTS_AMR-WB"},
+    blank,
+    {' ', "This TFO Decision Algorithm determines, if TFO can be established"},
+    {' ', "                                        and on which Configuration."},
+    blank,
+    {' ', "Several input formats are supported (l_=local and d_=distant):"},
+    blank,
+    {' ', "l_Type      Preferred_Config.        d_Type     Preferred_Config."},
+    {' ', "l_Type      Preferred_Config.        d_Type     ACS      SCS  MACS OM"},
+    {' ', "l_Type      ACS      SCS   MACS OM   d_Type     ACS      SCS  MACS OM"},
+    blank,
+    {' ', "Preferred_Config.: 0..15 for AMR and 0..5 for AMR-WB."},
+    blank,
+    {' ', "ACS and SCS: highest ... lowest mode; x: mode present, -: not present"},
+    {' ', "MACS: 1..8; OM: n or y."},
+    blank,
+    {' ', "Please separate parameters by blanks or tabs. Valid examples are:"},
+    blank,
+    {' ', "GSM_EFR     1                        GSM_EFR    1"},
+    {' ', "FR_AMR      12                       HR_AMR     10"},
+    {' ', "FR_AMR      x--x-x-x xxxxxxxx 4 y    HR_AMR     ---x-x-x --xxxxxx 3 n"},
+    {' ', "UMTS_AMR    x------- xxxxxxxx 1 n    UMTS_AMR_2 x------- xxxxxxxx 1 n"},
+    {' ', "UMTS_AMR_2  1                        HR_AMR     ---x-x-x --xxxxxx 3 n"},
+    {' ', "UMTS_AMR-WB 5                        FR_AMR-WB  0"},
+    rule,
+};
+constexpr auto helpBlock = paddedBlock<69>(helpLines);
+
+constexpr PaddedLine bannerLines[] = {rule, {' ', "Exiting TFO Morvandelix"}, rule};
+constexpr auto bannerBlock = paddedBlock<75>(bannerLines);
+
+// The separator before each verdict: 69 hyphens and a blank, then the arrow.
+constexpr auto separatorBlock = [] {
+  constexpr std::string_view tail = " \n==> ";
+  std::array<char, 69 + tail.size()> block{};
+  std::fill_n(block.begin(), 69, '-');
+  std::copy(tail.begin(), tail.end(), block.begin() + 69);
+  return block;
+}();
+
+constexpr std::string_view prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
+constexpr std::string_view exitAcknowledged = " OK exit now\n";
+
+}  // namespace
+
+int helptext() {
+  writeOut(asText(helpBlock));
+  return 1;
+}
+
+// ---- Result table ----------------------------------------------------------
+
+namespace {
+
+void append(TableText* table, std::string_view text) {
+  std::copy(text.begin(), text.end(), table->data.begin() + table->size);
+  table->size += text.size();
+}
+
+void appendNumber(TableText* table, std::int32_t number) {
+  char* at = table->data.data() + table->size;
+  table->size = static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
+}
+
+}  // namespace
+
+bool formatTable(const TfoConfig* c, TableText* table) {
+  const PairClass kind = pairClass(c->l_Type, c->d_Type);
+  const bool wideband = kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
+  if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return false;
+  table->size = 0;
+  append(table, "\n\t");
+  append(table, codecName(c->l_Type));
+  append(table, "\t\t\t\t");
+  append(table, codecName(c->d_Type));
+  append(table, "\n\tMACS = ");
+  appendNumber(table, c->l_MACS);
+  append(table, "\t\t\t\tMACS = ");
+  appendNumber(table, c->d_MACS);
+  append(table, "\n\tOM   = ");
+  append(table, c->l_OM != 0 ? "yes" : "no");
+  append(table, "\t\t\t\tOM   = ");
+  append(table, c->d_OM != 0 ? "yes" : "no");
+  append(table, "\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n");
+  const ModeSet columns[] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS, c->cSCS, c->d_ACS, c->d_SCS};
+  for (unsigned mode = wideband ? 0x10 : mode12_2; mode != 0; mode >>= 1) {
+    append(table, wideband ? WBmodeName(mode) : modeName(mode));
+    for (ModeSet set : columns) {
+      const char row[] = {'\t', (set & mode) != 0 ? 'x' : '-'};
+      append(table, {row, 2});
+    }
+    append(table, "\n");
+  }
+  return true;
+}
+
+int printData(TfoConfig* config) {
+  TableText table;
+  if (formatTable(config, &table)) writeOut(table.view());
+  return 0;
+}
+
+// ---- Scanning --------------------------------------------------------------
+
+namespace {
+
+// White space as formatted scanning knows it in the C locale.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Reads an optional sign and digits; values beyond 32 bits saturate.
+bool scanNumber(std::string_view line, std::size_t* at, std::int32_t* number) {
+  std::size_t i = *at;
+  const bool negative = line[i] == '-';
+  if (line[i] == '-' || line[i] == '+') ++i;
+  const std::size_t digits = i;
+  constexpr std::int64_t cap = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    magnitude = std::min(cap, magnitude * 10 + (line[i] - '0'));
+  *at = i;
+  if (i == digits) return false;
+  *number = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
+  return true;
+}
+
+}  // namespace
+
+int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
+  std::size_t at = 0;
+  for (int i = 0; i < patternLength; ++i) {
+    while (at < line.size() && isSpace(line[at])) ++at;
+    if (at == line.size()) return i == 0 ? -1 : i;
+    const std::size_t start = at;
+    switch (pattern[i]) {
+      case ItemKind::text:
+        while (at < line.size() && !isSpace(line[at])) ++at;
+        items[i].text = line.substr(start, at - start);
+        break;
+      case ItemKind::character:
+        items[i].text = line.substr(start, 1);
+        ++at;
+        break;
+      case ItemKind::number:
+        if (!scanNumber(line, &at, &items[i].number)) return i;
+        break;
+    }
+  }
+  return patternLength;
+}
+
+// ---- Codec keywords --------------------------------------------------------
+
+namespace {
+
+// Column A serves the sides given by a preferred configuration number,
+// column B the sides given explicitly.
+enum class Column : std::uint8_t { a, b };
+
+struct Keyword {
+  std::string_view word;
+  CodecType type;
+  bool inColumnA;
+  bool inColumnB;
+};
+
+constexpr Keyword keywords[] = {
+    {"FR_AMR", FR_AMR, true, true},
+    {"HR_AMR", HR_AMR, true, true},
+    {"OHR_AMR", OHR_AMR, true, true},
+    {"UMTS_AMR", UMTS_AMR, true, true},
+    {"UMTS_AMR_2", UMTS_AMR_2, true, true},
+    {"UMTS_AMR2", UMTS_AMR_2, true, true},
+    {"FR_AMR-WB", FR_AMR_WB, true, false},
+    {"OFR_AMR-WB", OFR_AMR_WB, true, false},
+    {"OHR_AMR-WB", OHR_AMR_WB, true, false},
+    {"UMTS_AMR-WB", UMTS_AMR_WB, true, false},
+    {"FR_AMR_WB", FR_AMR_WB, true, false},
+    {"OFR_AMR_WB", OFR_AMR_WB, true, false},
+    {"OHR_AMR_WB", OHR_AMR_WB, true, false},
+    {"UMTS_AMR_WB", UMTS_AMR_WB, true, false},
+    {"GSM_EFR", GSM_EFR, true, true},
+    {"GSM_FR", GSM_FR, true, true},
+    {"GSM_HR", GSM_HR, true, true},
+};
+
+bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
+  for (const Keyword& keyword : keywords) {
+    if (keyword.word == word && (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
+      *type = keyword.type;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- Configuration of one side ---------------------------------------------
+
+struct SideFields {
+  CodecType& type;
+  ModeSet& acs;
+  ModeSet& scs;
+  std::int32_t& macs;
+  std::int32_t& om;
+};
+
+SideFields fieldsOf(TfoConfig* c, Side side) {
+  if (side == Side::local) return {c->l_Type, c->l_ACS, c->l_SCS, c->l_MACS, c->l_OM};
+  return {c->d_Type, c->d_ACS, c->d_SCS, c->d_MACS, c->d_OM};
+}
+
+void store(const SideFields& fields, const SideConfig& row) {
+  fields.acs = row.acs;
+  fields.scs = row.scs;
+  fields.macs = row.macs;
+  fields.om = row.om;
+}
+
+constexpr SideConfig amrPresets[16] = {
+    {0x01, 0x01, 1, 0}, {0x95, 0x95, 4, 0}, {0x04, 0x04, 1, 0}, {0x08, 0x08, 1, 0},
+    {0x10, 0x10, 1, 0}, {0x20, 0x20, 1, 0}, {0x40, 0x40, 1, 0}, {0x80, 0x80, 1, 0},
+    {0x05, 0x05, 2, 0}, {0x0D, 0x0D, 3, 0}, {0x1D, 0x1D, 4, 0}, {0x1D, 0xFD, 4, 1},
+    {0x4D, 0x4D, 4, 0}, {0x4D, 0xFD, 4, 1}, {0xA5, 0xA5, 4, 0}, {0xA5, 0xFD, 4, 1},
+};
+// HR_AMR takes this row in place of row 1, which holds 12.2.
+constexpr SideConfig hrAmrRow1 = {0x15, 0x15, 3, 0};
+// FR_AMR_WB and OHR_AMR_WB, numbers 0 and 1.
+constexpr SideConfig wbFixedPreset = {0x07, 0x07, 3, 0};
+// OFR_AMR_WB and UMTS_AMR_WB.
+constexpr SideConfig wbAdaptivePresets[6] = {
+    {0x07, 0x07, 3, 0}, {0x07, 0x1F, 4, 1}, {0x0F, 0x0F, 4, 0},
+    {0x0F, 0x1F, 4, 1}, {0x17, 0x17, 4, 0}, {0x17, 0x1F, 4, 1},
+};
+constexpr SideConfig gsmRow = {0x00, 0x00, 1, 0};
+
+constexpr std::string_view presetRefusals[2] = {
+    "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n",
+    "\a\aERROR in distant Codec Type: This Preferred Configuration is not allowed \n",
+};
+
+// The explicit checks, in the order they run.
+enum ExplicitCheck { acsLength, scsLength, macsOver4, macsRange, omValue, acsInScs, acsSize, hrTop };
+constexpr std::string_view explicitRefusals[8][2] = {
+    {"\a\aERROR: l_ACS not 8 chars long\n", "\a\aERROR: d_ACS not 8 chars long\n"},
+    {"\a\aERROR: l_SCS not 8 chars long\n", "\a\aERROR: d_SCS not 8 chars long\n"},
+    {"\a\aERROR: l_MACS bigger than 4\n", "\a\aERROR: d_MACS bigger than 4\n"},
+    {"\a\aERROR: l_MACS not between 1 and 8\n", "\a\aERROR: d_MACS not between 1 and 8\n"},
+    {"\a\aERROR: l_OM not 'y' or 'n'\n", "\a\aERROR: d_OM not 'y' or 'n'\n"},
+    {"\a\aERROR: l_ACS not in l_SCS\n", "\a\aERROR: d_ACS not in d_SCS\n"},
+    {"\a\aERROR: More modes in l_ACS than what l_MACS allows \n",
+     "\a\aERROR: More modes in d_ACS than what d_MACS allows \n"},
+    {"\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n",
+     "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n"},
+};
+
+}  // namespace
+
+std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
+  const SideFields fields = fieldsOf(config, side);
+  const std::string_view refusal = presetRefusals[static_cast<int>(side)];
+  const CodecType type = fields.type;
+  if (type == HR_AMR && (number == 6 || number == 7 || number > 10)) return refusal;
+  if (number > 15) return refusal;
+  switch (familyOf(type)) {
+    case Family::amr:
+      if (number < 0) return refusal;
+      store(fields, amrPresets[number]);
+      if (type == HR_AMR && fields.scs == 0x95) store(fields, hrAmrRow1);
+      return {};
+    case Family::amrWb:
+      if (type == FR_AMR_WB || type == OHR_AMR_WB) {
+        if (number < 0 || number > 1) return refusal;
+        store(fields, wbFixedPreset);
+      } else {
+        if (number < 0 || number > 5) return refusal;
+        store(fields, wbAdaptivePresets[number]);
+      }
+      return {};
+    case Family::gsm: store(fields, gsmRow); return {};
+    case Family::none: break;
+  }
+  return refusal;
+}
+
+ModeSet s2cs(std::string_view text) {
+  if (text.size() != 8) return 0;
+  ModeSet set = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    if (text[i] == 'x' || text[i] == 'X') set |= static_cast<ModeSet>(0x80u >> i);
+  }
+  return set;
+}
+
+std::string_view explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
+                                       std::string_view scsText, std::int32_t macs, char om) {
+  const SideFields fields = fieldsOf(config, side);
+  auto refuse = [side](ExplicitCheck check) {
+    return explicitRefusals[check][static_cast<int>(side)];
+  };
+  const CodecType type = fields.type;
+  if (familyOf(type) == Family::gsm) {
+    store(fields, gsmRow);
+    return {};
+  }
+  const ModeSet acs = fields.acs = s2cs(acsText);
+  if (acs == 0) return refuse(acsLength);
+  const ModeSet scs = fields.scs = s2cs(scsText);
+  if (scs == 0) return refuse(scsLength);
+  if ((type == FR_AMR || type == HR_AMR || type == OHR_AMR) && macs > 4) return refuse(macsOver4);
+  if (macs < 1 || macs > 8) return refuse(macsRange);
+  fields.macs = macs;
+  if (om != 'y' && om != 'n') return refuse(omValue);
+  fields.om = om == 'y' ? 1 : 0;
+  if ((scs & acs) != acs) return refuse(acsInScs);
+  if (macs < nModes(acs)) return refuse(acsSize);
+  if (type == HR_AMR && (scs > 0x3F || acs > 0x3F)) return refuse(hrTop);
+  return {};
+}
+
+int setPreferredConfig(TfoConfig* config, Side side, std::int32_t number) {
+  const std::string_view refusal = preferredConfigRefusal(config, side, number);
+  if (!refusal.empty()) writeErr(refusal);
+  return refusal.empty() ? 1 : 0;
+}
+
+int setExplicitConfig(TfoConfig* config, Side side, std::string_view acsText,
+                      std::string_view scsText, std::int32_t macs, char om) {
+  const std::string_view refusal = explicitConfigRefusal(config, side, acsText, scsText, macs, om);
+  if (!refusal.empty()) writeErr(refusal);
+  return refusal.empty() ? 1 : 0;
+}
+
+// ---- Recognising a line ----------------------------------------------------
+
+namespace {
+
+using enum ItemKind;
+constexpr ItemKind tokenPattern[] = {text};
+constexpr ItemKind fourItems[] = {text, number, text, number};
+constexpr ItemKind sevenItems[] = {text, number, text, text, text, number, character};
+constexpr ItemKind tenItems[] = {text,   text, text, number, character,
+                                 text,   text, text, number, character};
+
+constexpr std::string_view notSupported =
+    "\a\aERROR! This combination of parameters is not supported by this program\n";
+constexpr std::string_view unknownLocal = "\a\aERROR: unknown local Codec Type\n";
+constexpr std::string_view unknownDistant = "\a\aERROR: unknown distant codec type\n";
+constexpr std::string_view localNotAllowed = "\a\aERROR: local Codec Type not allowed here\n";
+constexpr std::string_view distantNotAllowed = "\a\aERROR: distant Codec Type not allowed here\n";
+
+template <std::size_t Count>
+bool fits(std::string_view line, const ItemKind (&pattern)[Count], ScanItem* items) {
+  return scanItems(line, pattern, Count, items) == static_cast<int>(Count);
+}
+
+// Each returns the refusal, or an empty view when both sides are accepted.
+std::string_view fourItemPair(const ScanItem* item, TfoConfig* c) {
+  if (!lookupKeyword(item[0].text, Column::a, &c->l_Type)) return unknownLocal;
+  if (auto refusal = preferredConfigRefusal(c, Side::local, item[1].number); !refusal.empty())
+    return refusal;
+  if (!lookupKeyword(item[2].text, Column::a, &c->d_Type)) return unknownDistant;
+  return preferredConfigRefusal(c, Side::distant, item[3].number);
+}
+
+std::string_view sevenItemPair(const ScanItem* item, TfoConfig* c) {
+  if (!lookupKeyword(item[0].text, Column::a, &c->l_Type)) return unknownLocal;
+  if (auto refusal = preferredConfigRefusal(c, Side::local, item[1].number); !refusal.empty())
+    return refusal;
+  if (!lookupKeyword(item[2].text, Column::b, &c->d_Type)) return distantNotAllowed;
+  return explicitConfigRefusal(c, Side::distant, item[3].text, item[4].text, item[5].number,
+                               item[6].text[0]);
+}
+
+std::string_view tenItemPair(const ScanItem* item, TfoConfig* c) {
+  if (!lookupKeyword(item[0].text, Column::b, &c->l_Type)) return localNotAllowed;
+  if (auto refusal = explicitConfigRefusal(c, Side::local, item[1].text, item[2].text,
+                                           item[3].number, item[4].text[0]);
+      !refusal.empty())
+    return refusal;
+  if (!lookupKeyword(item[5].text, Column::b, &c->d_Type)) return distantNotAllowed;
+  return explicitConfigRefusal(c, Side::distant, item[6].text, item[7].text, item[8].number,
+                               item[9].text[0]);
+}
+
+RecognisedLine pairOutcome(std::string_view refusal) {
+  if (refusal.empty()) return {LineKind::accepted, {}};
+  return {LineKind::refused, refusal};
+}
+
+}  // namespace
+
+RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
+  // Text after a NUL byte is not part of what the line says.
+  line = line.substr(0, line.find('\0'));
+  ScanItem items[10];
+  if (!fits(line, tokenPattern, items)) {
+    // A line without a token continues a comment, and is refused otherwise.
+    if (context->afterComment) return {LineKind::comment, {}};
+    return {LineKind::refused, notSupported};
+  }
+  const std::string_view token = items[0].text;
+  context->afterComment = token == ";";
+  if (context->afterComment) return {LineKind::comment, {}};
+  if (token == "e") return {LineKind::exit, {}};
+  if (token == "h") return {LineKind::help, {}};
+  if (fits(line, fourItems, items)) return pairOutcome(fourItemPair(items, config));
+  if (fits(line, sevenItems, items)) return pairOutcome(sevenItemPair(items, config));
+  if (fits(line, tenItems, items)) return pairOutcome(tenItemPair(items, config));
+  return {LineKind::refused, notSupported};
+}
+
+// ---- The run ---------------------------------------------------------------
+
+int getInputData(TfoConfig* config, int* echoInput) {
+  LineContext context;
+  for (;;) {
+    config->l_MACS = 0;
+    config->oACS = config->cSCS = config->iACS = 0;
+    writeOut(prompt);
+    RecognisedLine recognised;
+    do {
+      std::string_view line;
+      if (!active->in.next(&line)) return 0;
+      recognised = recogniseLine(line, &context, config);
+      if (recognised.kind == LineKind::comment) *echoInput = 1;
+      if (*echoInput != 0) writeOut(line);
+    } while (recognised.kind == LineKind::comment);
+    switch (recognised.kind) {
+      case LineKind::exit: writeOut(exitAcknowledged); return 0;
+      case LineKind::accepted: return 1;
+      case LineKind::help: helptext(); break;
+      case LineKind::refused: writeErr(recognised.message); break;
+      case LineKind::comment: break;
+    }
+  }
+}
+
+namespace {
+
+int runLoop() {
+  TfoConfig config{};
+  int echoInput = 0;
+  helptext();
+  while (getInputData(&config, &echoInput) != 0) {
+    writeOut(asText(separatorBlock));
+    tfo_decision_main(&config);
+    printData(&config);
+  }
+  writeOut(asText(bannerBlock));
+  active->out.flush();
+  return 0;
+}
+
+}  // namespace
+
+int runConsole() {
+  Console& console = standardConsole;
+  console.out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
+  console.err.toDescriptor(STDERR_FILENO, nullptr);
+  console.in.fromDescriptor(STDIN_FILENO, &console.out);
+  console.outAndErrShareTarget = sameTarget(STDOUT_FILENO, STDERR_FILENO);
+  active = &console;
+  return runLoop();
+}
+
+MemoryConsole::MemoryConsole(std::string_view input, std::string* out, std::string* err)
+    : console_(std::make_unique<Console>()), previous_(active) {
+  console_->out.toMemory(out);
+  console_->err.toMemory(err);
+  console_->in.fromMemory(input);
+  active = console_.get();
+}
+
+MemoryConsole::~MemoryConsole() {
+  console_->out.flush();
+  active = previous_;
+}
+
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err) {
+  MemoryConsole console(input, out, err);
+  return runLoop();
+}
+
+}  // namespace tfo
