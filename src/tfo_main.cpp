@@ -150,7 +150,17 @@ class LineReader {
 
 }  // namespace
 
+namespace {
+void standardOutputFailed(int error);
+}  // namespace
+
+// The streams of a run: the process's own unless a MemoryConsole stands in.
 struct Console {
+  Console() {
+    out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
+    err.toDescriptor(STDERR_FILENO, nullptr);
+    in.fromDescriptor(STDIN_FILENO, &out);
+  }
   LineReader in;
   Writer out;
   Writer err;
@@ -378,6 +388,7 @@ int scanItems(std::string_view line, const ItemKind* pattern, int patternLength,
         break;
       case ItemKind::number:
         if (!scanNumber(line, &at, &items[i].number)) return i;
+        items[i].text = line.substr(start, at - start);
         break;
     }
   }
@@ -690,8 +701,6 @@ int runLoop() {
 
 int runConsole() {
   Console& console = standardConsole;
-  console.out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
-  console.err.toDescriptor(STDERR_FILENO, nullptr);
   console.in.fromDescriptor(STDIN_FILENO, &console.out);
   console.outAndErrShareTarget = sameTarget(STDOUT_FILENO, STDERR_FILENO);
   active = &console;

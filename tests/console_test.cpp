@@ -1,1 +1,88 @@
+// The console on the process's own streams: no heap allocation per line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "tfo.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tfo {
+namespace {
+
+struct FileRun {
+  long allocations;
+  off_t outputSize;
+};
+
+// Runs the console with standard input from a file of the given text,
+// standard output to a file and standard error to /dev/null.
+FileRun runOnFiles(const std::string& input) {
+  char inPath[] = "/tmp/tfo-console-in-XXXXXX";
+  char outPath[] = "/tmp/tfo-console-out-XXXXXX";
+  const int in = mkstemp(inPath);
+  const int out = mkstemp(outPath);
+  EXPECT_EQ(write(in, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(in, 0, SEEK_SET);
+  const int null = open("/dev/null", O_WRONLY);
+  const int savedIn = dup(0), savedOut = dup(1), savedErr = dup(2);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(null, 2);
+  const long before = allocations.load();
+  const int status = runConsole();
+  const long made = allocations.load() - before;
+  dup2(savedIn, 0);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  const off_t size = lseek(out, 0, SEEK_END);
+  for (int fd : {savedIn, savedOut, savedErr, null, in, out}) close(fd);
+  unlink(inPath);
+  unlink(outPath);
+  EXPECT_EQ(status, 0);
+  return {made, size};
+}
+
+TEST(Console, NoHeapAllocationPerLine) {
+  const std::string lines =
+      "; comment\n"
+      "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n\n"
+      "UMTS_AMR 11 UMTS_AMR_2 13\n"
+      "UMTS_AMR-WB 5 FR_AMR-WB 0\n"
+      "FR_AMR 11 FR_AMR 13\n"
+      "GSM_EFR 1 GSM_EFR 1\n"
+      "bad line\n"
+      "HR_AMR 7 HR_AMR 1\n"
+      "h\n"
+      "\n";
+  std::string many;
+  for (int i = 0; i < 2000; ++i) many += lines;
+  const FileRun few = runOnFiles(lines);
+  const FileRun lots = runOnFiles(many);
+  EXPECT_EQ(few.allocations, 0);
+  EXPECT_EQ(lots.allocations, 0);
+  // The second run really read its lines: all but the help text, the first
+  // prompt and the banner repeat.
+  constexpr std::string_view prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
+  const off_t fixed = 30 * 70 + static_cast<off_t>(prompt.size()) + 3 * 76;
+  EXPECT_EQ(lots.outputSize - fixed, 2000 * (few.outputSize - fixed));
+}
+
+}  // namespace
+}  // namespace tfo
