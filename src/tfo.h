@@ -35,8 +35,8 @@ enum class Family : std::uint8_t { none, amr, amrWb, gsm };
 // The one place that knows which family each codec type belongs to.
 constexpr Family familyOf(CodecType type) {
   constexpr std::array<Family, codecTypeCount> families = {
-      Family::amr,   Family::amr,   Family::amr,   Family::amr,   Family::amr, Family::amrWb,
-      Family::amrWb, Family::amrWb, Family::amrWb, Family::gsm,   Family::gsm, Family::gsm,
+      Family::amr,   Family::amr,   Family::amr,   Family::amr, Family::amr, Family::amrWb,
+      Family::amrWb, Family::amrWb, Family::amrWb, Family::gsm, Family::gsm, Family::gsm,
   };
   auto index = static_cast<std::uint32_t>(type);
   return index < families.size() ? families[index] : Family::none;

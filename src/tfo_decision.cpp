@@ -191,9 +191,7 @@ Verdict decideUmtsAmr(TfoConfig* c) {
 
 }  // namespace
 
-const VerdictText& verdictText(Verdict verdict) {
-  return verdictTexts[static_cast<int>(verdict)];
-}
+const VerdictText& verdictText(Verdict verdict) { return verdictTexts[static_cast<int>(verdict)]; }
 
 Verdict decideTfo(TfoConfig* c) {
   switch (pairClass(c->l_Type, c->d_Type)) {
@@ -259,8 +257,7 @@ int calc_OACS_case1(TfoConfig* c) {
   if (contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS)) {
     c->oACS = common;
   } else {
-    c->oACS =
-        contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
+    c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
   }
   return 0;
 }
@@ -281,8 +278,7 @@ int calc_OACS_case2(TfoConfig* c) {
   if (contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS) {
     c->oACS = common;
   } else {
-    c->oACS =
-        contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
+    c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
   }
   return 0;
 }

@@ -224,7 +224,8 @@ consteval std::array<char, (Width + 1) * Count> paddedBlock(const PaddedLine (&l
   std::size_t at = 0;
   for (const PaddedLine& line : lines) {
     if (line.text.size() > Width) throw "a line is wider than its block";
-    for (std::size_t i = 0; i < Width; ++i) block[at++] = i < line.text.size() ? line.text[i] : line.fill;
+    for (std::size_t i = 0; i < Width; ++i)
+      block[at++] = i < line.text.size() ? line.text[i] : line.fill;
     block[at++] = '\n';
   }
   return block;
@@ -305,7 +306,8 @@ void append(TableText* table, std::string_view text) {
 
 void appendNumber(TableText* table, std::int32_t number) {
   char* at = table->data.data() + table->size;
-  table->size = static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
+  table->size =
+      static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
 }
 
 }  // namespace
@@ -410,25 +412,28 @@ struct Keyword {
   bool inColumnB;
 };
 
+// clang-format off
 constexpr Keyword keywords[] = {
-    {"FR_AMR", FR_AMR, true, true},
-    {"HR_AMR", HR_AMR, true, true},
-    {"OHR_AMR", OHR_AMR, true, true},
-    {"UMTS_AMR", UMTS_AMR, true, true},
-    {"UMTS_AMR_2", UMTS_AMR_2, true, true},
-    {"UMTS_AMR2", UMTS_AMR_2, true, true},
-    {"FR_AMR-WB", FR_AMR_WB, true, false},
-    {"OFR_AMR-WB", OFR_AMR_WB, true, false},
-    {"OHR_AMR-WB", OHR_AMR_WB, true, false},
-    {"UMTS_AMR-WB", UMTS_AMR_WB, true, false},
-    {"FR_AMR_WB", FR_AMR_WB, true, false},
-    {"OFR_AMR_WB", OFR_AMR_WB, true, false},
-    {"OHR_AMR_WB", OHR_AMR_WB, true, false},
-    {"UMTS_AMR_WB", UMTS_AMR_WB, true, false},
-    {"GSM_EFR", GSM_EFR, true, true},
-    {"GSM_FR", GSM_FR, true, true},
-    {"GSM_HR", GSM_HR, true, true},
+    // word            type          A      B
+    {"FR_AMR",         FR_AMR,       true,  true},
+    {"HR_AMR",         HR_AMR,       true,  true},
+    {"OHR_AMR",        OHR_AMR,      true,  true},
+    {"UMTS_AMR",       UMTS_AMR,     true,  true},
+    {"UMTS_AMR_2",     UMTS_AMR_2,   true,  true},
+    {"UMTS_AMR2",      UMTS_AMR_2,   true,  true},
+    {"FR_AMR-WB",      FR_AMR_WB,    true,  false},
+    {"OFR_AMR-WB",     OFR_AMR_WB,   true,  false},
+    {"OHR_AMR-WB",     OHR_AMR_WB,   true,  false},
+    {"UMTS_AMR-WB",    UMTS_AMR_WB,  true,  false},
+    {"FR_AMR_WB",      FR_AMR_WB,    true,  false},
+    {"OFR_AMR_WB",     OFR_AMR_WB,   true,  false},
+    {"OHR_AMR_WB",     OHR_AMR_WB,   true,  false},
+    {"UMTS_AMR_WB",    UMTS_AMR_WB,  true,  false},
+    {"GSM_EFR",        GSM_EFR,      true,  true},
+    {"GSM_FR",         GSM_FR,       true,  true},
+    {"GSM_HR",         GSM_HR,       true,  true},
 };
+// clang-format on
 
 bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
   for (const Keyword& keyword : keywords) {
@@ -485,7 +490,16 @@ constexpr std::string_view presetRefusals[2] = {
 };
 
 // The explicit checks, in the order they run.
-enum ExplicitCheck { acsLength, scsLength, macsOver4, macsRange, omValue, acsInScs, acsSize, hrTop };
+enum ExplicitCheck {
+  acsLength,
+  scsLength,
+  macsOver4,
+  macsRange,
+  omValue,
+  acsInScs,
+  acsSize,
+  hrTop
+};
 constexpr std::string_view explicitRefusals[8][2] = {
     {"\a\aERROR: l_ACS not 8 chars long\n", "\a\aERROR: d_ACS not 8 chars long\n"},
     {"\a\aERROR: l_SCS not 8 chars long\n", "\a\aERROR: d_SCS not 8 chars long\n"},
@@ -584,8 +598,8 @@ using enum ItemKind;
 constexpr ItemKind tokenPattern[] = {text};
 constexpr ItemKind fourItems[] = {text, number, text, number};
 constexpr ItemKind sevenItems[] = {text, number, text, text, text, number, character};
-constexpr ItemKind tenItems[] = {text,   text, text, number, character,
-                                 text,   text, text, number, character};
+constexpr ItemKind tenItems[] = {text, text, text, number, character,
+                                 text, text, text, number, character};
 
 constexpr std::string_view notSupported =
     "\a\aERROR! This combination of parameters is not supported by this program\n";

@@ -111,10 +111,8 @@ TEST(LowerPart, SelectionCutsFromTheTop) {
     ModeSet expected;
   };
   const Case cases[] = {
-      {0x15, 0, 0, 0x95, 0x1D, 4, 0x05},
-      {0x1D, 1, 0, 0x05, 0x1D, 2, 0x05},  // the limit binds
-      {0x85, 0, 0, 0x85, 0x95, 3, 0x05},
-      {0x15, 1, 1, 0x00, 0x00, 8, 0x15},  // nothing binds
+      {0x15, 0, 0, 0x95, 0x1D, 4, 0x05}, {0x1D, 1, 0, 0x05, 0x1D, 2, 0x05},  // the limit binds
+      {0x85, 0, 0, 0x85, 0x95, 3, 0x05}, {0x15, 1, 1, 0x00, 0x00, 8, 0x15},  // nothing binds
       {0x15, 0, 0, 0x02, 0x02, 8, 0x00},  // no lower part passes: empty
       {0xFF, 1, 1, 0, 0, 0, 0x00},
   };
@@ -193,9 +191,9 @@ TEST(Acceptability, FrHrMatchingPairs) {
     int expected;
   };
   const Case cases[] = {
-      {FR_AMR, HR_AMR, 1},  {OHR_AMR, HR_AMR, 1}, {UMTS_AMR_2, HR_AMR, 1},
-      {HR_AMR, FR_AMR, 1},  {HR_AMR, OHR_AMR, 1}, {HR_AMR, UMTS_AMR_2, 1},
-      {HR_AMR, HR_AMR, 0},  {FR_AMR, FR_AMR, 0},  {UMTS_AMR, HR_AMR, 0},
+      {FR_AMR, HR_AMR, 1}, {OHR_AMR, HR_AMR, 1}, {UMTS_AMR_2, HR_AMR, 1},
+      {HR_AMR, FR_AMR, 1}, {HR_AMR, OHR_AMR, 1}, {HR_AMR, UMTS_AMR_2, 1},
+      {HR_AMR, HR_AMR, 0}, {FR_AMR, FR_AMR, 0},  {UMTS_AMR, HR_AMR, 0},
   };
   for (const Case& c : cases) {
     TfoConfig config{};
@@ -244,8 +242,8 @@ const DecisionCase decisionCases[] = {
     {"UMTS_AMR ------x- ------x- 1 n UMTS_AMR_2 ---xxx-x xxxxxx-x 4 y",
      Verdict::umtsDistantFindsNoMode, 0x00, 0x00, 0x00},
     {"UMTS_AMR 11 UMTS_AMR_2 13", Verdict::umtsBothAdaptFound, 0x0D, 0x08, 0xFD},
-    {"UMTS_AMR ------x- ------x- 1 y UMTS_AMR_2 ---xxx-x xxxxxx-x 4 y",
-     Verdict::umtsBothAdaptNone, 0x00, 0x00, 0x00},
+    {"UMTS_AMR ------x- ------x- 1 y UMTS_AMR_2 ---xxx-x xxxxxx-x 4 y", Verdict::umtsBothAdaptNone,
+     0x00, 0x00, 0x00},
     {"GSM_EFR 1 GSM_EFR 1", Verdict::gsmImmediate, 0, 0, 0},
     {"UMTS_AMR 1 FR_AMR 1", Verdict::notPossible, 0, 0, 0},
     {"GSM_FR 1 GSM_EFR 1", Verdict::notPossible, 0, 0, 0},
@@ -276,7 +274,8 @@ TEST(Decision, PrintsTheVerdictAndTellsAdaptiveClasses) {
   };
   const Case cases[] = {
       {"FR_AMR_WB 0 UMTS_AMR_WB 4", 1, "Immediate TFO - no Modification necessary\n"},
-      {"UMTS_AMR_WB 3 UMTS_AMR_WB 5", 1, "Immediate TFO - then Modification of local Configuration\n"},
+      {"UMTS_AMR_WB 3 UMTS_AMR_WB 5", 1,
+       "Immediate TFO - then Modification of local Configuration\n"},
       {"FR_AMR 10 FR_AMR 10", 0, "Immediate TFO on iACS; no further optimisation\n\n"},
       {"UMTS_AMR 1 UMTS_AMR_2 11", 0,
        "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"

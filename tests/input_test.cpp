@@ -47,7 +47,7 @@ TEST(PreferredConfig, NumbersEachTypeAccepts) {
       {GSM_FR, [](int n) { return n <= 15; }},
       {GSM_HR, [](int n) { return n <= 15; }},
   };
-  const int numbers[] = {INT_MIN, -2, -1, 0, 1, 2,  3,  4,  5,  6,      7,
+  const int numbers[] = {INT_MIN, -2, -1, 0,  1,  2,  3,  4,  5,  6,  7,
                          8,       9,  10, 11, 12, 13, 14, 15, 16, 17, INT_MAX};
   for (const Case& c : cases) {
     for (int n : numbers) {
@@ -79,19 +79,32 @@ TEST(PreferredConfig, Rows) {
     SideConfig expected;
   };
   const Case cases[] = {
-      {FR_AMR, 0, {0x01, 0x01, 1, 0}},      {FR_AMR, 1, {0x95, 0x95, 4, 0}},
-      {FR_AMR, 7, {0x80, 0x80, 1, 0}},      {FR_AMR, 8, {0x05, 0x05, 2, 0}},
-      {FR_AMR, 9, {0x0D, 0x0D, 3, 0}},      {FR_AMR, 11, {0x1D, 0xFD, 4, 1}},
-      {FR_AMR, 12, {0x4D, 0x4D, 4, 0}},     {FR_AMR, 13, {0x4D, 0xFD, 4, 1}},
-      {FR_AMR, 14, {0xA5, 0xA5, 4, 0}},     {FR_AMR, 15, {0xA5, 0xFD, 4, 1}},
-      {HR_AMR, 1, {0x15, 0x15, 3, 0}},      {HR_AMR, 10, {0x1D, 0x1D, 4, 0}},
-      {OHR_AMR, 7, {0x80, 0x80, 1, 0}},     {UMTS_AMR_2, 1, {0x95, 0x95, 4, 0}},
-      {FR_AMR_WB, 0, {0x07, 0x07, 3, 0}},   {FR_AMR_WB, 1, {0x07, 0x07, 3, 0}},
-      {OHR_AMR_WB, 1, {0x07, 0x07, 3, 0}},  {UMTS_AMR_WB, 0, {0x07, 0x07, 3, 0}},
-      {UMTS_AMR_WB, 1, {0x07, 0x1F, 4, 1}}, {OFR_AMR_WB, 2, {0x0F, 0x0F, 4, 0}},
-      {OFR_AMR_WB, 3, {0x0F, 0x1F, 4, 1}},  {UMTS_AMR_WB, 4, {0x17, 0x17, 4, 0}},
-      {UMTS_AMR_WB, 5, {0x17, 0x1F, 4, 1}}, {GSM_EFR, 15, {0, 0, 1, 0}},
-      {GSM_HR, 7, {0, 0, 1, 0}},            {GSM_FR, -5, {0, 0, 1, 0}},
+      {FR_AMR, 0, {0x01, 0x01, 1, 0}},
+      {FR_AMR, 1, {0x95, 0x95, 4, 0}},
+      {FR_AMR, 7, {0x80, 0x80, 1, 0}},
+      {FR_AMR, 8, {0x05, 0x05, 2, 0}},
+      {FR_AMR, 9, {0x0D, 0x0D, 3, 0}},
+      {FR_AMR, 11, {0x1D, 0xFD, 4, 1}},
+      {FR_AMR, 12, {0x4D, 0x4D, 4, 0}},
+      {FR_AMR, 13, {0x4D, 0xFD, 4, 1}},
+      {FR_AMR, 14, {0xA5, 0xA5, 4, 0}},
+      {FR_AMR, 15, {0xA5, 0xFD, 4, 1}},
+      {HR_AMR, 1, {0x15, 0x15, 3, 0}},
+      {HR_AMR, 10, {0x1D, 0x1D, 4, 0}},
+      {OHR_AMR, 7, {0x80, 0x80, 1, 0}},
+      {UMTS_AMR_2, 1, {0x95, 0x95, 4, 0}},
+      {FR_AMR_WB, 0, {0x07, 0x07, 3, 0}},
+      {FR_AMR_WB, 1, {0x07, 0x07, 3, 0}},
+      {OHR_AMR_WB, 1, {0x07, 0x07, 3, 0}},
+      {UMTS_AMR_WB, 0, {0x07, 0x07, 3, 0}},
+      {UMTS_AMR_WB, 1, {0x07, 0x1F, 4, 1}},
+      {OFR_AMR_WB, 2, {0x0F, 0x0F, 4, 0}},
+      {OFR_AMR_WB, 3, {0x0F, 0x1F, 4, 1}},
+      {UMTS_AMR_WB, 4, {0x17, 0x17, 4, 0}},
+      {UMTS_AMR_WB, 5, {0x17, 0x1F, 4, 1}},
+      {GSM_EFR, 15, {0, 0, 1, 0}},
+      {GSM_HR, 7, {0, 0, 1, 0}},
+      {GSM_FR, -5, {0, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     TfoConfig config{};
@@ -156,8 +169,7 @@ TEST(ExplicitConfig, ChecksInOrder) {
       {HR_AMR, "---x-x-x", "--xxxxxx", 5, 'n', "\a\aERROR: l_MACS bigger than 4\n"},
       {OHR_AMR, "---x-x-x", "--xxxxxx", INT_MAX, 'n', "\a\aERROR: l_MACS bigger than 4\n"},
       {UMTS_AMR, "x--x-x-x", "xxxxxxxx", 9, 'y', "\a\aERROR: l_MACS not between 1 and 8\n"},
-      {UMTS_AMR, "x--x-x-x", "xxxxxxxx", INT_MAX, 'y',
-       "\a\aERROR: l_MACS not between 1 and 8\n"},
+      {UMTS_AMR, "x--x-x-x", "xxxxxxxx", INT_MAX, 'y', "\a\aERROR: l_MACS not between 1 and 8\n"},
       {FR_AMR, "x--x-x-x", "xxxxxxxx", 0, 'y', "\a\aERROR: l_MACS not between 1 and 8\n"},
       {FR_AMR, "x--x-x-x", "xxxxxxxx", -3, 'y', "\a\aERROR: l_MACS not between 1 and 8\n"},
       {FR_AMR, "x--x-x-x", "xxxxxxxx", INT_MIN, 'y', "\a\aERROR: l_MACS not between 1 and 8\n"},
@@ -326,10 +338,10 @@ TEST(RecogniseLine, LinesWithoutTokenFollowTheLatestToken) {
 TEST(RecogniseLine, AcceptedLinesFillBothSides) {
   TfoConfig config{};
   LineContext context;
-  ASSERT_EQ(recogniseLine("FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", &context,
-                          &config)
-                .kind,
-            LineKind::accepted);
+  ASSERT_EQ(
+      recogniseLine("FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", &context, &config)
+          .kind,
+      LineKind::accepted);
   EXPECT_EQ(config.l_Type, FR_AMR);
   EXPECT_EQ(config.d_Type, HR_AMR);
   expectSide(config, Side::local, {0x95, 0xFF, 4, 1});
@@ -342,8 +354,7 @@ TEST(RecogniseLine, AcceptedLinesFillBothSides) {
   expectSide(config, Side::local, {0x17, 0x1F, 4, 1});
   expectSide(config, Side::distant, {0x0F, 0x1F, 4, 1});
 
-  ASSERT_EQ(recogniseLine("OHR_AMR 7 GSM_EFR x x 3 z", &context, &config).kind,
-            LineKind::accepted);
+  ASSERT_EQ(recogniseLine("OHR_AMR 7 GSM_EFR x x 3 z", &context, &config).kind, LineKind::accepted);
   EXPECT_EQ(config.l_Type, OHR_AMR);
   EXPECT_EQ(config.d_Type, GSM_EFR);
   expectSide(config, Side::local, {0x80, 0x80, 1, 0});

@@ -60,9 +60,9 @@ OracleResult oracle(const std::string& line, const Format& format) {
     }
   }
   OracleResult result{};
-  result.count = std::sscanf(line.c_str(), format.pattern, argument[0], argument[1], argument[2],
-                             argument[3], argument[4], argument[5], argument[6], argument[7],
-                             argument[8], argument[9]);
+  result.count =
+      std::sscanf(line.c_str(), format.pattern, argument[0], argument[1], argument[2], argument[3],
+                  argument[4], argument[5], argument[6], argument[7], argument[8], argument[9]);
   for (int i = 0; i < format.count; ++i) {
     if (format.items[i] == ItemKind::character) result.texts[i] = std::string(1, character[i]);
     if (format.items[i] == ItemKind::text) result.texts[i] = text[i];
@@ -74,11 +74,16 @@ OracleResult oracle(const std::string& line, const Format& format) {
 // Pieces from which lines are generated: words of real lines, numbers of
 // every shape, white space of every kind and a few bytes of no meaning.
 const char* const fragments[] = {
-    "FR_AMR", "HR_AMR", "UMTS_AMR_2", "GSM_EFR", "x--x-x-x", "xxxxxxxx", "---x-x-x", "y", "n",
-    "e",      "h",      ";",          "0",       "1",        "12",       "15",       "-1", "+7",
-    "-",      "+",      "+-3",        "007",     "2147483647", "2147483648", "-2147483648",
-    "-2147483649", "4294967297", "99999999999999999999", "0x10", "12HR_AMR", "3n", "4y", "1e5",
-    "\xe4\xf6", "\x80", "\xff", "#", "abc",
+    "FR_AMR",      "HR_AMR",      "UMTS_AMR_2", "GSM_EFR",
+    "x--x-x-x",    "xxxxxxxx",    "---x-x-x",   "y",
+    "n",           "e",           "h",          ";",
+    "0",           "1",           "12",         "15",
+    "-1",          "+7",          "-",          "+",
+    "+-3",         "007",         "2147483647", "2147483648",
+    "-2147483648", "-2147483649", "4294967297", "99999999999999999999",
+    "0x10",        "12HR_AMR",    "3n",         "4y",
+    "1e5",         "\xe4\xf6",    "\x80",       "\xff",
+    "#",           "abc",
 };
 const char* const spaces[] = {" ", "  ", "\t", "\r", "\n", "\v", "\f", " \t ", "", ""};
 
@@ -126,10 +131,14 @@ TEST(Scanner, NumbersBeyond32BitsSaturate) {
     std::int32_t number;
   };
   const Case cases[] = {
-      {"a 2147483647 b 0", INT_MAX},        {"a 2147483648 b 0", INT_MAX},
-      {"a 4294967297 b 0", INT_MAX},        {"a 99999999999999999999999 b 0", INT_MAX},
-      {"a -2147483648 b 0", INT_MIN},       {"a -2147483649 b 0", INT_MIN},
-      {"a -4294967297 b 0", INT_MIN},       {"a +00000000000000000000012 b 0", 12},
+      {"a 2147483647 b 0", INT_MAX},
+      {"a 2147483648 b 0", INT_MAX},
+      {"a 4294967297 b 0", INT_MAX},
+      {"a 99999999999999999999999 b 0", INT_MAX},
+      {"a -2147483648 b 0", INT_MIN},
+      {"a -2147483649 b 0", INT_MIN},
+      {"a -4294967297 b 0", INT_MIN},
+      {"a +00000000000000000000012 b 0", 12},
       {"a -0 b 0", 0},
   };
   for (const Case& c : cases) {
