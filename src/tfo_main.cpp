@@ -36,6 +36,7 @@ class Writer {
     used_ = 0;
   }
   void put(std::string_view text) {
+    if (text.empty()) return;
     if (text.size() > sizeof buffer_ - used_) {
       flush();
       if (text.size() > sizeof buffer_) return emit(text);
