@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# streams.sh PROGRAM: how the tool behaves at the edges of its streams —
+# a prompt shown before it waits, closed or unreadable input, output that
+# cannot be written, a reader that goes away, and a very long line.
+set -u
+program=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+prompt=' 
+Your input, please; (e=exit h=help ;=comment):'
+
+# The prompt is on the pipe before the tool waits for its first line.
+coproc TFO { "$program" 2>&1; }
+seen=""
+while IFS= read -r -t 5 line <&"${TFO[0]}"; do
+  case $line in "Your input, please;"*) seen=yes; break ;; esac
+done
+[ -n "$seen" ] || fail "no prompt before the first read"
+echo "GSM_EFR 1 GSM_EFR 1" >&"${TFO[1]}"
+verdict=""
+while IFS= read -r -t 5 line <&"${TFO[0]}"; do
+  case $line in "==> "*) verdict=$line; break ;; esac
+done
+[ "$verdict" = "==> Immediate TFO" ] || fail "no verdict for a line sent after the prompt: '$verdict'"
+exec {TFO[1]}>&-
+wait "$TFO_PID" || fail "interactive run ended with status $?"
+
+# Closed and unreadable standard input end the run as end of input does.
+expected_end="$prompt"
+for how in closed directory; do
+  if [ $how = closed ]; then
+    "$program" <&- >"$work/out" 2>"$work/err"
+  else
+    "$program" <"$work" >"$work/out" 2>"$work/err"
+  fi
+  status=$?
+  [ $status -eq 0 ] || fail "$how input: status $status"
+  [ -s "$work/err" ] && fail "$how input: wrote to standard error"
+  tail -n 5 "$work/out" | head -n 2 | grep -q "Your input, please;" || fail "$how input: no prompt"
+  tail -n 2 "$work/out" | head -n 1 | grep -q "^Exiting TFO Morvandelix" || fail "$how input: no banner"
+done
+
+# Output that cannot be written is reported, with a failing status.
+"$program" </dev/null >/dev/full 2>"$work/err"
+status=$?
+[ $status -ne 0 ] || fail "/dev/full: status 0"
+[ "$(cat "$work/err")" = "tfo: cannot write standard output: No space left on device" ] ||
+  fail "/dev/full: message '$(cat "$work/err")'"
+
+# A reader that goes away ends the tool promptly and quietly.
+yes "FR_AMR 11 FR_AMR 13" | head -n 200000 >"$work/big"
+start=$(date +%s)
+"$program" <"$work/big" 2>"$work/err" | head -n 1 >/dev/null
+[ $(( $(date +%s) - start )) -le 5 ] || fail "closed pipe: the tool kept running"
+[ -s "$work/err" ] && fail "closed pipe: wrote '$(cat "$work/err")'"
+
+# A 10 MB line without a line end is read 254 characters at a time, each
+# piece refused on its own; nothing is lost or added.
+size=$((10 * 1024 * 1024))
+head -c $size /dev/zero | tr '\0' 'x' >"$work/line"
+"$program" <"$work/line" >"$work/out" 2>"$work/err"
+status=$?
+pieces=$(( (size + 253) / 254 ))
+[ $status -eq 0 ] || fail "long line: status $status"
+[ "$(grep -c "Your input, please;" "$work/out")" -eq $((pieces + 1)) ] || fail "long line: prompts"
+[ "$(grep -c "not supported by this program" "$work/err")" -eq $pieces ] || fail "long line: messages"
+
+[ $failures -eq 0 ] && echo "all stream checks passed"
+exit $failures
