@@ -1,0 +1,71 @@
+// The decision and the table on arbitrary records that the input reader
+// could have accepted, checked against the invariants.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "invariants.h"
+#include "tfo.h"
+
+namespace {
+
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  std::uint8_t next() { return at_ < size_ ? data_[at_++] : 0; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+std::string modeText(std::uint8_t set) {
+  std::string text(8, '-');
+  for (int i = 0; i < 8; ++i) {
+    if (set & (0x80 >> i)) text[i] = 'x';
+  }
+  return text;
+}
+
+// Fills one side as a preferred configuration or, where the reader allows
+// it, explicitly; false when the reader would refuse the side.
+bool fillSide(tfo::TfoConfig* config, tfo::Side side, Bytes* bytes) {
+  const auto type = static_cast<tfo::CodecType>(bytes->next() % tfo::codecTypeCount);
+  (side == tfo::Side::local ? config->l_Type : config->d_Type) = type;
+  const std::uint8_t how = bytes->next();
+  if ((how & 1) == 0 || tfo::familyOf(type) == tfo::Family::amrWb) {
+    const auto number = static_cast<std::int8_t>(bytes->next());
+    return tfo::preferredConfigRefusal(config, side, number).empty();
+  }
+  const std::string acs = modeText(bytes->next());
+  const std::string scs = modeText(bytes->next());
+  const std::int32_t macs = static_cast<std::int8_t>(bytes->next()) % 10;
+  const char om = (how & 2) != 0 ? 'y' : 'n';
+  return tfo::explicitConfigRefusal(config, side, acs, scs, macs, om).empty();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Bytes bytes(data, size);
+  tfo::TfoConfig config{};
+  config.cMACS = static_cast<std::int8_t>(bytes.next());  // what an earlier pair left
+  if (!fillSide(&config, tfo::Side::local, &bytes)) return 0;
+  if (!fillSide(&config, tfo::Side::distant, &bytes)) return 0;
+  std::string out, err;
+  std::string problem;
+  {
+    tfo::MemoryConsole console("", &out, &err);
+    problem = tfo::checkAcceptedPair(config, err);
+    tfo::tfo_decision_main(&config);
+    tfo::printData(&config);
+  }
+  if (problem.empty()) problem = tfo::forbiddenErrorIn(err);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
