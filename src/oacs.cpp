@@ -1,6 +1,7 @@
 // Mode-set primitives, the low- and high-mode rules, and the fixed rule
 // sequences that pick an optimised ACS when both sides may be modified.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <span>
 
@@ -8,7 +9,19 @@
 
 namespace tfo {
 
-int nModes(ModeSet set) { return std::popcount(set); }
+namespace {
+
+constexpr auto modeCounts = [] {
+  std::array<std::uint8_t, 256> counts{};
+  for (int set = 0; set < 256; ++set)
+    counts[set] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(set)));
+  return counts;
+}();
+
+}  // namespace
+
+// A table, as the machine need not have a popcount instruction.
+int nModes(ModeSet set) { return modeCounts[set]; }
 
 ModeSet findHighest(ModeSet set) { return static_cast<ModeSet>(std::bit_floor(set)); }
 

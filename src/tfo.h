@@ -158,8 +158,8 @@ RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoCon
 // Formatted scanning of the three line formats.
 enum class ItemKind : std::uint8_t { text, number, character };
 struct ScanItem {
-  std::string_view text;    // what the item was read from
-  std::int32_t number = 0;  // for number items, saturated to 32 bits
+  std::string_view text;  // what the item was read from
+  std::int32_t number;    // for number items, saturated to 32 bits
 };
 // Returns the number of items assigned, -1 when input ends before the first.
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items);

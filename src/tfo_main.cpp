@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "tfo.h"
 
@@ -75,6 +77,8 @@ class Writer {
   char buffer_[1 << 16];
 };
 
+void flushStreams();
+
 // One read takes at most this many characters of a line, its line end included.
 constexpr std::size_t maxRead = 254;
 
@@ -82,9 +86,8 @@ constexpr std::size_t maxRead = 254;
 // at most maxRead characters at a time.
 class LineReader {
  public:
-  void fromDescriptor(int fd, Writer* flushBeforeRead) {
+  void fromDescriptor(int fd) {
     fd_ = fd;
-    flushBeforeRead_ = flushBeforeRead;
     data_ = buffer_;
     begin_ = end_ = 0;
     ended_ = false;
@@ -127,7 +130,7 @@ class LineReader {
       begin_ = 0;
     }
     // Whatever was printed so far (the prompt) shows before the tool waits.
-    flushBeforeRead_->flush();
+    flushStreams();
     for (;;) {
       const ssize_t got = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
       if (got > 0) {
@@ -141,7 +144,6 @@ class LineReader {
   }
 
   int fd_ = -1;
-  Writer* flushBeforeRead_ = nullptr;
   const char* data_ = buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -160,12 +162,15 @@ struct Console {
   Console() {
     out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
     err.toDescriptor(STDERR_FILENO, nullptr);
-    in.fromDescriptor(STDIN_FILENO, &out);
+    in.fromDescriptor(STDIN_FILENO);
   }
   LineReader in;
   Writer out;
   Writer err;
-  bool outAndErrShareTarget = false;  // then err waits for out, to keep the order
+  // Where messages go: out itself when both streams lead to the same place,
+  // so that one buffer keeps them in the order they happened.
+  Writer* messages = &err;
+  bool messagesAtOnce = false;  // standard error is a terminal
 };
 
 namespace {
@@ -174,14 +179,16 @@ Console standardConsole;
 Console* active = &standardConsole;
 
 void standardOutputFailed(int error) {
-  // A reader that went away ends the run quietly; anything else is reported.
+  // Messages already made still reach standard error. A reader that went away
+  // ends the run quietly; anything else is reported.
+  if (active->messages != &active->out) active->err.flush();
   if (error != EPIPE) {
-    constexpr std::string_view prefix = "tfo: cannot write standard output: ";
-    const char* reason = std::strerror(error);
-    active->err.put(prefix);
-    active->err.put(reason);
-    active->err.put("\n");
-    active->err.flush();
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "tfo: cannot write standard output: %s\n",
+                                     std::strerror(error));
+    if (length > 0) {
+      [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
+    }
   }
   std::_Exit(outputFailureStatus);
 }
@@ -195,17 +202,25 @@ bool sameTarget(int first, int second) {
 
 }  // namespace
 
-void writeOut(std::string_view text) { active->out.put(text); }
+namespace {
 
-void writeErr(std::string_view text) {
-  if (active->outAndErrShareTarget) active->out.flush();
-  active->err.put(text);
+void flushStreams() {
+  active->out.flush();
   active->err.flush();
 }
 
+}  // namespace
+
+void writeOut(std::string_view text) { active->out.put(text); }
+
+void writeErr(std::string_view text) {
+  active->messages->put(text);
+  if (active->messagesAtOnce) active->messages->flush();
+}
+
 void failInternally(std::string_view message) {
-  active->out.flush();
   writeErr(message);
+  flushStreams();
   std::exit(internalFailureStatus);
 }
 
@@ -311,6 +326,52 @@ void appendNumber(TableText* table, std::int32_t number) {
       static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
 }
 
+// The mode rows of a table with every mark "-": the name, then a TAB and a
+// mark for each of the seven sets.
+constexpr std::size_t tableColumns = 7;
+template <std::size_t Rows, std::size_t NameWidth>
+struct RowBlock {
+  static constexpr std::size_t rowWidth = NameWidth + 2 * tableColumns + 1;
+  std::array<char, Rows * rowWidth> text;
+};
+
+template <std::size_t Rows, std::size_t NameWidth>
+constexpr RowBlock<Rows, NameWidth> emptyRows(const std::string_view (&names)[Rows]) {
+  RowBlock<Rows, NameWidth> block{};
+  std::size_t at = 0;
+  for (std::string_view name : names) {
+    for (char c : name) block.text[at++] = c;
+    for (std::size_t k = 0; k < tableColumns; ++k) {
+      block.text[at++] = '\t';
+      block.text[at++] = '-';
+    }
+    block.text[at++] = '\n';
+  }
+  return block;
+}
+
+// Highest mode first.
+constexpr std::string_view amrRowNames[] = {"12.2", "10.2", "7.95", "7.40",
+                                            "6.70", "5.90", "5.15", "4.75"};
+constexpr std::string_view wbRowNames[] = {"23.85", "15.85", "12.65", " 8.85", " 6.60"};
+constexpr auto amrRows = emptyRows<8, 4>(amrRowNames);
+constexpr auto wbRows = emptyRows<5, 5>(wbRowNames);
+
+template <std::size_t Rows, std::size_t NameWidth>
+void appendRows(TableText* table, const RowBlock<Rows, NameWidth>& rows,
+                const ModeSet (&columns)[tableColumns]) {
+  char* block = table->data.data() + table->size;
+  std::copy(rows.text.begin(), rows.text.end(), block);
+  for (std::size_t row = 0; row < Rows; ++row) {
+    const unsigned mode = 1u << (Rows - 1 - row);
+    char* marks = block + row * rows.rowWidth + NameWidth + 1;
+    for (std::size_t k = 0; k < tableColumns; ++k) {
+      if ((columns[k] & mode) != 0) marks[2 * k] = 'x';
+    }
+  }
+  table->size += rows.text.size();
+}
+
 }  // namespace
 
 bool formatTable(const TfoConfig* c, TableText* table) {
@@ -331,14 +392,12 @@ bool formatTable(const TfoConfig* c, TableText* table) {
   append(table, "\t\t\t\tOM   = ");
   append(table, c->d_OM != 0 ? "yes" : "no");
   append(table, "\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n");
-  const ModeSet columns[] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS, c->cSCS, c->d_ACS, c->d_SCS};
-  for (unsigned mode = wideband ? 0x10 : mode12_2; mode != 0; mode >>= 1) {
-    append(table, wideband ? WBmodeName(mode) : modeName(mode));
-    for (ModeSet set : columns) {
-      const char row[] = {'\t', (set & mode) != 0 ? 'x' : '-'};
-      append(table, {row, 2});
-    }
-    append(table, "\n");
+  const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
+                                         c->cSCS,  c->d_ACS, c->d_SCS};
+  if (wideband) {
+    appendRows(table, wbRows, columns);
+  } else {
+    appendRows(table, amrRows, columns);
   }
   return true;
 }
@@ -354,46 +413,65 @@ int printData(TfoConfig* config) {
 namespace {
 
 // White space as formatted scanning knows it in the C locale.
-constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr auto spaceTable = [] {
+  std::array<bool, 256> table{};
+  for (char c : std::string_view(" \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+constexpr bool isSpace(char c) { return spaceTable[static_cast<unsigned char>(c)]; }
 
-// Reads an optional sign and digits; values beyond 32 bits saturate.
-bool scanNumber(std::string_view line, std::size_t* at, std::int32_t* number) {
-  std::size_t i = *at;
-  const bool negative = line[i] == '-';
-  if (line[i] == '-' || line[i] == '+') ++i;
-  const std::size_t digits = i;
-  constexpr std::int64_t cap = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-    magnitude = std::min(cap, magnitude * 10 + (line[i] - '0'));
-  *at = i;
-  if (i == digits) return false;
-  *number = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
-  return true;
-}
+// Formatted scanning of one line, item by item, by the rules of the C
+// library: every item first skips white space; text runs to the next white
+// space, a number is an optional sign and digits, a character is one byte.
+class Scanner {
+ public:
+  explicit Scanner(std::string_view line, std::size_t at = 0) : line_(line), at_(at) {}
+
+  // Reads one item; false when it cannot be assigned.
+  bool scan(ItemKind kind, ScanItem* item) {
+    while (at_ < line_.size() && isSpace(line_[at_])) ++at_;
+    if (at_ == line_.size()) return false;
+    const std::size_t start = at_;
+    switch (kind) {
+      case ItemKind::text:
+        while (at_ < line_.size() && !isSpace(line_[at_])) ++at_;
+        break;
+      case ItemKind::character: ++at_; break;
+      case ItemKind::number:
+        if (!scanNumber(&item->number)) return false;
+        break;
+    }
+    item->text = {line_.data() + start, at_ - start};
+    return true;
+  }
+  bool exhausted() const { return at_ == line_.size(); }
+  std::size_t position() const { return at_; }
+
+ private:
+  // Values beyond 32 bits saturate, so they meet the ordinary range checks.
+  bool scanNumber(std::int32_t* number) {
+    const bool negative = line_[at_] == '-';
+    if (line_[at_] == '-' || line_[at_] == '+') ++at_;
+    const std::size_t digits = at_;
+    constexpr std::int64_t cap = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; at_ < line_.size() && line_[at_] >= '0' && line_[at_] <= '9'; ++at_)
+      magnitude = std::min(cap, magnitude * 10 + (line_[at_] - '0'));
+    if (at_ == digits) return false;
+    *number = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
+    return true;
+  }
+
+  std::string_view line_;
+  std::size_t at_ = 0;
+};
 
 }  // namespace
 
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
-  std::size_t at = 0;
+  Scanner scanner(line);
   for (int i = 0; i < patternLength; ++i) {
-    while (at < line.size() && isSpace(line[at])) ++at;
-    if (at == line.size()) return i == 0 ? -1 : i;
-    const std::size_t start = at;
-    switch (pattern[i]) {
-      case ItemKind::text:
-        while (at < line.size() && !isSpace(line[at])) ++at;
-        items[i].text = line.substr(start, at - start);
-        break;
-      case ItemKind::character:
-        items[i].text = line.substr(start, 1);
-        ++at;
-        break;
-      case ItemKind::number:
-        if (!scanNumber(line, &at, &items[i].number)) return i;
-        items[i].text = line.substr(start, at - start);
-        break;
-    }
+    if (!scanner.scan(pattern[i], &items[i])) return i == 0 && scanner.exhausted() ? -1 : i;
   }
   return patternLength;
 }
@@ -436,9 +514,35 @@ constexpr Keyword keywords[] = {
 };
 // clang-format on
 
+// The keywords ordered by length, and where each length begins: a word is
+// compared only with the keywords of its own length.
+constexpr std::size_t longestKeyword = 11;
+struct KeywordIndex {
+  std::array<Keyword, std::size(keywords)> byLength;
+  std::array<std::size_t, longestKeyword + 2> firstOfLength;
+};
+constexpr KeywordIndex keywordIndex = [] {
+  KeywordIndex index{};
+  std::size_t next = 0;
+  for (std::size_t length = 0; length <= longestKeyword; ++length) {
+    index.firstOfLength[length] = next;
+    for (const Keyword& keyword : keywords) {
+      if (keyword.word.size() == length) index.byLength[next++] = keyword;
+    }
+  }
+  index.firstOfLength[longestKeyword + 1] = next;
+  if (next != std::size(keywords)) throw "a keyword is longer than longestKeyword";
+  return index;
+}();
+
 bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
-  for (const Keyword& keyword : keywords) {
-    if (keyword.word == word && (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
+  if (word.size() > longestKeyword) return false;
+  const std::size_t end = keywordIndex.firstOfLength[word.size() + 1];
+  for (std::size_t i = keywordIndex.firstOfLength[word.size()]; i < end; ++i) {
+    const Keyword& keyword = keywordIndex.byLength[i];
+    std::size_t same = 0;
+    while (same < word.size() && word[same] == keyword.word[same]) ++same;
+    if (same == word.size() && (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
       *type = keyword.type;
       return true;
     }
@@ -596,11 +700,35 @@ int setExplicitConfig(TfoConfig* config, Side side, std::string_view acsText,
 namespace {
 
 using enum ItemKind;
-constexpr ItemKind tokenPattern[] = {text};
 constexpr ItemKind fourItems[] = {text, number, text, number};
 constexpr ItemKind sevenItems[] = {text, number, text, text, text, number, character};
 constexpr ItemKind tenItems[] = {text, text, text, number, character,
                                  text, text, text, number, character};
+// The line's first token, read before any format is tried.
+constexpr ItemKind firstItem[] = {text};
+// In the order they are tried; the first that fits decides.
+constexpr std::span<const ItemKind> lineFormats[] = {fourItems, sevenItems, tenItems};
+
+// Returns the index of the first format that fits, given the line's first
+// item, or -1. A format takes over the items it shares with the one tried
+// before it instead of scanning them again: they would come out the same.
+int firstFittingFormat(std::string_view line, std::size_t afterFirstItem, ScanItem* items) {
+  std::size_t after[11];  // after[i]: where the line goes on once items 0 to i-1 are read
+  after[1] = afterFirstItem;
+  std::span<const ItemKind> previous = firstItem;
+  std::size_t read = 1;
+  for (std::size_t f = 0; f < std::size(lineFormats); ++f) {
+    const std::span<const ItemKind> format = lineFormats[f];
+    std::size_t i = 0;
+    while (i < read && i < previous.size() && previous[i] == format[i]) ++i;
+    Scanner scanner(line, after[i]);
+    while (i < format.size() && scanner.scan(format[i], &items[i])) after[++i] = scanner.position();
+    if (i == format.size()) return static_cast<int>(f);
+    previous = format;
+    read = i;
+  }
+  return -1;
+}
 
 constexpr std::string_view notSupported =
     "\a\aERROR! This combination of parameters is not supported by this program\n";
@@ -608,11 +736,6 @@ constexpr std::string_view unknownLocal = "\a\aERROR: unknown local Codec Type\n
 constexpr std::string_view unknownDistant = "\a\aERROR: unknown distant codec type\n";
 constexpr std::string_view localNotAllowed = "\a\aERROR: local Codec Type not allowed here\n";
 constexpr std::string_view distantNotAllowed = "\a\aERROR: distant Codec Type not allowed here\n";
-
-template <std::size_t Count>
-bool fits(std::string_view line, const ItemKind (&pattern)[Count], ScanItem* items) {
-  return scanItems(line, pattern, Count, items) == static_cast<int>(Count);
-}
 
 // Each returns the refusal, or an empty view when both sides are accepted.
 std::string_view fourItemPair(const ScanItem* item, TfoConfig* c) {
@@ -653,8 +776,9 @@ RecognisedLine pairOutcome(std::string_view refusal) {
 RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
   // Text after a NUL byte is not part of what the line says.
   line = line.substr(0, line.find('\0'));
+  Scanner scanner(line);
   ScanItem items[10];
-  if (!fits(line, tokenPattern, items)) {
+  if (!scanner.scan(ItemKind::text, &items[0])) {
     // A line without a token continues a comment, and is refused otherwise.
     if (context->afterComment) return {LineKind::comment, {}};
     return {LineKind::refused, notSupported};
@@ -664,9 +788,11 @@ RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoCon
   if (context->afterComment) return {LineKind::comment, {}};
   if (token == "e") return {LineKind::exit, {}};
   if (token == "h") return {LineKind::help, {}};
-  if (fits(line, fourItems, items)) return pairOutcome(fourItemPair(items, config));
-  if (fits(line, sevenItems, items)) return pairOutcome(sevenItemPair(items, config));
-  if (fits(line, tenItems, items)) return pairOutcome(tenItemPair(items, config));
+  switch (firstFittingFormat(line, scanner.position(), items)) {
+    case 0: return pairOutcome(fourItemPair(items, config));
+    case 1: return pairOutcome(sevenItemPair(items, config));
+    case 2: return pairOutcome(tenItemPair(items, config));
+  }
   return {LineKind::refused, notSupported};
 }
 
@@ -708,7 +834,7 @@ int runLoop() {
     printData(&config);
   }
   writeOut(asText(bannerBlock));
-  active->out.flush();
+  flushStreams();
   return 0;
 }
 
@@ -716,8 +842,9 @@ int runLoop() {
 
 int runConsole() {
   Console& console = standardConsole;
-  console.in.fromDescriptor(STDIN_FILENO, &console.out);
-  console.outAndErrShareTarget = sameTarget(STDOUT_FILENO, STDERR_FILENO);
+  console.in.fromDescriptor(STDIN_FILENO);
+  console.messages = sameTarget(STDOUT_FILENO, STDERR_FILENO) ? &console.out : &console.err;
+  console.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
   active = &console;
   return runLoop();
 }
@@ -727,11 +854,12 @@ MemoryConsole::MemoryConsole(std::string_view input, std::string* out, std::stri
   console_->out.toMemory(out);
   console_->err.toMemory(err);
   console_->in.fromMemory(input);
+  console_->messagesAtOnce = true;  // so err is always up to date
   active = console_.get();
 }
 
 MemoryConsole::~MemoryConsole() {
-  console_->out.flush();
+  flushStreams();
   active = previous_;
 }
 
