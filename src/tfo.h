@@ -153,6 +153,8 @@ struct LineContext {
   bool afterComment = false;
 };
 // Decides what a line is, fills the record for an accepted pair; prints nothing.
+// The line is one read of the console: at most 254 characters, and what
+// follows a NUL byte in it is not read.
 RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config);
 
 // Formatted scanning of the three line formats.
@@ -162,6 +164,7 @@ struct ScanItem {
   std::int32_t number;    // for number items, saturated to 32 bits
 };
 // Returns the number of items assigned, -1 when input ends before the first.
+// Like recogniseLine, it reads at most 254 characters, and stops at a NUL.
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items);
 
 ModeSet s2cs(std::string_view text);

@@ -209,7 +209,9 @@ Verdict decideTfo(TfoConfig* c) {
 
 int tfo_decision_main(TfoConfig* config) {
   const PairClass kind = pairClass(config->l_Type, config->d_Type);
-  for (std::string_view part : verdictText(decideTfo(config))) writeOut(part);
+  for (std::string_view part : verdictText(decideTfo(config))) {
+    if (!part.empty()) writeOut(part);
+  }
   return kind == PairClass::fixedWb || kind == PairClass::adaptiveWb ? 1 : 0;
 }
 

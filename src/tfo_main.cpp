@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -320,56 +321,81 @@ void append(TableText* table, std::string_view text) {
   table->size += text.size();
 }
 
+// A text of fixed length: copied without a call.
+template <std::size_t Size>
+void append(TableText* table, const char (&text)[Size]) {
+  std::copy_n(text, Size - 1, table->data.begin() + table->size);
+  table->size += Size - 1;
+}
+
 void appendNumber(TableText* table, std::int32_t number) {
   char* at = table->data.data() + table->size;
   table->size =
       static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
 }
 
-// The mode rows of a table with every mark "-": the name, then a TAB and a
-// mark for each of the seven sets.
-constexpr std::size_t tableColumns = 7;
-template <std::size_t Rows, std::size_t NameWidth>
-struct RowBlock {
-  static constexpr std::size_t rowWidth = NameWidth + 2 * tableColumns + 1;
-  std::array<char, Rows * rowWidth> text;
+// The OM line and the column header, by (local OM, distant OM).
+constexpr std::string_view omLines[2][2] = {
+    {"\n\tOM   = no\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
+     "\n\tOM   = no\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
+    {"\n\tOM   = yes\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
+     "\n\tOM   = yes\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
 };
 
-template <std::size_t Rows, std::size_t NameWidth>
-constexpr RowBlock<Rows, NameWidth> emptyRows(const std::string_view (&names)[Rows]) {
-  RowBlock<Rows, NameWidth> block{};
-  std::size_t at = 0;
-  for (std::string_view name : names) {
-    for (char c : name) block.text[at++] = c;
-    for (std::size_t k = 0; k < tableColumns; ++k) {
-      block.text[at++] = '\t';
-      block.text[at++] = '-';
-    }
-    block.text[at++] = '\n';
-  }
-  return block;
-}
+// A mode row is its name, then a TAB and a mark for each of the seven sets.
+constexpr std::size_t tableColumns = 7;
+using RowMarks = std::array<char, 2 * tableColumns>;
 
+// The marks of a row, indexed by seven bits: bit k is set when the set of
+// column k holds the row's mode.
+constexpr auto rowMarks = [] {
+  std::array<RowMarks, 1 << tableColumns> marks{};
+  for (std::size_t held = 0; held < marks.size(); ++held) {
+    for (std::size_t k = 0; k < tableColumns; ++k) {
+      marks[held][2 * k] = '\t';
+      marks[held][2 * k + 1] = (held >> k & 1) != 0 ? 'x' : '-';
+    }
+  }
+  return marks;
+}();
+
+// Each set spread over eight bytes, byte b holding bit b of the set: shifted
+// by k and ORed together, they give every row's seven bits at once.
+constexpr auto spreadBits = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (unsigned set = 0; set < spread.size(); ++set) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if ((set >> bit & 1) != 0) spread[set] |= std::uint64_t{1} << (8 * bit);
+    }
+  }
+  return spread;
+}();
+
+template <std::size_t NameWidth>
+using RowName = std::array<char, NameWidth>;
 // Highest mode first.
-constexpr std::string_view amrRowNames[] = {"12.2", "10.2", "7.95", "7.40",
-                                            "6.70", "5.90", "5.15", "4.75"};
-constexpr std::string_view wbRowNames[] = {"23.85", "15.85", "12.65", " 8.85", " 6.60"};
-constexpr auto amrRows = emptyRows<8, 4>(amrRowNames);
-constexpr auto wbRows = emptyRows<5, 5>(wbRowNames);
+constexpr RowName<4> amrRowNames[] = {
+    {'1', '2', '.', '2'}, {'1', '0', '.', '2'}, {'7', '.', '9', '5'}, {'7', '.', '4', '0'},
+    {'6', '.', '7', '0'}, {'5', '.', '9', '0'}, {'5', '.', '1', '5'}, {'4', '.', '7', '5'}};
+constexpr RowName<5> wbRowNames[] = {{'2', '3', '.', '8', '5'},
+                                     {'1', '5', '.', '8', '5'},
+                                     {'1', '2', '.', '6', '5'},
+                                     {' ', '8', '.', '8', '5'},
+                                     {' ', '6', '.', '6', '0'}};
 
 template <std::size_t Rows, std::size_t NameWidth>
-void appendRows(TableText* table, const RowBlock<Rows, NameWidth>& rows,
+void appendRows(TableText* table, const RowName<NameWidth> (&names)[Rows],
                 const ModeSet (&columns)[tableColumns]) {
-  char* block = table->data.data() + table->size;
-  std::copy(rows.text.begin(), rows.text.end(), block);
+  std::uint64_t held = 0;
+  for (std::size_t k = 0; k < tableColumns; ++k) held |= spreadBits[columns[k]] << k;
+  char* at = table->data.data() + table->size;
   for (std::size_t row = 0; row < Rows; ++row) {
-    const unsigned mode = 1u << (Rows - 1 - row);
-    char* marks = block + row * rows.rowWidth + NameWidth + 1;
-    for (std::size_t k = 0; k < tableColumns; ++k) {
-      if ((columns[k] & mode) != 0) marks[2 * k] = 'x';
-    }
+    const std::size_t bit = Rows - 1 - row;
+    at = std::copy_n(names[row].begin(), NameWidth, at);
+    at = std::copy_n(rowMarks[held >> (8 * bit) & 0x7F].begin(), 2 * tableColumns, at);
+    *at++ = '\n';
   }
-  table->size += rows.text.size();
+  table->size = static_cast<std::size_t>(at - table->data.data());
 }
 
 }  // namespace
@@ -387,17 +413,13 @@ bool formatTable(const TfoConfig* c, TableText* table) {
   appendNumber(table, c->l_MACS);
   append(table, "\t\t\t\tMACS = ");
   appendNumber(table, c->d_MACS);
-  append(table, "\n\tOM   = ");
-  append(table, c->l_OM != 0 ? "yes" : "no");
-  append(table, "\t\t\t\tOM   = ");
-  append(table, c->d_OM != 0 ? "yes" : "no");
-  append(table, "\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n");
+  append(table, omLines[c->l_OM != 0][c->d_OM != 0]);
   const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
                                          c->cSCS,  c->d_ACS, c->d_SCS};
   if (wideband) {
-    appendRows(table, wbRows, columns);
+    appendRows(table, wbRowNames, columns);
   } else {
-    appendRows(table, amrRows, columns);
+    appendRows(table, amrRowNames, columns);
   }
   return true;
 }
@@ -412,68 +434,96 @@ int printData(TfoConfig* config) {
 
 namespace {
 
-// White space as formatted scanning knows it in the C locale.
-constexpr auto spaceTable = [] {
-  std::array<bool, 256> table{};
-  for (char c : std::string_view(" \t\n\v\f\r")) table[static_cast<unsigned char>(c)] = true;
-  return table;
+// How the scanner sees a character: white space as the C locale knows it,
+// the NUL that ends the text, or anything else.
+enum class CharClass : std::uint8_t { ordinary, space, end };
+constexpr auto charClasses = [] {
+  std::array<CharClass, 256> classes{};
+  for (char c : std::string_view(" \t\n\v\f\r"))
+    classes[static_cast<unsigned char>(c)] = CharClass::space;
+  classes[0] = CharClass::end;
+  return classes;
 }();
-constexpr bool isSpace(char c) { return spaceTable[static_cast<unsigned char>(c)]; }
+constexpr CharClass classOf(char c) { return charClasses[static_cast<unsigned char>(c)]; }
+
+// A line as one read hands it out, with the NUL that ends it for the scanner.
+// Text after a NUL byte is not part of what the line says.
+class ScanText {
+ public:
+  explicit ScanText(std::string_view line) {
+    const std::size_t size = std::min(line.size(), maxRead);
+    std::copy_n(line.data(), size, text_);
+    text_[size] = '\0';
+  }
+  const char* text() const { return text_; }
+
+ private:
+  char text_[maxRead + 1];
+};
 
 // Formatted scanning of one line, item by item, by the rules of the C
 // library: every item first skips white space; text runs to the next white
 // space, a number is an optional sign and digits, a character is one byte.
 class Scanner {
  public:
-  explicit Scanner(std::string_view line, std::size_t at = 0) : line_(line), at_(at) {}
+  explicit Scanner(const ScanText& line, std::size_t at = 0)
+      : begin_(line.text()), at_(line.text() + at) {}
 
   // Reads one item; false when it cannot be assigned.
   bool scan(ItemKind kind, ScanItem* item) {
-    while (at_ < line_.size() && isSpace(line_[at_])) ++at_;
-    if (at_ == line_.size()) return false;
-    const std::size_t start = at_;
-    switch (kind) {
-      case ItemKind::text:
-        while (at_ < line_.size() && !isSpace(line_[at_])) ++at_;
-        break;
-      case ItemKind::character: ++at_; break;
-      case ItemKind::number:
-        if (!scanNumber(&item->number)) return false;
-        break;
+    const char* at = at_;
+    while (classOf(*at) == CharClass::space) ++at;
+    const char* const start = at;
+    bool assigned = *at != '\0';
+    if (assigned) {
+      switch (kind) {
+        case ItemKind::text:
+          while (classOf(*at) == CharClass::ordinary) ++at;
+          break;
+        case ItemKind::character: ++at; break;
+        case ItemKind::number: assigned = scanNumber(&at, &item->number); break;
+      }
     }
-    item->text = {line_.data() + start, at_ - start};
-    return true;
+    at_ = at;
+    if (assigned) item->text = {start, static_cast<std::size_t>(at - start)};
+    return assigned;
   }
-  bool exhausted() const { return at_ == line_.size(); }
-  std::size_t position() const { return at_; }
+  bool exhausted() const { return *at_ == '\0'; }
+  std::size_t position() const { return static_cast<std::size_t>(at_ - begin_); }
 
  private:
   // Values beyond 32 bits saturate, so they meet the ordinary range checks.
-  bool scanNumber(std::int32_t* number) {
-    const bool negative = line_[at_] == '-';
-    if (line_[at_] == '-' || line_[at_] == '+') ++at_;
-    const std::size_t digits = at_;
+  static bool scanNumber(const char** cursor, std::int32_t* number) {
+    const char* at = *cursor;
+    const bool negative = *at == '-';
+    if (*at == '-' || *at == '+') ++at;
+    const char* const digits = at;
     constexpr std::int64_t cap = std::int64_t{1} << 31;
     std::int64_t magnitude = 0;
-    for (; at_ < line_.size() && line_[at_] >= '0' && line_[at_] <= '9'; ++at_)
-      magnitude = std::min(cap, magnitude * 10 + (line_[at_] - '0'));
-    if (at_ == digits) return false;
+    for (; *at >= '0' && *at <= '9'; ++at) magnitude = std::min(cap, magnitude * 10 + (*at - '0'));
+    *cursor = at;
+    if (at == digits) return false;
     *number = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
     return true;
   }
 
-  std::string_view line_;
-  std::size_t at_ = 0;
+  const char* begin_;
+  const char* at_;
 };
 
 }  // namespace
 
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
-  Scanner scanner(line);
-  for (int i = 0; i < patternLength; ++i) {
-    if (!scanner.scan(pattern[i], &items[i])) return i == 0 && scanner.exhausted() ? -1 : i;
+  const ScanText text(line);
+  Scanner scanner(text);
+  int assigned = 0;
+  while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) {
+    // The item as a part of the caller's line, not of the copy.
+    const auto offset = static_cast<std::size_t>(items[assigned].text.data() - text.text());
+    items[assigned].text = line.substr(offset, items[assigned].text.size());
+    ++assigned;
   }
-  return patternLength;
+  return assigned == 0 && scanner.exhausted() ? -1 : assigned;
 }
 
 // ---- Codec keywords --------------------------------------------------------
@@ -517,8 +567,31 @@ constexpr Keyword keywords[] = {
 // The keywords ordered by length, and where each length begins: a word is
 // compared only with the keywords of its own length.
 constexpr std::size_t longestKeyword = 11;
+// A word of 4 to 16 characters as two numbers, from two loads of fixed size
+// that overlap where it is short: two words of the same length are equal
+// exactly when their packed forms are.
+struct PackedWord {
+  std::uint64_t head, tail;
+  bool operator==(const PackedWord&) const = default;
+};
+template <std::size_t Size>
+constexpr std::uint64_t packedBytes(const char* text) {
+  using Word = std::conditional_t<Size == 8, std::uint64_t, std::uint32_t>;
+  std::array<char, Size> bytes{};
+  std::copy_n(text, Size, bytes.begin());
+  return std::bit_cast<Word>(bytes);
+}
+constexpr PackedWord packedWord(std::string_view word) {
+  const char* last = word.data() + word.size();
+  if (word.size() >= 8) return {packedBytes<8>(word.data()), packedBytes<8>(last - 8)};
+  return {packedBytes<4>(word.data()), packedBytes<4>(last - 4)};
+}
+constexpr std::size_t shortestKeyword = 6;
+static_assert(shortestKeyword >= 4 && longestKeyword <= 16);
+
 struct KeywordIndex {
   std::array<Keyword, std::size(keywords)> byLength;
+  std::array<PackedWord, std::size(keywords)> packed;
   std::array<std::size_t, longestKeyword + 2> firstOfLength;
 };
 constexpr KeywordIndex keywordIndex = [] {
@@ -527,22 +600,25 @@ constexpr KeywordIndex keywordIndex = [] {
   for (std::size_t length = 0; length <= longestKeyword; ++length) {
     index.firstOfLength[length] = next;
     for (const Keyword& keyword : keywords) {
-      if (keyword.word.size() == length) index.byLength[next++] = keyword;
+      if (keyword.word.size() != length) continue;
+      index.packed[next] = packedWord(keyword.word);
+      index.byLength[next++] = keyword;
     }
   }
   index.firstOfLength[longestKeyword + 1] = next;
-  if (next != std::size(keywords)) throw "a keyword is longer than longestKeyword";
+  if (next != std::size(keywords) || index.firstOfLength[shortestKeyword] != 0)
+    throw "a keyword is shorter than shortestKeyword or longer than longestKeyword";
   return index;
 }();
 
 bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
-  if (word.size() > longestKeyword) return false;
+  if (word.size() < shortestKeyword || word.size() > longestKeyword) return false;
   const std::size_t end = keywordIndex.firstOfLength[word.size() + 1];
+  const PackedWord packed = packedWord(word);
   for (std::size_t i = keywordIndex.firstOfLength[word.size()]; i < end; ++i) {
     const Keyword& keyword = keywordIndex.byLength[i];
-    std::size_t same = 0;
-    while (same < word.size() && word[same] == keyword.word[same]) ++same;
-    if (same == word.size() && (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
+    if (keywordIndex.packed[i] == packed &&
+        (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
       *type = keyword.type;
       return true;
     }
@@ -647,13 +723,21 @@ std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32
   return refusal;
 }
 
+namespace {
+
+constexpr auto presentMarks = [] {
+  std::array<std::uint8_t, 256> marks{};
+  marks['x'] = marks['X'] = 1;
+  return marks;
+}();
+
+}  // namespace
+
 ModeSet s2cs(std::string_view text) {
   if (text.size() != 8) return 0;
-  ModeSet set = 0;
-  for (std::size_t i = 0; i < 8; ++i) {
-    if (text[i] == 'x' || text[i] == 'X') set |= static_cast<ModeSet>(0x80u >> i);
-  }
-  return set;
+  unsigned set = 0;
+  for (char c : text) set = set << 1 | presentMarks[static_cast<unsigned char>(c)];
+  return static_cast<ModeSet>(set);
 }
 
 std::string_view explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
@@ -712,7 +796,7 @@ constexpr std::span<const ItemKind> lineFormats[] = {fourItems, sevenItems, tenI
 // Returns the index of the first format that fits, given the line's first
 // item, or -1. A format takes over the items it shares with the one tried
 // before it instead of scanning them again: they would come out the same.
-int firstFittingFormat(std::string_view line, std::size_t afterFirstItem, ScanItem* items) {
+int firstFittingFormat(const ScanText& line, std::size_t afterFirstItem, ScanItem* items) {
   std::size_t after[11];  // after[i]: where the line goes on once items 0 to i-1 are read
   after[1] = afterFirstItem;
   std::span<const ItemKind> previous = firstItem;
@@ -774,9 +858,8 @@ RecognisedLine pairOutcome(std::string_view refusal) {
 }  // namespace
 
 RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
-  // Text after a NUL byte is not part of what the line says.
-  line = line.substr(0, line.find('\0'));
-  Scanner scanner(line);
+  const ScanText text(line);
+  Scanner scanner(text);
   ScanItem items[10];
   if (!scanner.scan(ItemKind::text, &items[0])) {
     // A line without a token continues a comment, and is refused otherwise.
@@ -788,7 +871,7 @@ RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoCon
   if (context->afterComment) return {LineKind::comment, {}};
   if (token == "e") return {LineKind::exit, {}};
   if (token == "h") return {LineKind::help, {}};
-  switch (firstFittingFormat(line, scanner.position(), items)) {
+  switch (firstFittingFormat(text, scanner.position(), items)) {
     case 0: return pairOutcome(fourItemPair(items, config));
     case 1: return pairOutcome(sevenItemPair(items, config));
     case 2: return pairOutcome(tenItemPair(items, config));
