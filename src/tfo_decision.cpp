@@ -44,12 +44,14 @@ std::string_view WBmodeName(unsigned mode) {
 
 // ---- Pair classes and verdicts ---------------------------------------------
 
-PairClass pairClass(CodecType local, CodecType distant) {
+namespace {
+
+constexpr PairClass classify(CodecType local, CodecType distant) {
   const Family family = familyOf(local);
   if (family != familyOf(distant)) return PairClass::other;
   switch (family) {
     case Family::amrWb: {
-      auto fixed = [](CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; };
+      constexpr auto fixed = [](CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; };
       return fixed(local) || fixed(distant) ? PairClass::fixedWb : PairClass::adaptiveWb;
     }
     case Family::amr:
@@ -61,6 +63,24 @@ PairClass pairClass(CodecType local, CodecType distant) {
     case Family::none: break;
   }
   return PairClass::other;
+}
+
+// Every ordered pair of codec types, classified once, at compile time.
+constexpr auto pairClasses = [] {
+  std::array<std::array<PairClass, codecTypeCount>, codecTypeCount> classes{};
+  for (int l = 0; l < codecTypeCount; ++l) {
+    for (int d = 0; d < codecTypeCount; ++d)
+      classes[l][d] = classify(static_cast<CodecType>(l), static_cast<CodecType>(d));
+  }
+  return classes;
+}();
+
+}  // namespace
+
+PairClass pairClass(CodecType local, CodecType distant) {
+  const auto l = static_cast<std::uint32_t>(local);
+  const auto d = static_cast<std::uint32_t>(distant);
+  return l < codecTypeCount && d < codecTypeCount ? pairClasses[l][d] : PairClass::other;
 }
 
 namespace {

@@ -39,11 +39,14 @@ class Writer {
     used_ = 0;
   }
   void put(std::string_view text) {
-    if (text.empty()) return;
-    if (text.size() > sizeof buffer_ - used_) {
+    while (text.size() > sizeof buffer_ - used_) {
+      const std::size_t room = sizeof buffer_ - used_;
+      std::memcpy(buffer_ + used_, text.data(), room);
+      used_ = sizeof buffer_;
+      text.remove_prefix(room);
       flush();
-      if (text.size() > sizeof buffer_) return emit(text);
     }
+    if (text.empty()) return;
     std::memcpy(buffer_ + used_, text.data(), text.size());
     used_ += text.size();
   }
@@ -736,7 +739,8 @@ constexpr auto presentMarks = [] {
 ModeSet s2cs(std::string_view text) {
   if (text.size() != 8) return 0;
   unsigned set = 0;
-  for (char c : text) set = set << 1 | presentMarks[static_cast<unsigned char>(c)];
+  for (std::size_t i = 0; i < 8; ++i)
+    set |= unsigned{presentMarks[static_cast<unsigned char>(text[i])]} << (7 - i);
   return static_cast<ModeSet>(set);
 }
 
@@ -793,22 +797,31 @@ constexpr ItemKind firstItem[] = {text};
 // In the order they are tried; the first that fits decides.
 constexpr std::span<const ItemKind> lineFormats[] = {fourItems, sevenItems, tenItems};
 
+// How many leading items each format has in common with the one tried before it.
+constexpr auto sharedItems = [] {
+  std::array<std::size_t, std::size(lineFormats)> shared{};
+  std::span<const ItemKind> previous = firstItem;
+  for (std::size_t f = 0; f < shared.size(); ++f) {
+    const std::span<const ItemKind> format = lineFormats[f];
+    while (shared[f] < previous.size() && previous[shared[f]] == format[shared[f]]) ++shared[f];
+    previous = format;
+  }
+  return shared;
+}();
+
 // Returns the index of the first format that fits, given the line's first
 // item, or -1. A format takes over the items it shares with the one tried
 // before it instead of scanning them again: they would come out the same.
 int firstFittingFormat(const ScanText& line, std::size_t afterFirstItem, ScanItem* items) {
   std::size_t after[11];  // after[i]: where the line goes on once items 0 to i-1 are read
   after[1] = afterFirstItem;
-  std::span<const ItemKind> previous = firstItem;
-  std::size_t read = 1;
+  std::size_t read = 1;  // items that the format tried last could read
   for (std::size_t f = 0; f < std::size(lineFormats); ++f) {
     const std::span<const ItemKind> format = lineFormats[f];
-    std::size_t i = 0;
-    while (i < read && i < previous.size() && previous[i] == format[i]) ++i;
+    std::size_t i = std::min(read, sharedItems[f]);
     Scanner scanner(line, after[i]);
     while (i < format.size() && scanner.scan(format[i], &items[i])) after[++i] = scanner.position();
     if (i == format.size()) return static_cast<int>(f);
-    previous = format;
     read = i;
   }
   return -1;
