@@ -167,6 +167,10 @@ struct ScanItem {
 // Like recogniseLine, it reads at most 254 characters, and stops at a NUL.
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items);
 
+// The number of items of the first line format that fits (4, 7 or 10), with
+// its items; 0 when none fits.
+int lineFormat(std::string_view line, ScanItem* items);
+
 ModeSet s2cs(std::string_view text);
 // Pure forms: the refusal message, or an empty view when the side is accepted.
 std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number);

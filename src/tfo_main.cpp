@@ -459,42 +459,84 @@ class ScanText {
     text_[size] = '\0';
   }
   const char* text() const { return text_; }
+  // The items read from the copy, as parts of the line it was made from.
+  void pointInto(std::string_view line, ScanItem* items, int count) const {
+    for (int i = 0; i < count; ++i) {
+      const auto offset = static_cast<std::size_t>(items[i].text.data() - text_);
+      items[i].text = line.substr(offset, items[i].text.size());
+    }
+  }
 
  private:
-  char text_[maxRead + 1];
+  // The scanner reads eight characters at a time, so it may look past the NUL.
+  char text_[maxRead + 1 + 8];
 };
+
+// How many of the eight characters at p come before the first one below
+// '!': white space, the NUL, or another control character. Most items are
+// shorter than eight, so one test usually finds where an item ends, where a
+// test per character would often be mispredicted. In the word the first
+// character is the lowest byte; the borrow of the subtraction can mark bytes
+// after the first such byte, never before it.
+std::size_t charsBeforeControl(const char* p) {
+  if constexpr (std::endian::native != std::endian::little) return 0;  // go byte by byte
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t below = (word - 0x2121212121212121u) & ~word & 0x8080808080808080u;
+  return below == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(below)) / 8;
+}
 
 // Formatted scanning of one line, item by item, by the rules of the C
 // library: every item first skips white space; text runs to the next white
 // space, a number is an optional sign and digits, a character is one byte.
 class Scanner {
  public:
-  explicit Scanner(const ScanText& line, std::size_t at = 0)
-      : begin_(line.text()), at_(line.text() + at) {}
+  explicit Scanner(const ScanText& line) : at_(line.text()) {}
 
-  // Reads one item; false when it cannot be assigned.
-  bool scan(ItemKind kind, ScanItem* item) {
-    const char* at = at_;
-    while (classOf(*at) == CharClass::space) ++at;
+  // Each reads one item of its kind; false when it cannot be assigned.
+  bool text(ScanItem* item) {
+    const char* at = itemStart();
+    if (*at == '\0') return false;
     const char* const start = at;
-    bool assigned = *at != '\0';
-    if (assigned) {
-      switch (kind) {
-        case ItemKind::text:
-          while (classOf(*at) == CharClass::ordinary) ++at;
-          break;
-        case ItemKind::character: ++at; break;
-        case ItemKind::number: assigned = scanNumber(&at, &item->number); break;
-      }
-    }
+    for (std::size_t run = 8; run == 8; at += run) run = charsBeforeControl(at);
+    while (classOf(*at) == CharClass::ordinary) ++at;  // past other control characters
+    return assign(start, at, item);
+  }
+  bool number(ScanItem* item) {
+    const char* at = itemStart();
+    if (*at == '\0') return false;
+    const char* const start = at;
+    const bool read = scanNumber(&at, &item->number);
     at_ = at;
-    if (assigned) item->text = {start, static_cast<std::size_t>(at - start)};
-    return assigned;
+    return read && assign(start, at, item);
+  }
+  bool character(ScanItem* item) {
+    const char* at = itemStart();
+    if (*at == '\0') return false;
+    return assign(at, at + 1, item);
+  }
+  bool scan(ItemKind kind, ScanItem* item) {
+    switch (kind) {
+      case ItemKind::text: return text(item);
+      case ItemKind::number: return number(item);
+      case ItemKind::character: return character(item);
+    }
+    return false;
   }
   bool exhausted() const { return *at_ == '\0'; }
-  std::size_t position() const { return static_cast<std::size_t>(at_ - begin_); }
 
  private:
+  // Every item first skips white space.
+  const char* itemStart() {
+    while (classOf(*at_) == CharClass::space) ++at_;
+    return at_;
+  }
+  bool assign(const char* start, const char* end, ScanItem* item) {
+    at_ = end;
+    item->text = {start, static_cast<std::size_t>(end - start)};
+    return true;
+  }
+
   // Values beyond 32 bits saturate, so they meet the ordinary range checks.
   static bool scanNumber(const char** cursor, std::int32_t* number) {
     const char* at = *cursor;
@@ -510,7 +552,6 @@ class Scanner {
     return true;
   }
 
-  const char* begin_;
   const char* at_;
 };
 
@@ -520,12 +561,8 @@ int scanItems(std::string_view line, const ItemKind* pattern, int patternLength,
   const ScanText text(line);
   Scanner scanner(text);
   int assigned = 0;
-  while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) {
-    // The item as a part of the caller's line, not of the copy.
-    const auto offset = static_cast<std::size_t>(items[assigned].text.data() - text.text());
-    items[assigned].text = line.substr(offset, items[assigned].text.size());
-    ++assigned;
-  }
+  while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) ++assigned;
+  text.pointInto(line, items, assigned);
   return assigned == 0 && scanner.exhausted() ? -1 : assigned;
 }
 
@@ -787,44 +824,29 @@ int setExplicitConfig(TfoConfig* config, Side side, std::string_view acsText,
 
 namespace {
 
-using enum ItemKind;
-constexpr ItemKind fourItems[] = {text, number, text, number};
-constexpr ItemKind sevenItems[] = {text, number, text, text, text, number, character};
-constexpr ItemKind tenItems[] = {text, text, text, number, character,
-                                 text, text, text, number, character};
-// The line's first token, read before any format is tried.
-constexpr ItemKind firstItem[] = {text};
-// In the order they are tried; the first that fits decides.
-constexpr std::span<const ItemKind> lineFormats[] = {fourItems, sevenItems, tenItems};
-
-// How many leading items each format has in common with the one tried before it.
-constexpr auto sharedItems = [] {
-  std::array<std::size_t, std::size(lineFormats)> shared{};
-  std::span<const ItemKind> previous = firstItem;
-  for (std::size_t f = 0; f < shared.size(); ++f) {
-    const std::span<const ItemKind> format = lineFormats[f];
-    while (shared[f] < previous.size() && previous[shared[f]] == format[shared[f]]) ++shared[f];
-    previous = format;
+// The three line formats, tried in this order; the first that fits decides
+// and the rest of the line is ignored. Scanned as their patterns would be:
+//   4 items:  "%s    %d      %s     %d"
+//   7 items:  "%s    %d      %s     %s    %s    %d      %c"
+//   10 items: "%s    %s     %s   %d      %c    %s     %s    %s    %d      %c"
+// The 4- and 7-item formats share their first three items and all three
+// their first, so those are read once: a second scan would read the same.
+int fittingFormat(Scanner afterFirstItem, ScanItem* item) {
+  Scanner scanner = afterFirstItem;
+  if (scanner.number(&item[1]) && scanner.text(&item[2])) {
+    const Scanner afterThirdItem = scanner;
+    if (scanner.number(&item[3])) return 4;
+    scanner = afterThirdItem;
+    if (scanner.text(&item[3]) && scanner.text(&item[4]) && scanner.number(&item[5]) &&
+        scanner.character(&item[6]))
+      return 7;
   }
-  return shared;
-}();
-
-// Returns the index of the first format that fits, given the line's first
-// item, or -1. A format takes over the items it shares with the one tried
-// before it instead of scanning them again: they would come out the same.
-int firstFittingFormat(const ScanText& line, std::size_t afterFirstItem, ScanItem* items) {
-  std::size_t after[11];  // after[i]: where the line goes on once items 0 to i-1 are read
-  after[1] = afterFirstItem;
-  std::size_t read = 1;  // items that the format tried last could read
-  for (std::size_t f = 0; f < std::size(lineFormats); ++f) {
-    const std::span<const ItemKind> format = lineFormats[f];
-    std::size_t i = std::min(read, sharedItems[f]);
-    Scanner scanner(line, after[i]);
-    while (i < format.size() && scanner.scan(format[i], &items[i])) after[++i] = scanner.position();
-    if (i == format.size()) return static_cast<int>(f);
-    read = i;
-  }
-  return -1;
+  scanner = afterFirstItem;
+  if (scanner.text(&item[1]) && scanner.text(&item[2]) && scanner.number(&item[3]) &&
+      scanner.character(&item[4]) && scanner.text(&item[5]) && scanner.text(&item[6]) &&
+      scanner.text(&item[7]) && scanner.number(&item[8]) && scanner.character(&item[9]))
+    return 10;
+  return 0;
 }
 
 constexpr std::string_view notSupported =
@@ -870,11 +892,20 @@ RecognisedLine pairOutcome(std::string_view refusal) {
 
 }  // namespace
 
+int lineFormat(std::string_view line, ScanItem* items) {
+  const ScanText text(line);
+  Scanner scanner(text);
+  if (!scanner.text(&items[0])) return 0;
+  const int format = fittingFormat(scanner, items);
+  text.pointInto(line, items, format);
+  return format;
+}
+
 RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
   const ScanText text(line);
   Scanner scanner(text);
   ScanItem items[10];
-  if (!scanner.scan(ItemKind::text, &items[0])) {
+  if (!scanner.text(&items[0])) {
     // A line without a token continues a comment, and is refused otherwise.
     if (context->afterComment) return {LineKind::comment, {}};
     return {LineKind::refused, notSupported};
@@ -884,10 +915,10 @@ RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoCon
   if (context->afterComment) return {LineKind::comment, {}};
   if (token == "e") return {LineKind::exit, {}};
   if (token == "h") return {LineKind::help, {}};
-  switch (firstFittingFormat(text, scanner.position(), items)) {
-    case 0: return pairOutcome(fourItemPair(items, config));
-    case 1: return pairOutcome(sevenItemPair(items, config));
-    case 2: return pairOutcome(tenItemPair(items, config));
+  switch (fittingFormat(scanner, items)) {
+    case 4: return pairOutcome(fourItemPair(items, config));
+    case 7: return pairOutcome(sevenItemPair(items, config));
+    case 10: return pairOutcome(tenItemPair(items, config));
   }
   return {LineKind::refused, notSupported};
 }

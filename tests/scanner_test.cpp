@@ -125,6 +125,51 @@ TEST(Scanner, AgreesWithSscanfOnGeneratedLines) {
   EXPECT_GT(compared, 50000);
 }
 
+// The console tries the formats in order and the first that fits decides,
+// reading shared items once: the same choice and items as sscanf with each
+// pattern in turn.
+TEST(Scanner, FirstFittingFormatAgreesWithSscanf) {
+  std::mt19937 random(1221);
+  auto pick = [&random](auto& table) {
+    return table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(random)];
+  };
+  int fitted[11] = {};
+  for (int round = 0; round < 30000; ++round) {
+    std::string line = pick(spaces);
+    const int pieces = std::uniform_int_distribution<int>(1, 12)(random);
+    for (int i = 0; i < pieces; ++i) {
+      line += pick(fragments);
+      line += pick(spaces);
+    }
+    if (line.size() > 254) continue;
+    int expected = 0;
+    OracleResult chosen{};
+    for (const Format& format : formats) {
+      chosen = oracle(line, format);
+      if (chosen.count == format.count) {
+        expected = format.count;
+        break;
+      }
+    }
+    ScanItem items[10];
+    ASSERT_EQ(lineFormat(line, items), expected) << "[" << line << "]";
+    ++fitted[expected];
+    const Format* format = expected == 4 ? &formats[0] : expected == 7 ? &formats[1] : &formats[2];
+    for (int i = 0; i < expected; ++i) {
+      if (format->items[i] == ItemKind::number) {
+        const long long value = std::strtoll(std::string(items[i].text).c_str(), nullptr, 10);
+        if (value >= INT_MIN && value <= INT_MAX) {
+          EXPECT_EQ(items[i].number, chosen.numbers[i]) << "[" << line << "] item " << i;
+        }
+      } else {
+        EXPECT_EQ(items[i].text, chosen.texts[i]) << "[" << line << "] item " << i;
+      }
+    }
+  }
+  // Every outcome occurred often enough to mean something.
+  for (int format : {0, 4, 7, 10}) EXPECT_GT(fitted[format], 100) << format;
+}
+
 TEST(Scanner, NumbersBeyond32BitsSaturate) {
   struct Case {
     std::string_view line;
