@@ -736,31 +736,62 @@ constexpr std::string_view explicitRefusals[8][2] = {
 
 }  // namespace
 
-std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
-  const SideFields fields = fieldsOf(config, side);
-  const std::string_view refusal = presetRefusals[static_cast<int>(side)];
-  const CodecType type = fields.type;
-  if (type == HR_AMR && (number == 6 || number == 7 || number > 10)) return refusal;
-  if (number > 15) return refusal;
+namespace {
+
+// The row that a type's preferred configuration number gives, by the rules in
+// their order; false for a number that is refused. Negative numbers are
+// refused too, except for the GSM types, whose row never depends on it.
+constexpr bool presetRow(CodecType type, std::int32_t number, SideConfig* row) {
+  if (type == HR_AMR && (number == 6 || number == 7 || number > 10)) return false;
+  if (number > 15) return false;
   switch (familyOf(type)) {
     case Family::amr:
-      if (number < 0) return refusal;
-      store(fields, amrPresets[number]);
-      if (type == HR_AMR && fields.scs == 0x95) store(fields, hrAmrRow1);
-      return {};
+      if (number < 0) return false;
+      *row = amrPresets[number];
+      if (type == HR_AMR && row->scs == 0x95) *row = hrAmrRow1;
+      return true;
     case Family::amrWb:
       if (type == FR_AMR_WB || type == OHR_AMR_WB) {
-        if (number < 0 || number > 1) return refusal;
-        store(fields, wbFixedPreset);
+        if (number < 0 || number > 1) return false;
+        *row = wbFixedPreset;
       } else {
-        if (number < 0 || number > 5) return refusal;
-        store(fields, wbAdaptivePresets[number]);
+        if (number < 0 || number > 5) return false;
+        *row = wbAdaptivePresets[number];
       }
-      return {};
-    case Family::gsm: store(fields, gsmRow); return {};
+      return true;
+    case Family::gsm: *row = gsmRow; return true;
     case Family::none: break;
   }
-  return refusal;
+  return false;
+}
+
+// The rows of every type for the numbers 0 to 15, by the rules above, worked
+// out at compile time; a MACS of 0 marks a refused number.
+constexpr auto presetRows = [] {
+  std::array<std::array<SideConfig, 16>, codecTypeCount> rows{};
+  for (int type = 0; type < codecTypeCount; ++type) {
+    for (int number = 0; number < 16; ++number) {
+      if (!presetRow(static_cast<CodecType>(type), number, &rows[type][number]))
+        rows[type][number] = {};
+    }
+  }
+  return rows;
+}();
+
+}  // namespace
+
+std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
+  const SideFields fields = fieldsOf(config, side);
+  const auto type = static_cast<std::uint32_t>(fields.type);
+  SideConfig row{};
+  if (type < codecTypeCount && number >= 0 && number < 16) {
+    row = presetRows[type][number];
+  } else if (!presetRow(fields.type, number, &row)) {
+    row = {};
+  }
+  if (row.macs == 0) return presetRefusals[static_cast<int>(side)];
+  store(fields, row);
+  return {};
 }
 
 namespace {
