@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 
 #include "tfo.h"
 
@@ -155,10 +154,8 @@ class LineReader {
   char buffer_[1 << 16];
 };
 
-}  // namespace
-
-namespace {
 void standardOutputFailed(int error);
+
 }  // namespace
 
 // The streams of a run: the process's own unless a MemoryConsole stands in.
@@ -191,7 +188,8 @@ void standardOutputFailed(int error) {
     const int length = std::snprintf(line, sizeof line, "tfo: cannot write standard output: %s\n",
                                      std::strerror(error));
     if (length > 0) {
-      [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line, std::strlen(line));
+      const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line, size);
     }
   }
   std::_Exit(outputFailureStatus);
@@ -203,10 +201,6 @@ bool sameTarget(int first, int second) {
   if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
-
-}  // namespace
-
-namespace {
 
 void flushStreams() {
   active->out.flush();
