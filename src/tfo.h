@@ -228,6 +228,29 @@ ModeSet contiguous_subset_selection(ModeSet candidate, int localFlag, int distan
 int acceptable(TfoConfig* config, ModeSet candidate);
 int FR_HR_matching(TfoConfig* config);
 
+// ---- For other front ends (tfo_main.cpp) ----------------------------------
+// What the console prints, as values; nothing is printed.
+
+// One input line, read as the console reads the first line after a prompt:
+// its kind and, for an accepted line, the pair; for a refused line, the
+// message that the console writes on standard error.
+struct LineOutcome {
+  LineKind kind;
+  std::string_view message;
+  TfoConfig pair;
+};
+LineOutcome readLine(std::string_view line);
+
+// The decision on an accepted pair, as the console prints it after "==> ".
+struct Decision {
+  Verdict verdict;
+  TfoConfig result;  // the pair with its computed sets iACS, oACS and cSCS
+  TableText table;   // empty for the pairs that have no table
+  std::string printedVerdict() const;
+  std::string_view tableText() const { return table.view(); }
+};
+Decision decidePair(const TfoConfig& pair);
+
 // ---- Mode sets and their selection (oacs.cpp) ------------------------------
 
 int nModes(ModeSet set);

@@ -948,6 +948,33 @@ RecognisedLine recogniseLine(std::string_view line, LineContext* context, TfoCon
   return {LineKind::refused, notSupported};
 }
 
+// ---- For other front ends -------------------------------------------------
+
+LineOutcome readLine(std::string_view line) {
+  LineOutcome outcome{};
+  LineContext context;
+  const RecognisedLine recognised = recogniseLine(line, &context, &outcome.pair);
+  outcome.kind = recognised.kind;
+  outcome.message = recognised.message;
+  return outcome;
+}
+
+std::string Decision::printedVerdict() const {
+  std::string text;
+  for (std::string_view part : verdictText(verdict)) text += part;
+  return text;
+}
+
+// The same steps as tfo_decision_main and printData, without printing.
+Decision decidePair(const TfoConfig& pair) {
+  Decision decision{};
+  decision.result = pair;
+  decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
+  decision.verdict = decideTfo(&decision.result);
+  if (!formatTable(&decision.result, &decision.table)) decision.table.size = 0;
+  return decision;
+}
+
 // ---- The run ---------------------------------------------------------------
 
 int getInputData(TfoConfig* config, int* echoInput) {
