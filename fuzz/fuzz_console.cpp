@@ -1,5 +1,6 @@
-// The whole console path (read, recognise, fill, decide, print) on arbitrary
-// bytes: it must end normally, with no line that no input may cause.
+// The whole console path (read, recognise, fill, decide, print), plain and
+// with traces, on arbitrary bytes: it must end normally, with no line that no
+// input may cause.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +11,17 @@
 #include "tfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string out, err;
-  const int status = tfo::runConsoleOnText({reinterpret_cast<const char*>(data), size}, &out, &err);
-  const std::string problem = tfo::forbiddenErrorIn(err);
-  constexpr std::string_view banner = "Exiting TFO Morvandelix";
-  if (status != 0 || !problem.empty() || out.find(banner) == std::string::npos) {
-    std::fprintf(stderr, "status %d: %s\n", status, problem.c_str());
-    std::abort();
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  // The plain console, then the same with each decision's trace.
+  for (bool explain : {false, true}) {
+    std::string out, err;
+    const int status = tfo::runConsoleOnText(input, &out, &err, explain);
+    const std::string problem = tfo::forbiddenErrorIn(err);
+    constexpr std::string_view banner = "Exiting TFO Morvandelix";
+    if (status != 0 || !problem.empty() || out.find(banner) == std::string::npos) {
+      std::fprintf(stderr, "explain %d, status %d: %s\n", explain, status, problem.c_str());
+      std::abort();
+    }
   }
   return 0;
 }

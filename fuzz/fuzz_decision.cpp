@@ -63,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tfo::printData(&config);
   }
   if (problem.empty()) problem = tfo::forbiddenErrorIn(err);
+  // Recording the decision's steps changes nothing about it.
+  tfo::DecisionTrace trace;
+  const tfo::Decision traced = tfo::decidePair(config, &trace);
+  const tfo::Decision plain = tfo::decidePair(config);
+  if (problem.empty() &&
+      (traced.verdict != plain.verdict || traced.result.iACS != plain.result.iACS ||
+       traced.result.oACS != plain.result.oACS || traced.result.cSCS != plain.result.cSCS ||
+       trace.steps.empty() || trace.steps.back().kind != tfo::TraceKind::verdict))
+    problem = "the trace changed the decision, or does not end in its verdict";
   if (!problem.empty()) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     std::abort();

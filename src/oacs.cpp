@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <span>
+#include <string>
 
 #include "tfo.h"
 
@@ -52,16 +53,37 @@ int ready(ModeSet candidates, ModeSet selection, std::int32_t limit) {
 }
 
 int lowModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate, int rateKind) {
-  const unsigned threshold = rateKind != 0 ? mode7_40 : mode5_90;
-  const unsigned lowest = findLowest(candidate);
-  const unsigned sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
-  return lowest > threshold && lowest > sidesLowest ? 0 : 1;
+  const ModeSet threshold = rateKind != 0 ? mode7_40 : mode5_90;
+  const ModeSet lowest = findLowest(candidate);
+  const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
+  const int passes = lowest > threshold && lowest > sidesLowest ? 0 : 1;
+  if (tracing()) {
+    traceStep(TraceKind::rule, 2,
+              "low-mode rule: the lowest mode " + modeOf(lowest) + " against the threshold " +
+                  modeOf(threshold) + (rateKind != 0 ? " (full rate)" : " (half rate)") +
+                  " and the lower of the sides' lowest modes, " + modeOf(sidesLowest) + ": " +
+                  (!passes               ? "fails, above both"
+                   : lowest <= threshold ? "passes, not above the threshold"
+                                         : "passes, not above the sides' lowest modes"),
+              candidate, passes != 0);
+  }
+  return passes;
 }
 
 int highModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
-  const unsigned highest = findHighest(candidate);
-  const unsigned sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
-  return highest >= sidesHighest >> 1 ? 1 : 0;
+  const ModeSet highest = findHighest(candidate);
+  const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
+  const ModeSet floor = sidesHighest >> 1;
+  const int passes = highest >= floor ? 1 : 0;
+  if (tracing()) {
+    traceStep(TraceKind::rule, 2,
+              "high-mode rule: the highest mode " + modeOf(highest) +
+                  " against one mode below the lower of the sides' highest modes, " +
+                  modeOf(sidesHighest) + " -> " + modeOf(floor) + ": " +
+                  (passes ? "passes" : "fails, more than one mode below"),
+              candidate, passes != 0);
+  }
+  return passes;
 }
 
 namespace {
@@ -71,6 +93,7 @@ namespace {
 // holds one of ifSelected (where given), the action runs.
 enum class Action : std::uint8_t { select, remove, selectHighest, selectLowest };
 struct Step {
+  std::string_view label;  // as the rules number their steps
   Action action;
   ModeSet mode = 0;
   ModeSet ifAll = 0;
@@ -79,51 +102,57 @@ struct Step {
   ModeSet ifSelected = 0;
 };
 
-constexpr Step select(ModeSet mode) { return {.action = Action::select, .mode = mode}; }
+constexpr Step select(std::string_view label, ModeSet mode) {
+  return {.label = label, .action = Action::select, .mode = mode};
+}
 
 constexpr Step frLimit1[] = {
-    select(mode6_70), select(mode7_40), select(mode5_90), select(mode5_15),
-    select(mode4_75), select(mode7_95), select(mode10_2), select(mode12_2),
+    select("1", mode6_70), select("2", mode7_40), select("3", mode5_90), select("4", mode5_15),
+    select("5", mode4_75), select("6", mode7_95), select("7", mode10_2), select("8", mode12_2),
 };
 
 // Step 3 is tested once in the rules; as the selection only grows, testing
 // it before each of its eight selections gives the same result.
 constexpr ModeSet topTwo = mode12_2 | mode10_2;
 constexpr Step frLimit2[] = {
-    {.action = Action::remove, .mode = mode12_2, .ifAll = mode10_2},
-    {.action = Action::selectHighest},
-    {.action = Action::select, .mode = mode6_70, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode7_40, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode5_90, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode5_15, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode4_75, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode7_95, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode10_2, .ifSelected = topTwo},
-    {.action = Action::select, .mode = mode12_2, .ifSelected = topTwo},
-    {.action = Action::selectLowest},
+    {.label = "1", .action = Action::remove, .mode = mode12_2, .ifAll = mode10_2},
+    {.label = "2", .action = Action::selectHighest},
+    {.label = "3a", .action = Action::select, .mode = mode6_70, .ifSelected = topTwo},
+    {.label = "3b", .action = Action::select, .mode = mode7_40, .ifSelected = topTwo},
+    {.label = "3c", .action = Action::select, .mode = mode5_90, .ifSelected = topTwo},
+    {.label = "3d", .action = Action::select, .mode = mode5_15, .ifSelected = topTwo},
+    {.label = "3e", .action = Action::select, .mode = mode4_75, .ifSelected = topTwo},
+    {.label = "3f", .action = Action::select, .mode = mode7_95, .ifSelected = topTwo},
+    {.label = "3g", .action = Action::select, .mode = mode10_2, .ifSelected = topTwo},
+    {.label = "3h", .action = Action::select, .mode = mode12_2, .ifSelected = topTwo},
+    {.label = "4", .action = Action::selectLowest},
 };
 
 constexpr Step hrLimit1[] = {
-    select(mode5_90), select(mode5_15), select(mode4_75),
-    select(mode6_70), select(mode7_40), select(mode7_95),
+    select("1", mode5_90), select("2", mode5_15), select("3", mode4_75),
+    select("4", mode6_70), select("5", mode7_40), select("6", mode7_95),
 };
 
 constexpr Step hrLimit2[] = {
-    {.action = Action::selectHighest},
-    {.action = Action::selectLowest},
+    {.label = "1", .action = Action::selectHighest},
+    {.label = "2", .action = Action::selectLowest},
 };
 
 constexpr Step generalSequence[] = {
-    {.action = Action::remove, .mode = mode12_2, .ifAll = mode10_2},
-    {.action = Action::remove, .mode = mode5_15, .ifAll = mode4_75},
-    {.action = Action::remove, .mode = mode5_90, .ifAll = mode5_15},
-    {.action = Action::remove, .mode = mode6_70, .ifAll = mode5_90, .ifNone = mode4_75},
-    {.action = Action::remove, .mode = mode7_95, .ifAll = mode7_40, .ifAny = topTwo},
-    {.action = Action::remove, .mode = mode7_40, .ifAll = mode7_95},
-    {.action = Action::selectLowest},
-    {.action = Action::selectHighest},
-    select(mode6_70),
-    select(mode5_90),
+    {.label = "1", .action = Action::remove, .mode = mode12_2, .ifAll = mode10_2},
+    {.label = "2", .action = Action::remove, .mode = mode5_15, .ifAll = mode4_75},
+    {.label = "3", .action = Action::remove, .mode = mode5_90, .ifAll = mode5_15},
+    {.label = "4",
+     .action = Action::remove,
+     .mode = mode6_70,
+     .ifAll = mode5_90,
+     .ifNone = mode4_75},
+    {.label = "5", .action = Action::remove, .mode = mode7_95, .ifAll = mode7_40, .ifAny = topTwo},
+    {.label = "6", .action = Action::remove, .mode = mode7_40, .ifAll = mode7_95},
+    {.label = "7", .action = Action::selectLowest},
+    {.label = "8", .action = Action::selectHighest},
+    select("9", mode6_70),
+    select("10", mode5_90),
 };
 
 bool applies(const Step& step, ModeSet candidates, ModeSet selection) {
@@ -141,22 +170,79 @@ void perform(const Step& step, ModeSet* candidates, ModeSet* selection) {
   }
 }
 
+// Modes as "10.2 or 12.2", for the conditions of steps.
+std::string alternatives(ModeSet modes) {
+  std::string text;
+  for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
+    if ((modes & mode) == 0) continue;
+    if (!text.empty()) text += " or ";
+    text += modeOf(static_cast<ModeSet>(mode));
+  }
+  return text;
+}
+
+// A step that moved or removed a mode, in words.
+std::string describe(const Step& step, ModeSet moved) {
+  std::string text = "step " + std::string(step.label) + ": ";
+  switch (step.action) {
+    case Action::select: text += "selects " + modeOf(moved); break;
+    case Action::remove: text += "removes " + modeOf(step.mode); break;
+    case Action::selectHighest: text += "selects the highest candidate, " + modeOf(moved); break;
+    case Action::selectLowest: text += "selects the lowest candidate, " + modeOf(moved); break;
+  }
+  std::string reasons;
+  auto because = [&reasons](const std::string& reason) {
+    reasons += reasons.empty() ? ", as " : " and ";
+    reasons += reason;
+  };
+  if (step.ifAll != 0) because(alternatives(step.ifAll) + " is a candidate");
+  if (step.ifNone != 0) because(alternatives(step.ifNone) + " is not");
+  if (step.ifAny != 0) because(alternatives(step.ifAny) + " is a candidate");
+  if (step.ifSelected != 0) because("the selection holds " + alternatives(step.ifSelected));
+  return text + reasons;
+}
+
+void traceCompletion(ModeSet candidates, ModeSet selection, std::int32_t limit) {
+  const int selected = nModes(selection);
+  traceStep(TraceKind::sequenceEnd, 2,
+            selected == limit
+                ? "complete: the selection holds " + std::to_string(limit) + " modes, the limit"
+                : "complete: the " + std::to_string(selected) + " selected and " +
+                      std::to_string(nModes(candidates)) + " remaining candidates fit in " +
+                      std::to_string(limit),
+            selection, true);
+}
+
 // Runs the steps, each followed by the completion test; true when it held.
 bool runSequence(std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
                  std::int32_t limit) {
   for (const Step& step : steps) {
-    if (applies(step, *candidates, *selection)) perform(step, candidates, selection);
-    if (ready(*candidates, *selection, limit)) return true;
+    if (applies(step, *candidates, *selection)) {
+      const ModeSet before = *candidates;
+      perform(step, candidates, selection);
+      if (tracing() && *candidates != before) {
+        traceStep(TraceKind::sequenceStep, 2,
+                  describe(step, before & ~*candidates) + "; candidates " + modeList(*candidates) +
+                      ", selection " + modeList(*selection),
+                  *selection);
+      }
+    }
+    if (ready(*candidates, *selection, limit)) {
+      if (tracing()) traceCompletion(*candidates, *selection, limit);
+      return true;
+    }
   }
   return false;
 }
 
 struct RateSequences {
+  std::string_view rate;
   std::span<const Step> limit1, limit2;
   std::string_view limit1Missed, limit2Missed, generalMissed;
 };
 
 constexpr RateSequences fullRate = {
+    "full-rate",
     frLimit1,
     frLimit2,
     "ERROR: This point 1 must never be reached.\n",
@@ -165,6 +251,7 @@ constexpr RateSequences fullRate = {
 };
 
 constexpr RateSequences halfRate = {
+    "half-rate",
     hrLimit1,
     hrLimit2,
     "ERROR: This point 4 must never be reached.\n",
@@ -172,25 +259,50 @@ constexpr RateSequences halfRate = {
     "ERROR: This point 6 must never be reached.\n",
 };
 
+void traceSequence(std::string_view rate, std::string_view which, ModeSet candidates,
+                   ModeSet selection) {
+  traceStep(TraceKind::sequence, 1,
+            "the " + std::string(rate) + " " + std::string(which) + " sequence, candidates " +
+                modeList(candidates) + ", selection " + modeList(selection),
+            candidates);
+}
+
+void missed(std::string_view message) {
+  writeErr(message);
+  if (tracing()) {
+    traceStep(TraceKind::sequenceEnd, 2,
+              "ended without completing: " + std::string(message.substr(0, message.size() - 1)));
+  }
+}
+
 ModeSet selectOptimised(const RateSequences& rate, ModeSet candidates, std::int32_t limit) {
   ModeSet selection = 0;
   for (;;) {
     if (limit == 1) {
+      if (tracing()) traceSequence(rate.rate, "limit-1", candidates, selection);
       if (runSequence(rate.limit1, &candidates, &selection, limit)) break;
-      writeErr(rate.limit1Missed);
+      missed(rate.limit1Missed);
     }
     if (limit == 2) {
+      if (tracing()) traceSequence(rate.rate, "limit-2", candidates, selection);
       if (runSequence(rate.limit2, &candidates, &selection, limit)) break;
-      writeErr(rate.limit2Missed);
+      missed(rate.limit2Missed);
     }
     const ModeSet before = candidates;
+    if (tracing()) traceSequence(rate.rate, "general", candidates, selection);
     if (runSequence(generalSequence, &candidates, &selection, limit)) break;
-    writeErr(rate.generalMissed);
+    missed(rate.generalMissed);
     // Only a negative limit gets here; once a pass moves nothing, every
     // further pass would repeat it forever.
     if (candidates == before) break;
   }
-  if (nModes(selection) < limit) selection |= candidates;
+  if (nModes(selection) < limit && candidates != 0) {
+    selection |= candidates;
+    if (tracing()) {
+      traceStep(TraceKind::sequenceEnd, 2,
+                "final step: adds the remaining candidates " + modeList(candidates), selection);
+    }
+  }
   return selection;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tfo {
 
@@ -120,9 +121,12 @@ struct TableText {
 // Fills the table for the pairs that have one; false for the others.
 bool formatTable(const TfoConfig* config, TableText* table);
 // The whole run on the process's standard streams; returns the exit status.
-int runConsole();
+// With explain, what is printed for each accepted pair is followed by how
+// its verdict came about (the tfo-explain program).
+int runConsole(bool explain = false);
 // The whole run on text in memory, for tests and fuzzing.
-int runConsoleOnText(std::string_view input, std::string* out, std::string* err);
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
+                     bool explain = false);
 
 // While it lives, the console reads the given text and writes to the two
 // strings instead of the standard streams.
@@ -229,6 +233,7 @@ int acceptable(TfoConfig* config, ModeSet candidate);
 int FR_HR_matching(TfoConfig* config);
 
 // ---- For other front ends (tfo_main.cpp) ----------------------------------
+struct DecisionTrace;
 // What the console prints, as values; nothing is printed.
 
 // One input line, read as the console reads the first line after a prompt:
@@ -249,7 +254,62 @@ struct Decision {
   std::string printedVerdict() const;
   std::string_view tableText() const { return table.view(); }
 };
-Decision decidePair(const TfoConfig& pair);
+// With a trace, the steps of the decision are recorded in it too.
+Decision decidePair(const TfoConfig& pair, DecisionTrace* trace = nullptr);
+
+// ---- Decision trace (trace.cpp) -------------------------------------------
+// How a decision reached its verdict, step by step, recorded by the decision
+// code itself while a TraceScope is alive; without one nothing is recorded.
+
+enum class TraceKind : std::uint8_t {
+  pairClass,     // the class of the pair and why
+  sets,          // a set computed along the way
+  cut,           // a candidate cut from the top until it passes its tests
+  removal,       // one mode cut off, with the test it failed
+  way,           // how oACS is chosen
+  sequence,      // a selection sequence starts
+  sequenceStep,  // a step of it that moved or removed a mode
+  sequenceEnd,   // the test that ended it, or its point message
+  rule,          // the low-mode or high-mode rule, with the values compared
+  test,          // one test of the verdict chain
+  verdict,       // the verdict that matched
+};
+
+struct TraceStep {
+  TraceKind kind;
+  int depth;         // 0 a heading, 1 a step under it, 2 a step under that
+  std::string text;  // the step in words, modes by their names
+  ModeSet set;       // the set that the step made or judged
+  bool held;         // for tests and rules: whether it held
+};
+
+struct DecisionTrace {
+  std::vector<TraceStep> steps;
+  // A line for each step, indented by two blanks for each level of depth.
+  std::string text(int indent = 0) const;
+};
+
+// Decisions made while it lives are recorded in the trace.
+class TraceScope {
+ public:
+  explicit TraceScope(DecisionTrace* trace);
+  ~TraceScope();
+  TraceScope(const TraceScope&) = delete;
+  TraceScope& operator=(const TraceScope&) = delete;
+
+ private:
+  DecisionTrace* previous_;
+};
+
+// For the decision code: whether a trace is being recorded, and recording.
+extern constinit thread_local DecisionTrace* activeTrace;
+inline bool tracing() { return activeTrace != nullptr; }
+void traceStep(TraceKind kind, int depth, std::string text, ModeSet set = 0, bool held = false);
+// Words for the trace: a set as "{12.2, 7.40}", one mode by its name ("none"
+// for no mode), a codec type by its keyword.
+std::string modeList(ModeSet set, bool wideband = false);
+std::string modeOf(ModeSet mode, bool wideband = false);
+std::string typeName(CodecType type);
 
 // ---- Mode sets and their selection (oacs.cpp) ------------------------------
 

@@ -2,6 +2,7 @@
 // acceptability tests, the verdicts, and the display names of types and modes.
 #include <algorithm>
 #include <bit>
+#include <string>
 
 #include "tfo.h"
 
@@ -144,29 +145,123 @@ constexpr VerdictText verdictTexts[verdictCount] = {
 constexpr ModeSet singleModePreference[] = {mode6_70, mode7_40, mode5_90, mode5_15,
                                             mode4_75, mode7_95, mode10_2, mode12_2};
 
+// ---- Words for the trace ------------------------------------------------------
+
+// Records one test of the verdict chain; its words are made only while a
+// trace is recorded.
+template <class Words>
+bool test(std::string_view label, bool outcome, Words words) {
+  if (tracing()) {
+    traceStep(TraceKind::test, 1,
+              std::string(label) + ". " + words() + "? " + (outcome ? "yes" : "no"), 0, outcome);
+  }
+  return outcome;
+}
+
+// A test whose parts are recorded under it: its line comes first, and gets
+// its outcome once the parts are done.
+std::size_t testHeading(std::string_view label, const std::string& words) {
+  traceStep(TraceKind::test, 1, std::string(label) + ". " + words + "?");
+  return activeTrace->steps.size() - 1;
+}
+bool testOutcome(std::size_t heading, bool outcome) {
+  if (tracing()) {
+    TraceStep& step = activeTrace->steps[heading];
+    step.text += outcome ? " yes" : " no";
+    step.held = outcome;
+  }
+  return outcome;
+}
+
+std::string sides(const TfoConfig* c) {
+  return typeName(c->l_Type) + " with " + typeName(c->d_Type);
+}
+
+constexpr std::string_view classNames[] = {"a fixed AMR-WB pair", "an adaptive AMR-WB pair",
+                                           "an AMR pair",         "a UMTS AMR pair",
+                                           "an equal GSM pair",   "no pair that TFO can join"};
+
+std::string_view classReason(CodecType local, CodecType distant, PairClass kind) {
+  switch (kind) {
+    case PairClass::fixedWb: return "both AMR-WB, one of them FR_AMR-WB or OHR_AMR-WB";
+    case PairClass::adaptiveWb: return "both OFR_AMR-WB or UMTS_AMR-WB";
+    case PairClass::amr:
+      return local == UMTS_AMR ? "UMTS_AMR on both sides"
+                               : "both among HR_AMR, FR_AMR, UMTS_AMR_2 and OHR_AMR";
+    case PairClass::umtsAmr: return "UMTS_AMR with UMTS_AMR_2";
+    case PairClass::equalGsm: return "the same GSM type on both sides";
+    case PairClass::other: break;
+  }
+  if (familyOf(local) != familyOf(distant)) return "the sides' types are of different families";
+  if (familyOf(local) == Family::gsm) return "two different GSM types";
+  return "UMTS_AMR meets no AMR type but itself and UMTS_AMR_2";
+}
+
+// The verdict on one line: its lines trimmed and joined by " / "; the
+// single-mode heading, common to its class, is left out.
+void traceVerdict(Verdict verdict) {
+  std::string text;
+  for (std::string_view part : verdictText(verdict)) {
+    if (part != singleModeHeading) text += part;
+  }
+  std::string words;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (!words.empty()) words += " / ";
+    words += line;
+  }
+  traceStep(TraceKind::verdict, 0, "verdict: " + words);
+}
+
+// ---- The classes ---------------------------------------------------------------
+
 Verdict decideAdaptiveWb(TfoConfig* c) {
+  constexpr bool wb = true;
   c->iACS = c->l_ACS & c->d_ACS;
   c->cSCS = c->l_SCS & c->d_SCS;
-  if (c->iACS <= wbModes6_60to12_65) {
-    if (c->l_OM == 0 && c->d_OM == 0) {
+  if (tracing()) {
+    traceStep(TraceKind::sets, 0, "iACS = local ACS AND distant ACS = " + modeList(c->iACS, wb),
+              c->iACS);
+    traceStep(TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS, wb),
+              c->cSCS);
+    traceStep(TraceKind::test, 0, "verdict tests:");
+  }
+  if (!test("a", c->iACS > wbModes6_60to12_65,
+            [&] { return "iACS " + modeList(c->iACS, wb) + " holds 15.85 or 23.85"; })) {
+    if (test("b", c->l_OM == 0 && c->d_OM == 0,
+             [] { return std::string("neither side may be modified"); })) {
       c->oACS = wbModes6_60to12_65;
       return Verdict::wbNoModification;
     }
-    if (c->l_OM == 1 && c->d_OM == 0) {
+    if (test("c", c->l_OM == 1 && c->d_OM == 0, [] {
+          return std::string("only the local side may be modified (oACS: the distant ACS)");
+        })) {
       c->oACS = c->d_ACS;
       return Verdict::wbModifyLocal;
     }
-    if (c->l_OM == 0 && c->d_OM == 1) {
+    if (test("d", c->l_OM == 0 && c->d_OM == 1, [] {
+          return std::string("only the distant side may be modified (oACS: the local ACS)");
+        })) {
       c->oACS = c->l_ACS;
       return Verdict::wbModifyDistant;
     }
-    if (c->l_OM == 1 && c->d_OM == 1 && c->cSCS == wbAllModes && c->l_ACS != c->d_ACS) {
+    if (test("e", c->l_OM == 1 && c->d_OM == 1 && c->cSCS == wbAllModes && c->l_ACS != c->d_ACS,
+             [&] {
+               return "both may be modified, cSCS holds all five modes and one ACS, " +
+                      modeList(std::max(c->l_ACS, c->d_ACS), wb) +
+                      ", is greater than the other (the smaller side takes it over)";
+             })) {
       // The side with the smaller ACS takes over the other side's ACS.
       c->oACS = std::max(c->l_ACS, c->d_ACS);
       return c->l_ACS > c->d_ACS ? Verdict::wbModifyDistant : Verdict::wbModifyLocal;
     }
   }
   // Common modes above 12.65, or both sides adaptive with nothing to change.
+  if (tracing()) traceStep(TraceKind::sets, 1, "nothing to modify: oACS = iACS", c->iACS);
   c->oACS = c->iACS;
   return Verdict::wbNoModification;
 }
@@ -174,14 +269,29 @@ Verdict decideAdaptiveWb(TfoConfig* c) {
 Verdict decideAmr(TfoConfig* c) {
   determine_IACS(c);
   determine_OACS(c);
-  if (c->l_ACS == c->d_ACS) return Verdict::amrSameAcs;
-  if (FR_HR_matching(c)) return Verdict::amrFrHrMatching;
-  if (c->oACS == 0 || !acceptable(c, c->oACS)) {
+  if (tracing()) traceStep(TraceKind::test, 0, "verdict tests:");
+  if (test("a", c->l_ACS == c->d_ACS, [&] {
+        return "the local ACS " + modeList(c->l_ACS) + " equals the distant ACS " +
+               modeList(c->d_ACS);
+      }))
+    return Verdict::amrSameAcs;
+  std::size_t heading = 0;
+  if (tracing()) heading = testHeading("b", "FR-HR matching of iACS " + modeList(c->iACS));
+  if (testOutcome(heading, FR_HR_matching(c))) return Verdict::amrFrHrMatching;
+  if (tracing()) {
+    heading = testHeading("c", "oACS " + modeList(c->oACS) + " empty or not acceptable");
+  }
+  if (testOutcome(heading, c->oACS == 0 || !acceptable(c, c->oACS))) {
     return c->l_OM == 1 || c->d_OM == 1 ? Verdict::amrMismatchResolution
                                         : Verdict::amrVariousReasons;
   }
-  if (c->iACS == c->oACS) return Verdict::amrImmediate;
-  if (contiguous_subset(c->iACS, c->oACS)) return Verdict::amrThenOptimisation;
+  if (test("d", c->iACS == c->oACS,
+           [&] { return "iACS " + modeList(c->iACS) + " equals oACS " + modeList(c->oACS); }))
+    return Verdict::amrImmediate;
+  if (test("e", contiguous_subset(c->iACS, c->oACS) != 0, [&] {
+        return "iACS " + modeList(c->iACS) + " is a lower part of oACS " + modeList(c->oACS);
+      }))
+    return Verdict::amrThenOptimisation;
   return Verdict::amrAfterChange;
 }
 
@@ -189,34 +299,72 @@ Verdict decideUmtsAmr(TfoConfig* c) {
   determine_IACS(c);
   determine_OACS(c);
   c->iACS = c->l_ACS & c->d_ACS;
-  if (nModes(c->iACS) == 1 && c->l_ACS == c->d_ACS) return Verdict::umtsOneCommonMode;
-  if (c->l_OM == 0 && c->d_OM == 0) return Verdict::umtsNoSideCanAdapt;
-  if (c->l_OM == 1 && c->d_OM == 0) {
-    if (nModes(c->d_ACS) != 1) return Verdict::umtsDistantHasModes;
-    c->iACS = c->d_ACS & c->l_SCS;
-    return nModes(c->iACS) == 1 ? Verdict::umtsLocalAdapts : Verdict::umtsLocalFindsNoMode;
+  if (tracing()) {
+    traceStep(TraceKind::sets, 0,
+              "single-mode rule: iACS = local ACS AND distant ACS = " + modeList(c->iACS), c->iACS);
+    traceStep(TraceKind::test, 0, "verdict tests:");
   }
-  if (c->l_OM == 0 && c->d_OM == 1) {
-    if (nModes(c->l_ACS) != 1) return Verdict::umtsLocalHasModes;
+  if (test("a", nModes(c->iACS) == 1 && c->l_ACS == c->d_ACS,
+           [] { return std::string("both sides use the same single mode"); }))
+    return Verdict::umtsOneCommonMode;
+  if (test("b", c->l_OM == 0 && c->d_OM == 0,
+           [] { return std::string("neither side may be modified"); }))
+    return Verdict::umtsNoSideCanAdapt;
+  if (test("c", c->l_OM == 1 && c->d_OM == 0,
+           [] { return std::string("only the local side may be modified"); })) {
+    if (!test("c1", nModes(c->d_ACS) == 1,
+              [&] { return "the distant ACS " + modeList(c->d_ACS) + " holds a single mode"; }))
+      return Verdict::umtsDistantHasModes;
+    c->iACS = c->d_ACS & c->l_SCS;
+    return test("c2", nModes(c->iACS) == 1,
+                [&] {
+                  return "the local SCS supports it: iACS = distant ACS AND local SCS = " +
+                         modeList(c->iACS);
+                })
+               ? Verdict::umtsLocalAdapts
+               : Verdict::umtsLocalFindsNoMode;
+  }
+  if (test("d", c->l_OM == 0 && c->d_OM == 1,
+           [] { return std::string("only the distant side may be modified"); })) {
+    if (!test("d1", nModes(c->l_ACS) == 1,
+              [&] { return "the local ACS " + modeList(c->l_ACS) + " holds a single mode"; }))
+      return Verdict::umtsLocalHasModes;
     c->iACS = c->l_ACS & c->d_SCS;
-    return nModes(c->iACS) == 1 ? Verdict::umtsDistantAdapts : Verdict::umtsDistantFindsNoMode;
+    return test("d2", nModes(c->iACS) == 1,
+                [&] {
+                  return "the distant SCS supports it: iACS = local ACS AND distant SCS = " +
+                         modeList(c->iACS);
+                })
+               ? Verdict::umtsDistantAdapts
+               : Verdict::umtsDistantFindsNoMode;
   }
   c->cSCS = c->l_SCS & c->d_SCS;
+  if (tracing()) {
+    traceStep(TraceKind::test, 1,
+              "e. both sides may be modified: one mode of cSCS " + modeList(c->cSCS) +
+                  ", the first in the order 6.70, 7.40, 5.90, 5.15, 4.75, 7.95, 10.2, 12.2",
+              c->cSCS, true);
+  }
   for (ModeSet mode : singleModePreference) {
     c->oACS = c->cSCS & mode;
-    if (c->oACS != 0) return Verdict::umtsBothAdaptFound;
+    if (c->oACS != 0) {
+      if (tracing()) traceStep(TraceKind::sets, 2, "oACS = " + modeList(c->oACS), c->oACS);
+      return Verdict::umtsBothAdaptFound;
+    }
   }
+  if (tracing()) traceStep(TraceKind::sets, 2, "cSCS is empty: no mode", 0);
   return Verdict::umtsBothAdaptNone;
 }
 
-}  // namespace
-
-const VerdictText& verdictText(Verdict verdict) { return verdictTexts[static_cast<int>(verdict)]; }
-
-Verdict decideTfo(TfoConfig* c) {
-  switch (pairClass(c->l_Type, c->d_Type)) {
+Verdict decidePairClass(TfoConfig* c, PairClass kind) {
+  switch (kind) {
     case PairClass::fixedWb:
       c->iACS = c->oACS = c->cSCS = wbModes6_60to12_65;
+      if (tracing()) {
+        traceStep(TraceKind::sets, 0,
+                  "iACS, oACS and cSCS = {12.65, 8.85, 6.60}, whatever the sides hold",
+                  wbModes6_60to12_65);
+      }
       return Verdict::wbNoModification;
     case PairClass::adaptiveWb: return decideAdaptiveWb(c);
     case PairClass::amr: return decideAmr(c);
@@ -225,6 +373,22 @@ Verdict decideTfo(TfoConfig* c) {
     case PairClass::other: break;
   }
   return Verdict::notPossible;
+}
+
+}  // namespace
+
+const VerdictText& verdictText(Verdict verdict) { return verdictTexts[static_cast<int>(verdict)]; }
+
+Verdict decideTfo(TfoConfig* c) {
+  const PairClass kind = pairClass(c->l_Type, c->d_Type);
+  if (tracing()) {
+    traceStep(TraceKind::pairClass, 0,
+              "pair: " + sides(c) + ", " + std::string(classNames[static_cast<int>(kind)]) + " (" +
+                  std::string(classReason(c->l_Type, c->d_Type, kind)) + ")");
+  }
+  const Verdict verdict = decidePairClass(c, kind);
+  if (tracing()) traceVerdict(verdict);
+  return verdict;
 }
 
 int tfo_decision_main(TfoConfig* config) {
@@ -237,20 +401,50 @@ int tfo_decision_main(TfoConfig* config) {
 
 // ---- Immediate and optimised sets ------------------------------------------
 
-int contiguous_subset(ModeSet candidate, ModeSet reference) {
-  if (candidate == 0) return 0;
+namespace {
+
+// Runs in every round of every cut.
+[[gnu::always_inline]] inline bool isLowerPart(ModeSet candidate, ModeSet reference) {
+  if (candidate == 0) return false;
   // Cut the reference just above the candidate's highest mode.
   const unsigned below = (findHighest(candidate) << 1) - 1u;
-  return candidate == (reference & below) ? 1 : 0;
+  return candidate == (reference & below);
 }
+
+}  // namespace
+
+int contiguous_subset(ModeSet candidate, ModeSet reference) {
+  return isLowerPart(candidate, reference) ? 1 : 0;
+}
+
+namespace {
+
+void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowerOfDistant,
+                  ModeSet localSet, ModeSet distantSet, int limit) {
+  std::string why = modeList(candidate);
+  if (!lowerOfLocal) {
+    why += " is not a lower part of the local ACS " + modeList(localSet);
+  } else if (!lowerOfDistant) {
+    why += " is not a lower part of the distant ACS " + modeList(distantSet);
+  } else {
+    why += " holds " + std::to_string(nModes(candidate)) + " modes, more than " +
+           std::to_string(limit);
+  }
+  traceStep(TraceKind::removal, 1, "removes " + modeOf(static_cast<ModeSet>(mode)) + ": " + why,
+            static_cast<ModeSet>(candidate & ~mode));
+}
+
+}  // namespace
 
 ModeSet contiguous_subset_selection(ModeSet candidate, int localFlag, int distantFlag,
                                     ModeSet localSet, ModeSet distantSet, int limit) {
   for (unsigned mask = mode12_2; mask != 0; mask >>= 1) {
-    if ((localFlag != 0 || contiguous_subset(candidate, localSet)) &&
-        (distantFlag != 0 || contiguous_subset(candidate, distantSet)) &&
-        nModes(candidate) <= limit)
-      break;
+    const bool lowerOfLocal = localFlag != 0 || isLowerPart(candidate, localSet);
+    const bool lowerOfBoth =
+        lowerOfLocal && (distantFlag != 0 || isLowerPart(candidate, distantSet));
+    if (lowerOfBoth && nModes(candidate) <= limit) break;
+    if (tracing() && (candidate & mask) != 0)
+      traceRemoval(candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet, limit);
     candidate = static_cast<ModeSet>(candidate & ~mask);
   }
   return candidate;
@@ -259,7 +453,20 @@ ModeSet contiguous_subset_selection(ModeSet candidate, int localFlag, int distan
 int determine_IACS(TfoConfig* c) {
   c->cSCS = c->l_SCS & c->d_SCS;
   c->cMACS = std::min(c->l_MACS, c->d_MACS);
-  c->iACS = contiguous_subset_selection(c->l_ACS & c->d_ACS, 0, 0, c->l_ACS, c->d_ACS, c->cMACS);
+  const ModeSet common = c->l_ACS & c->d_ACS;
+  if (tracing()) {
+    traceStep(TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS),
+              c->cSCS);
+    traceStep(TraceKind::sets, 0,
+              "cMACS = the smaller MACS, of " + std::to_string(c->l_MACS) + " and " +
+                  std::to_string(c->d_MACS) + " = " + std::to_string(c->cMACS));
+    traceStep(TraceKind::cut, 0,
+              "iACS: the common ACS " + modeList(common) +
+                  ", cut from the top to a lower part of both ACSs with at most cMACS modes",
+              common);
+  }
+  c->iACS = contiguous_subset_selection(common, 0, 0, c->l_ACS, c->d_ACS, c->cMACS);
+  if (tracing()) traceStep(TraceKind::sets, 1, "iACS = " + modeList(c->iACS), c->iACS);
   return 0;
 }
 
@@ -267,16 +474,34 @@ int determine_OACS(TfoConfig* c) {
   if (c->l_OM == 0 && c->d_OM == 0) {
     calc_OACS_case1(c);
   } else if (c->l_OM != 0 && c->d_OM != 0) {
-    c->oACS = calc_OACS(c->cSCS, c->cMACS, rateKind(c->l_Type, c->d_Type));
+    const int rate = rateKind(c->l_Type, c->d_Type);
+    if (tracing()) {
+      traceStep(TraceKind::way, 0,
+                "oACS: both sides may be modified: chosen from cSCS " + modeList(c->cSCS) +
+                    " by the " + (rate != 0 ? "full-rate" : "half-rate") + " rules, at most " +
+                    std::to_string(c->cMACS) + " modes",
+                c->cSCS);
+    }
+    c->oACS = calc_OACS(c->cSCS, c->cMACS, rate);
   } else {
     calc_OACS_case2(c);
   }
+  if (tracing()) traceStep(TraceKind::sets, 1, "oACS = " + modeList(c->oACS), c->oACS);
   return 0;
 }
 
 int calc_OACS_case1(TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
-  if (contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS)) {
+  const bool lowerOfBoth =
+      contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
+  if (tracing()) {
+    traceStep(TraceKind::way, 0,
+              "oACS: neither side may be modified: the common ACS " + modeList(common) +
+                  (lowerOfBoth ? ", a lower part of both ACSs"
+                               : ", cut from the top to a lower part of both ACSs"),
+              common);
+  }
+  if (lowerOfBoth) {
     c->oACS = common;
   } else {
     c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
@@ -297,7 +522,20 @@ int calc_OACS_case2(TfoConfig* c) {
     failInternally("ERROR in calc_OACS_case2()\n");
   }
   const ModeSet common = supported & fixedAcs;
-  if (contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS) {
+  const bool passes = contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS;
+  if (tracing()) {
+    const bool localAdapts = c->l_OM == 1;
+    traceStep(TraceKind::way, 0,
+              std::string("oACS: only the ") + (localAdapts ? "local" : "distant") +
+                  " side may be modified: the part of the " + (localAdapts ? "distant" : "local") +
+                  " ACS " + modeList(fixedAcs) + " that its SCS " + modeList(supported) +
+                  " supports, " + modeList(common) +
+                  (passes ? ", a lower part of that ACS with at most cMACS modes"
+                          : ", cut from the top to a lower part of that ACS with at most cMACS "
+                            "modes"),
+              common);
+  }
+  if (passes) {
     c->oACS = common;
   } else {
     c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
@@ -318,6 +556,11 @@ int FR_HR_matching(TfoConfig* c) {
   auto pairsWithHr = [](CodecType t) { return t == FR_AMR || t == OHR_AMR || t == UMTS_AMR_2; };
   const bool frHrPair = (c->d_Type == HR_AMR && pairsWithHr(c->l_Type)) ||
                         (c->l_Type == HR_AMR && pairsWithHr(c->d_Type));
+  if (tracing() && (!frHrPair || c->iACS == 0)) {
+    traceStep(TraceKind::test, 2,
+              !frHrPair ? sides(c) + " is no pair of HR_AMR with FR_AMR, OHR_AMR or UMTS_AMR_2"
+                        : std::string("iACS is empty"));
+  }
   if (!frHrPair || c->iACS == 0) return 0;
   return acceptable(c, c->iACS);
 }

@@ -37,7 +37,8 @@ class Writer {
     memory_ = memory;
     used_ = 0;
   }
-  void put(std::string_view text) {
+  // Runs several times for every line.
+  [[gnu::always_inline]] void put(std::string_view text) {
     while (text.size() > sizeof buffer_ - used_) {
       const std::size_t room = sizeof buffer_ - used_;
       std::memcpy(buffer_ + used_, text.data(), room);
@@ -487,8 +488,9 @@ class Scanner {
  public:
   explicit Scanner(const ScanText& line) : at_(line.text()) {}
 
-  // Each reads one item of its kind; false when it cannot be assigned.
-  bool text(ScanItem* item) {
+  // Each reads one item of its kind; false when it cannot be assigned. They
+  // run for every item of every line, so they are always inlined.
+  [[gnu::always_inline]] bool text(ScanItem* item) {
     const char* at = itemStart();
     if (*at == '\0') return false;
     const char* const start = at;
@@ -496,7 +498,7 @@ class Scanner {
     while (classOf(*at) == CharClass::ordinary) ++at;  // past other control characters
     return assign(start, at, item);
   }
-  bool number(ScanItem* item) {
+  [[gnu::always_inline]] bool number(ScanItem* item) {
     const char* at = itemStart();
     if (*at == '\0') return false;
     const char* const start = at;
@@ -504,7 +506,7 @@ class Scanner {
     at_ = at;
     return read && assign(start, at, item);
   }
-  bool character(ScanItem* item) {
+  [[gnu::always_inline]] bool character(ScanItem* item) {
     const char* at = itemStart();
     if (*at == '\0') return false;
     return assign(at, at + 1, item);
@@ -521,7 +523,7 @@ class Scanner {
 
  private:
   // Every item first skips white space.
-  const char* itemStart() {
+  [[gnu::always_inline]] const char* itemStart() {
     while (classOf(*at_) == CharClass::space) ++at_;
     return at_;
   }
@@ -532,7 +534,7 @@ class Scanner {
   }
 
   // Values beyond 32 bits saturate, so they meet the ordinary range checks.
-  static bool scanNumber(const char** cursor, std::int32_t* number) {
+  [[gnu::always_inline]] static bool scanNumber(const char** cursor, std::int32_t* number) {
     const char* at = *cursor;
     const bool negative = *at == '-';
     if (*at == '-' || *at == '+') ++at;
@@ -645,7 +647,9 @@ constexpr KeywordIndex keywordIndex = [] {
   return index;
 }();
 
-bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
+// Runs for both sides of every pair.
+[[gnu::always_inline]] inline bool lookupKeyword(std::string_view word, Column column,
+                                                 CodecType* type) {
   if (word.size() < shortestKeyword || word.size() > longestKeyword) return false;
   const std::size_t end = keywordIndex.firstOfLength[word.size() + 1];
   const PackedWord packed = packedWord(word);
@@ -966,11 +970,14 @@ std::string Decision::printedVerdict() const {
 }
 
 // The same steps as tfo_decision_main and printData, without printing.
-Decision decidePair(const TfoConfig& pair) {
+Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   Decision decision{};
   decision.result = pair;
   decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
-  decision.verdict = decideTfo(&decision.result);
+  {
+    const TraceScope scope(trace != nullptr ? trace : activeTrace);
+    decision.verdict = decideTfo(&decision.result);
+  }
   if (!formatTable(&decision.result, &decision.table)) decision.table.size = 0;
   return decision;
 }
@@ -1003,12 +1010,29 @@ int getInputData(TfoConfig* config, int* echoInput) {
 
 namespace {
 
-int runLoop() {
+// Decides the pair as tfo_decision_main does, then prints its table and the
+// steps by which the decision reached its verdict.
+void explainPair(TfoConfig* config) {
+  DecisionTrace trace;
+  {
+    TraceScope scope(&trace);
+    tfo_decision_main(config);
+  }
+  printData(config);
+  writeOut("\nWhy:\n");
+  writeOut(trace.text(1));
+}
+
+int runLoop(bool explain) {
   TfoConfig config{};
   int echoInput = 0;
   helptext();
   while (getInputData(&config, &echoInput) != 0) {
     writeOut(asText(separatorBlock));
+    if (explain) {
+      explainPair(&config);
+      continue;
+    }
     tfo_decision_main(&config);
     printData(&config);
   }
@@ -1019,13 +1043,13 @@ int runLoop() {
 
 }  // namespace
 
-int runConsole() {
+int runConsole(bool explain) {
   Console& console = standardConsole;
   console.in.fromDescriptor(STDIN_FILENO);
   console.messages = sameTarget(STDOUT_FILENO, STDERR_FILENO) ? &console.out : &console.err;
   console.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
   active = &console;
-  return runLoop();
+  return runLoop(explain);
 }
 
 MemoryConsole::MemoryConsole(std::string_view input, std::string* out, std::string* err)
@@ -1042,9 +1066,9 @@ MemoryConsole::~MemoryConsole() {
   active = previous_;
 }
 
-int runConsoleOnText(std::string_view input, std::string* out, std::string* err) {
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err, bool explain) {
   MemoryConsole console(input, out, err);
-  return runLoop();
+  return runLoop(explain);
 }
 
 }  // namespace tfo

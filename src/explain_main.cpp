@@ -1,0 +1,3 @@
+#include "tfo.h"
+
+int main() { return tfo::runConsole(/*explain=*/true); }
