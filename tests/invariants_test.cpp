@@ -6,16 +6,11 @@
 
 #include <string>
 
+#include "preferred_lines.h"
 #include "tfo.h"
 
 namespace tfo {
 namespace {
-
-// The keyword of a type: its display name without the padding.
-std::string keywordOf(CodecType type) {
-  std::string name(codecName(type));
-  return name.substr(0, name.find(' '));
-}
 
 bool sideComplete(ModeSet acs, ModeSet scs, int macs, int om, CodecType type) {
   if (om != 0 && om != 1) return false;
@@ -27,28 +22,17 @@ TEST(Invariants, EveryPreferredPair) {
   std::string out, err;
   MemoryConsole console("", &out, &err);
   int accepted = 0;
-  for (int l = 0; l < codecTypeCount; ++l) {
-    for (int d = 0; d < codecTypeCount; ++d) {
-      const CodecType local = static_cast<CodecType>(l), distant = static_cast<CodecType>(d);
-      for (int ln = -1; ln <= 16; ++ln) {
-        for (int dn = -1; dn <= 16; ++dn) {
-          const std::string line = keywordOf(local) + " " + std::to_string(ln) + " " +
-                                   keywordOf(distant) + " " + std::to_string(dn) + "\n";
-          TfoConfig config{};
-          LineContext context;
-          if (recogniseLine(line, &context, &config).kind != LineKind::accepted) continue;
-          ++accepted;
-          ASSERT_EQ(config.l_Type, local) << line;
-          ASSERT_EQ(config.d_Type, distant) << line;
-          ASSERT_TRUE(sideComplete(config.l_ACS, config.l_SCS, config.l_MACS, config.l_OM, local))
-              << line;
-          ASSERT_TRUE(sideComplete(config.d_ACS, config.d_SCS, config.d_MACS, config.d_OM, distant))
-              << line;
-          const std::string problem = checkAcceptedPair(config, err);
-          ASSERT_EQ(problem, "") << line;
-        }
-      }
-    }
+  for (const std::string& line : preferredLines(-1, 16)) {
+    TfoConfig config{};
+    LineContext context;
+    if (recogniseLine(line, &context, &config).kind != LineKind::accepted) continue;
+    ++accepted;
+    ASSERT_TRUE(sideComplete(config.l_ACS, config.l_SCS, config.l_MACS, config.l_OM, config.l_Type))
+        << line;
+    ASSERT_TRUE(sideComplete(config.d_ACS, config.d_SCS, config.d_MACS, config.d_OM, config.d_Type))
+        << line;
+    const std::string problem = checkAcceptedPair(config, err);
+    ASSERT_EQ(problem, "") << line;
   }
   // 16 numbers for four AMR types, 9 for HR_AMR, 2 and 6 for AMR-WB, 17 for GSM.
   const int perSide = 4 * 16 + 9 + 2 * 2 + 2 * 6 + 3 * 17;

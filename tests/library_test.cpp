@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "preferred_lines.h"
 #include "tfo.h"
 
 namespace tfo {
@@ -58,22 +59,11 @@ TEST(Library, HelpExampleLines) {
 }
 
 TEST(Library, EveryPairOfPreferredConfigurations) {
-  const char* const keywords[] = {"HR_AMR",      "FR_AMR",    "UMTS_AMR",   "UMTS_AMR_2",
-                                  "OHR_AMR",     "FR_AMR-WB", "OHR_AMR-WB", "OFR_AMR-WB",
-                                  "UMTS_AMR-WB", "GSM_EFR",   "GSM_FR",     "GSM_HR"};
   int accepted = 0;
-  for (const char* local : keywords) {
-    for (const char* distant : keywords) {
-      for (int l = 0; l <= 16; ++l) {
-        for (int d = 0; d <= 16; ++d) {
-          const std::string line = std::string(local) + " " + std::to_string(l) + " " + distant +
-                                   " " + std::to_string(d);
-          if (readLine(line).kind == LineKind::accepted) ++accepted;
-          expectSameAsConsole(line);
-          if (HasFailure()) return;
-        }
-      }
-    }
+  for (const std::string& line : preferredLines(0, 16)) {
+    if (readLine(line).kind == LineKind::accepted) ++accepted;
+    expectSameAsConsole(line);
+    if (HasFailure()) return;
   }
   EXPECT_EQ(accepted, 137 * 137);  // numbers 0 to 16 on each side
 }

@@ -87,19 +87,33 @@ const char* const fragments[] = {
 };
 const char* const spaces[] = {" ", "  ", "\t", "\r", "\n", "\v", "\f", " \t ", "", ""};
 
-TEST(Scanner, AgreesWithSscanfOnGeneratedLines) {
-  std::mt19937 random(20261221);
-  auto pick = [&random](auto& table) {
-    return table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(random)];
-  };
-  int compared = 0;
-  for (int round = 0; round < 20000; ++round) {
+// Lines of fragments and white space, drawn at random but the same every run.
+class LineGenerator {
+ public:
+  explicit LineGenerator(unsigned seed) : random_(seed) {}
+  std::string next(int fewest, int most) {
     std::string line = pick(spaces);
-    const int pieces = std::uniform_int_distribution<int>(0, 14)(random);
+    const int pieces = std::uniform_int_distribution<int>(fewest, most)(random_);
     for (int i = 0; i < pieces; ++i) {
       line += pick(fragments);
       line += pick(spaces);
     }
+    return line;
+  }
+
+ private:
+  template <std::size_t Size>
+  const char* pick(const char* const (&table)[Size]) {
+    return table[std::uniform_int_distribution<std::size_t>(0, Size - 1)(random_)];
+  }
+  std::mt19937 random_;
+};
+
+TEST(Scanner, AgreesWithSscanfOnGeneratedLines) {
+  LineGenerator lines(20261221);
+  int compared = 0;
+  for (int round = 0; round < 20000; ++round) {
+    const std::string line = lines.next(0, 14);
     if (line.size() > 254) continue;
     for (const Format& format : formats) {
       ScanItem items[10];
@@ -129,18 +143,10 @@ TEST(Scanner, AgreesWithSscanfOnGeneratedLines) {
 // reading shared items once: the same choice and items as sscanf with each
 // pattern in turn.
 TEST(Scanner, FirstFittingFormatAgreesWithSscanf) {
-  std::mt19937 random(1221);
-  auto pick = [&random](auto& table) {
-    return table[std::uniform_int_distribution<std::size_t>(0, std::size(table) - 1)(random)];
-  };
+  LineGenerator lines(1221);
   int fitted[11] = {};
   for (int round = 0; round < 30000; ++round) {
-    std::string line = pick(spaces);
-    const int pieces = std::uniform_int_distribution<int>(1, 12)(random);
-    for (int i = 0; i < pieces; ++i) {
-      line += pick(fragments);
-      line += pick(spaces);
-    }
+    const std::string line = lines.next(1, 12);
     if (line.size() > 254) continue;
     int expected = 0;
     OracleResult chosen{};

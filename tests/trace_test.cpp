@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "preferred_lines.h"
 #include "tfo.h"
 
 namespace tfo {
@@ -85,21 +86,10 @@ void expectTraceAgrees(const std::string& line) {
 }
 
 TEST(Trace, AgreesOnEveryPairOfPreferredConfigurations) {
-  const char* const keywords[] = {"HR_AMR",      "FR_AMR",    "UMTS_AMR",   "UMTS_AMR_2",
-                                  "OHR_AMR",     "FR_AMR-WB", "OHR_AMR-WB", "OFR_AMR-WB",
-                                  "UMTS_AMR-WB", "GSM_EFR",   "GSM_FR",     "GSM_HR"};
-  for (const char* local : keywords) {
-    for (const char* distant : keywords) {
-      for (int l = 0; l <= 15; ++l) {
-        for (int d = 0; d <= 15; ++d) {
-          const std::string line = std::string(local) + " " + std::to_string(l) + " " + distant +
-                                   " " + std::to_string(d);
-          if (readLine(line).kind != LineKind::accepted) continue;
-          expectTraceAgrees(line);
-          if (HasFailure()) return;
-        }
-      }
-    }
+  for (const std::string& line : preferredLines(0, 15)) {
+    if (readLine(line).kind != LineKind::accepted) continue;
+    expectTraceAgrees(line);
+    if (HasFailure()) return;
   }
 }
 
