@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include "tfo.h"
 
@@ -613,9 +614,15 @@ struct PackedWord {
 template <std::size_t Size>
 constexpr std::uint64_t packedBytes(const char* text) {
   using Word = std::conditional_t<Size == 8, std::uint64_t, std::uint32_t>;
-  std::array<char, Size> bytes{};
-  std::copy_n(text, Size, bytes.begin());
-  return std::bit_cast<Word>(bytes);
+  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
+    Word word;
+    std::memcpy(&word, text, Size);  // one load
+    return word;
+  }
+  std::uint64_t value = 0;  // the first character in the lowest byte
+  for (std::size_t i = 0; i < Size; ++i)
+    value |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return value;
 }
 constexpr PackedWord packedWord(std::string_view word) {
   const char* last = word.data() + word.size();

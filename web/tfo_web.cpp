@@ -1,0 +1,136 @@
+// The decision for the web page: one input line in, the console's answer out
+// as JSON, built from the library's own pieces.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "tfo.h"
+
+namespace {
+
+// A JSON string literal of the text; the bells of error messages are left out.
+std::string quoted(std::string_view text) {
+  std::string json = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '\a': break;
+      case '"': json += "\\\""; break;
+      case '\\': json += "\\\\"; break;
+      case '\n': json += "\\n"; break;
+      case '\t': json += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          static const char hex[] = "0123456789abcdef";
+          json += "\\u00";
+          json += hex[(c >> 4) & 0xF];
+          json += hex[c & 0xF];
+        } else {
+          json += c;
+        }
+    }
+  }
+  return json + "\"";
+}
+
+constexpr std::string_view kindNames[] = {"comment", "exit", "help", "refused", "accepted"};
+
+// How the matrix colours a verdict.
+std::string_view category(tfo::Verdict verdict) {
+  using enum tfo::Verdict;
+  switch (verdict) {
+    case wbNoModification:
+    case amrSameAcs:
+    case amrFrHrMatching:
+    case amrImmediate:
+    case umtsOneCommonMode:
+    case gsmImmediate: return "immediate";
+    case wbModifyLocal:
+    case wbModifyDistant:
+    case amrThenOptimisation:
+    case amrAfterChange:
+    case umtsLocalAdapts:
+    case umtsDistantAdapts:
+    case umtsBothAdaptFound: return "modification";
+    case amrMismatchResolution: return "mismatch";
+    default: return "impossible";
+  }
+}
+
+std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScanItem* items, int format) {
+  // Which items give the side's number: 4 items: 1 and 3; 7 items: 1 only.
+  const bool preferred = local ? format == 4 || format == 7 : format == 4;
+  const int numberItem = local ? 1 : 3;
+  std::string json = "{\"type\":" + quoted(tfo::typeName(local ? c.l_Type : c.d_Type));
+  json += ",\"number\":";
+  json += preferred ? std::to_string(items[numberItem].number) : "null";
+  json += ",\"acs\":" + std::to_string(local ? c.l_ACS : c.d_ACS);
+  json += ",\"scs\":" + std::to_string(local ? c.l_SCS : c.d_SCS);
+  json += ",\"macs\":" + std::to_string(local ? c.l_MACS : c.d_MACS);
+  json += ",\"om\":" + std::to_string(local ? c.l_OM : c.d_OM);
+  return json + "}";
+}
+
+std::string answer;
+
+}  // namespace
+
+extern "C" {
+
+// {"kind", "message"} and, for an accepted line, "local", "distant",
+// "verdict", "category", "output" (what the console prints after "==> ")
+// and "trace".
+EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
+  const tfo::LineOutcome input = tfo::readLine(line);
+  answer = "{\"kind\":" + quoted(kindNames[static_cast<int>(input.kind)]) +
+           ",\"message\":" + quoted(input.message);
+  if (input.kind == tfo::LineKind::accepted) {
+    tfo::ScanItem items[10];
+    const int format = tfo::lineFormat(line, items);
+    tfo::DecisionTrace trace;
+    const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
+    answer += ",\"local\":" + side(input.pair, true, items, format);
+    answer += ",\"distant\":" + side(input.pair, false, items, format);
+    answer += ",\"category\":" + quoted(category(decision.verdict));
+    answer += ",\"output\":" +
+              quoted(decision.printedVerdict() + std::string(decision.tableText()));
+    answer += ",\"trace\":" + quoted(trace.text());
+  }
+  answer += "}";
+  return answer.c_str();
+}
+
+// For two codec types: the preferred configuration numbers that each accepts
+// and, for every pair of them, the category of the verdict.
+EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
+  auto numbers = [](const std::string& type) {
+    std::string list;
+    for (int n = 0; n <= 15; ++n) {
+      if (tfo::readLine(type + " " + std::to_string(n) + " GSM_FR 0").kind ==
+          tfo::LineKind::accepted) {
+        if (!list.empty()) list += ",";
+        list += std::to_string(n);
+      }
+    }
+    return list;
+  };
+  const std::string local(localType), distant(distantType);
+  answer = "{\"local\":[" + numbers(local) + "],\"distant\":[" + numbers(distant) + "],\"cells\":[";
+  bool firstRow = true;
+  for (int l = 0; l <= 15; ++l) {
+    std::string row;
+    for (int d = 0; d <= 15; ++d) {
+      const tfo::LineOutcome input =
+          tfo::readLine(local + " " + std::to_string(l) + " " + distant + " " + std::to_string(d));
+      if (input.kind != tfo::LineKind::accepted) continue;
+      if (!row.empty()) row += ",";
+      row += quoted(category(tfo::decidePair(input.pair).verdict));
+    }
+    if (row.empty()) continue;
+    answer += (firstRow ? "[" : ",[") + row + "]";
+    firstRow = false;
+  }
+  answer += "]}";
+  return answer.c_str();
+}
+
+}  // extern "C"
