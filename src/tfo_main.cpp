@@ -211,6 +211,7 @@ void flushStreams() {
 
 }  // namespace
 
+// For the other files; this one, which owns the writer, uses it directly.
 void writeOut(std::string_view text) { active->out.put(text); }
 
 void writeErr(std::string_view text) {
@@ -307,7 +308,7 @@ constexpr std::string_view exitAcknowledged = " OK exit now\n";
 }  // namespace
 
 int helptext() {
-  writeOut(asText(helpBlock));
+  active->out.put(asText(helpBlock));
   return 1;
 }
 
@@ -425,7 +426,7 @@ bool formatTable(const TfoConfig* c, TableText* table) {
 
 int printData(TfoConfig* config) {
   TableText table;
-  if (formatTable(config, &table)) writeOut(table.view());
+  if (formatTable(config, &table)) active->out.put(table.view());
   return 0;
 }
 
@@ -996,17 +997,17 @@ int getInputData(TfoConfig* config, int* echoInput) {
   for (;;) {
     config->l_MACS = 0;
     config->oACS = config->cSCS = config->iACS = 0;
-    writeOut(prompt);
+    active->out.put(prompt);
     RecognisedLine recognised;
     do {
       std::string_view line;
       if (!active->in.next(&line)) return 0;
       recognised = recogniseLine(line, &context, config);
       if (recognised.kind == LineKind::comment) *echoInput = 1;
-      if (*echoInput != 0) writeOut(line);
+      if (*echoInput != 0) active->out.put(line);
     } while (recognised.kind == LineKind::comment);
     switch (recognised.kind) {
-      case LineKind::exit: writeOut(exitAcknowledged); return 0;
+      case LineKind::exit: active->out.put(exitAcknowledged); return 0;
       case LineKind::accepted: return 1;
       case LineKind::help: helptext(); break;
       case LineKind::refused: writeErr(recognised.message); break;
@@ -1026,8 +1027,8 @@ void explainPair(TfoConfig* config) {
     tfo_decision_main(config);
   }
   printData(config);
-  writeOut("\nWhy:\n");
-  writeOut(trace.text(1));
+  active->out.put("\nWhy:\n");
+  active->out.put(trace.text(1));
 }
 
 int runLoop(bool explain) {
@@ -1035,7 +1036,7 @@ int runLoop(bool explain) {
   int echoInput = 0;
   helptext();
   while (getInputData(&config, &echoInput) != 0) {
-    writeOut(asText(separatorBlock));
+    active->out.put(asText(separatorBlock));
     if (explain) {
       explainPair(&config);
       continue;
@@ -1043,7 +1044,7 @@ int runLoop(bool explain) {
     tfo_decision_main(&config);
     printData(&config);
   }
-  writeOut(asText(bannerBlock));
+  active->out.put(asText(bannerBlock));
   flushStreams();
   return 0;
 }
