@@ -986,7 +986,7 @@ Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
     const TraceScope scope(trace != nullptr ? trace : activeTrace);
     decision.verdict = decideTfo(&decision.result);
   }
-  if (!formatTable(&decision.result, &decision.table)) decision.table.size = 0;
+  formatTable(&decision.result, &decision.table);  // leaves the empty table of pairs without one
   return decision;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +34,6 @@ const Format formats[] = {
 
 // What a number item should hold: the value, saturated to 32 bits.
 std::int32_t saturated(const char* digits) {
-  errno = 0;
   const long long value = std::strtoll(digits, nullptr, 10);
   return static_cast<std::int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
