@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 // Microbenchmarks of the work done per input line: scanning each line
 // format, deciding typical pairs, and formatting a result table.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
 
-#include "tfo.h"
+#include "reader.h"
+#include "table.h"
+#include "tfo_decision.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The whole console path (read, recognise, fill, decide, print), plain and
 // with traces, on arbitrary bytes: it must end normally, with no line that no
 // input may cause.
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "invariants.h"
-#include "tfo.h"
+#include "tfo/tfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);

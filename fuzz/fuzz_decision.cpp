@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decision and the table on arbitrary records that the input reader
 // could have accepted, checked against the invariants.
 #include <cstdint>
@@ -5,8 +6,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "explicit_config.h"
 #include "invariants.h"
-#include "tfo.h"
+#include "output.h"
+#include "presets.h"
+#include "table.h"
+#include "tfo_decision.h"
 
 namespace {
 
@@ -57,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out, err;
   std::string problem;
   {
-    tfo::MemoryConsole console("", &out, &err);
+    tfo::OutputToMemory console(&out, &err);
     problem = tfo::checkAcceptedPair(config, err);
     tfo::tfo_decision_main(&config);
     tfo::printData(&config);

@@ -1,3 +1,4 @@
-#include "tfo.h"
+// SPDX-License-Identifier: Apache-2.0
+#include "console.h"
 
 int main() { return tfo::runConsole(/*explain=*/true); }

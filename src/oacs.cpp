@@ -1,72 +1,25 @@
-// Mode-set primitives, the low- and high-mode rules, and the fixed rule
-// sequences that pick an optimised ACS when both sides may be modified.
+// SPDX-License-Identifier: Apache-2.0
+// The low- and high-mode rules, and the fixed rule sequences that pick an
+// optimised ACS when both sides may be modified.
+#include "oacs.h"
+
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <span>
 #include <string>
 
-#include "tfo.h"
+#include "mode_sets.h"
+#include "output.h"
+#include "trace.h"
+#include "trace_words.h"
 
 namespace tfo {
-
-namespace {
-
-constexpr auto modeCounts = [] {
-  std::array<std::uint8_t, 256> counts{};
-  for (int set = 0; set < 256; ++set)
-    counts[set] = static_cast<std::uint8_t>(std::popcount(static_cast<unsigned>(set)));
-  return counts;
-}();
-
-}  // namespace
-
-// A table, as the machine need not have a popcount instruction.
-int nModes(ModeSet set) { return modeCounts[set]; }
-
-ModeSet findHighest(ModeSet set) { return static_cast<ModeSet>(std::bit_floor(set)); }
-
-ModeSet findLowest(ModeSet set) { return static_cast<ModeSet>(set & -set); }
-
-void selectMode(std::int32_t mode, ModeSet* candidates, ModeSet* selection) {
-  if ((mode & *candidates) == 0) return;
-  *candidates = static_cast<ModeSet>(*candidates & ~mode);
-  *selection = static_cast<ModeSet>(*selection | mode);
-}
-
-void notInclude(std::int32_t mode, ModeSet* candidates) {
-  *candidates = static_cast<ModeSet>(*candidates & ~mode);
-}
-
-void selectHighest(ModeSet* candidates, ModeSet* selection) {
-  selectMode(findHighest(*candidates), candidates, selection);
-}
-
-void selectLowest(ModeSet* candidates, ModeSet* selection) {
-  selectMode(findLowest(*candidates), candidates, selection);
-}
-
-int ready(ModeSet candidates, ModeSet selection, std::int32_t limit) {
-  const std::int64_t selected = nModes(selection);
-  if (selected == limit) return 1;
-  return selected + nModes(candidates) <= limit ? 1 : 0;
-}
 
 int lowModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate, int rateKind) {
   const ModeSet threshold = rateKind != 0 ? mode7_40 : mode5_90;
   const ModeSet lowest = findLowest(candidate);
   const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
   const int passes = lowest > threshold && lowest > sidesLowest ? 0 : 1;
-  if (tracing()) {
-    traceStep(TraceKind::rule, 2,
-              "low-mode rule: the lowest mode " + modeOf(lowest) + " against the threshold " +
-                  modeOf(threshold) + (rateKind != 0 ? " (full rate)" : " (half rate)") +
-                  " and the lower of the sides' lowest modes, " + modeOf(sidesLowest) + ": " +
-                  (!passes               ? "fails, above both"
-                   : lowest <= threshold ? "passes, not above the threshold"
-                                         : "passes, not above the sides' lowest modes"),
-              candidate, passes != 0);
-  }
+  traceLowModeRule(candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
   return passes;
 }
 
@@ -75,14 +28,7 @@ int highModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
   const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
   const ModeSet floor = sidesHighest >> 1;
   const int passes = highest >= floor ? 1 : 0;
-  if (tracing()) {
-    traceStep(TraceKind::rule, 2,
-              "high-mode rule: the highest mode " + modeOf(highest) +
-                  " against one mode below the lower of the sides' highest modes, " +
-                  modeOf(sidesHighest) + " -> " + modeOf(floor) + ": " +
-                  (passes ? "passes" : "fails, more than one mode below"),
-              candidate, passes != 0);
-  }
+  traceHighModeRule(candidate, highest, sidesHighest, floor, passes != 0);
   return passes;
 }
 

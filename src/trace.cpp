@@ -1,6 +1,8 @@
-// The decision trace: the scope that switches recording on, and the words
-// in which steps name their sets and modes.
-#include "tfo.h"
+// SPDX-License-Identifier: Apache-2.0
+// The trace scope, the recording of steps, and the names of sets and modes.
+#include "trace.h"
+
+#include "names.h"
 
 namespace tfo {
 
@@ -41,9 +43,6 @@ std::string modeList(ModeSet set, bool wideband) {
   return list + "}";
 }
 
-std::string typeName(CodecType type) {
-  const std::string_view name = codecName(type);
-  return std::string(name.substr(0, name.find(' ')));
-}
+std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }
 
 }  // namespace tfo

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console on the process's own streams: no heap allocation per line.
+#include "console.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,8 +11,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-#include "tfo.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: Apache-2.0
 // Pair classes, immediate and optimised sets, acceptability, the verdicts,
 // and the display names of codec types and modes.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tfo.h"
+#include "names.h"
+#include "output.h"
+#include "reader.h"
+#include "tfo_decision.h"
 
 namespace tfo {
 namespace {
@@ -13,7 +17,7 @@ namespace {
 TfoConfig pairFrom(std::string_view line) {
   TfoConfig config{};
   LineContext context;
-  const RecognisedLine recognised = recogniseLine(line, &context, &config);
+  const ScannedLine recognised = recogniseLine(line, &context, &config);
   EXPECT_EQ(recognised.kind, LineKind::accepted) << line << ": " << recognised.message;
   return config;
 }
@@ -23,7 +27,7 @@ TEST(Naming, CodecNames) {
                                     "OHR_AMR    ", "FR_AMR-WB  ", "OHR_AMR-WB ", "OFR_AMR-WB ",
                                     "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     "};
   std::string out, err;
-  MemoryConsole console("", &out, &err);
+  OutputToMemory console(&out, &err);
   for (int type = 0; type < codecTypeCount; ++type)
     EXPECT_EQ(codecName(static_cast<CodecType>(type)), names[type]);
   EXPECT_EQ(err, "");
@@ -50,7 +54,7 @@ TEST(Naming, BadArgumentsGivePlaceholderAndOneLine) {
     std::string out, err;
     std::string_view name;
     {
-      MemoryConsole console("", &out, &err);
+      OutputToMemory console(&out, &err);
       name = c.name();
     }
     EXPECT_EQ(name, c.placeholder);
@@ -289,7 +293,7 @@ TEST(Decision, PrintsTheVerdictAndTellsAdaptiveClasses) {
     std::string out, err;
     int result;
     {
-      MemoryConsole console("", &out, &err);
+      OutputToMemory console(&out, &err);
       result = tfo_decision_main(&config);
     }
     EXPECT_EQ(result, c.result) << c.line;

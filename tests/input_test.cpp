@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Preferred configurations, explicit configuration checks and the
 // recognition of input lines.
 #include <gtest/gtest.h>
@@ -5,7 +6,11 @@
 #include <climits>
 #include <string>
 
-#include "tfo.h"
+#include "console.h"
+#include "explicit_config.h"
+#include "output.h"
+#include "presets.h"
+#include "reader.h"
 
 namespace tfo {
 namespace {
@@ -121,7 +126,7 @@ TEST(PreferredConfig, PrintingFormWritesTheRefusal) {
   std::string out, err;
   int accepted, refused;
   {
-    MemoryConsole console("", &out, &err);
+    OutputToMemory console(&out, &err);
     accepted = setPreferredConfig(&config, Side::local, 1);
     refused = setPreferredConfig(&config, Side::local, 7);
   }
@@ -305,7 +310,7 @@ TEST(RecogniseLine, CommandsFormatsAndKeywords) {
   for (const LineCase& c : cases) {
     TfoConfig config{};
     LineContext context;
-    const RecognisedLine got = recogniseLine(c.line, &context, &config);
+    const ScannedLine got = recogniseLine(c.line, &context, &config);
     EXPECT_EQ(got.kind, c.kind) << c.line;
     EXPECT_EQ(got.message, c.message) << c.line;
   }
@@ -327,7 +332,7 @@ TEST(RecogniseLine, LinesWithoutTokenFollowTheLatestToken) {
   for (const Case& c : cases) {
     TfoConfig config{};
     LineContext context;
-    RecognisedLine got{};
+    ScannedLine got{};
     for (std::string_view line : c.lines) {
       if (!line.empty()) got = recogniseLine(line, &context, &config);
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What must hold for every pair that the input reader accepts: checked by the
 // exhaustive test and by the fuzz targets.
 #pragma once
@@ -5,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tfo.h"
+#include "mode_sets.h"
+#include "table.h"
+#include "tfo_decision.h"
 
 namespace tfo {
 
@@ -25,7 +28,7 @@ inline std::string forbiddenErrorIn(std::string_view err) {
 
 // Decides the pair and builds its table as the console does; returns the
 // first broken invariant, or "". err is the standard error that the caller's
-// MemoryConsole collects.
+// OutputToMemory collects.
 inline std::string checkAcceptedPair(const TfoConfig& accepted, const std::string& err) {
   const std::size_t errBefore = err.size();
   const PairClass kind = pairClass(accepted.l_Type, accepted.d_Type);

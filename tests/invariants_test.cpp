@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every 4-item line over all codec types and the numbers -1 to 16 on each
 // side: every accepted pair is complete and meets the invariants.
 #include "invariants.h"
@@ -6,8 +7,10 @@
 
 #include <string>
 
+#include "mode_sets.h"
+#include "output.h"
 #include "preferred_lines.h"
-#include "tfo.h"
+#include "reader.h"
 
 namespace tfo {
 namespace {
@@ -20,7 +23,7 @@ bool sideComplete(ModeSet acs, ModeSet scs, int macs, int om, CodecType type) {
 
 TEST(Invariants, EveryPreferredPair) {
   std::string out, err;
-  MemoryConsole console("", &out, &err);
+  OutputToMemory console(&out, &err);
   int accepted = 0;
   for (const std::string& line : preferredLines(-1, 16)) {
     TfoConfig config{};

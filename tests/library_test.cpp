@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pieces for other front ends are what the console prints, byte for byte.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "preferred_lines.h"
-#include "tfo.h"
+#include "tfo/tfo.h"
 
 namespace tfo {
 namespace {

@@ -1,9 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
 // Mode-set primitives, the two mode rules and the optimised mode selection.
+#include "oacs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "tfo.h"
+#include "mode_sets.h"
+#include "output.h"
 
 namespace tfo {
 namespace {
@@ -162,7 +166,7 @@ TEST(OptimisedSelection, WorkedExamples) {
     SCOPED_TRACE(testing::Message() << "rate " << c.rate << " candidates " << int{c.candidates}
                                     << " limit " << c.limit);
     std::string out, err;
-    MemoryConsole console("", &out, &err);
+    OutputToMemory console(&out, &err);
     EXPECT_EQ(calc_OACS(c.candidates, c.limit, c.rate), c.expected);
     EXPECT_EQ(
         c.rate == 1 ? calc_OACS_FR(c.candidates, c.limit) : calc_OACS_HR(c.candidates, c.limit),
@@ -172,7 +176,7 @@ TEST(OptimisedSelection, WorkedExamples) {
 
 TEST(OptimisedSelection, EmptyCandidatesGiveEmptyResult) {
   std::string out, err;
-  MemoryConsole console("", &out, &err);
+  OutputToMemory console(&out, &err);
   for (int rate = 0; rate <= 1; ++rate) {
     for (int limit = 0; limit <= 8; ++limit) EXPECT_EQ(calc_OACS(0, limit, rate), 0);
   }
@@ -188,7 +192,7 @@ TEST(OptimisedSelection, PropertiesOverEverySetAndLimit) {
         std::string out, err;
         ModeSet result;
         {
-          MemoryConsole console("", &out, &err);
+          OutputToMemory console(&out, &err);
           result = calc_OACS(static_cast<ModeSet>(set), limit, rate);
         }
         SCOPED_TRACE(testing::Message() << "rate " << rate << " set " << set << " limit " << limit);
@@ -211,7 +215,7 @@ TEST(OptimisedSelection, PropertiesOverEverySetAndLimit) {
 // Not reachable from input, but a negative limit must not loop for ever.
 TEST(OptimisedSelection, NegativeLimitEnds) {
   std::string out, err;
-  MemoryConsole console("", &out, &err);
+  OutputToMemory console(&out, &err);
   EXPECT_EQ(calc_OACS_FR(0xFF, -1), 0x5D);
   const std::string point3 = "ERROR: This point 3 must never be reached.\n";
   EXPECT_EQ(err, point3 + point3 + point3);

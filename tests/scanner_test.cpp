@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scanner of the three line formats, checked against the C library's
 // sscanf with the same patterns on many generated lines.
+#include "scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "tfo.h"
+#include "reader.h"
 
 namespace tfo {
 namespace {
@@ -155,8 +158,12 @@ TEST(Scanner, FirstFittingFormatAgreesWithSscanf) {
         break;
       }
     }
-    ScanItem items[10];
-    ASSERT_EQ(lineFormat(line, items), expected) << "[" << line << "]";
+    LineContext context;
+    const ScannedLine scanned = scanLine(line, &context);
+    // Commands are recognised before the formats are tried.
+    if (scanned.kind != LineKind::accepted && scanned.kind != LineKind::refused) continue;
+    ASSERT_EQ(scanned.format, expected) << "[" << line << "]";
+    const ScanItem* items = scanned.items;
     ++fitted[expected];
     const Format* format = expected == 4 ? &formats[0] : expected == 7 ? &formats[1] : &formats[2];
     for (int i = 0; i < expected; ++i) {

@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: Apache-2.0
 // The trace comes from the decision itself: it never changes a decision, and
 // what it records agrees with what the decision computed.
+#include "trace.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "preferred_lines.h"
-#include "tfo.h"
+#include "tfo/tfo.h"
+#include "tfo_decision.h"
 
 namespace tfo {
 namespace {

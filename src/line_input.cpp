@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: Apache-2.0
+// Reading input a line at a time, from a descriptor through one buffer or
+// from a text in memory.
+#include "line_input.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "output.h"
+
+namespace tfo {
+
+void LineReader::fromDescriptor(int fd) {
+  fd_ = fd;
+  data_ = buffer_;
+  begin_ = end_ = 0;
+  ended_ = false;
+}
+
+void LineReader::fromMemory(std::string_view text) {
+  fd_ = -1;
+  data_ = text.data();
+  begin_ = 0;
+  end_ = text.size();
+  ended_ = true;
+}
+
+bool LineReader::next(std::string_view* line) {
+  for (;;) {
+    const std::size_t available = end_ - begin_;
+    const std::size_t window = std::min(available, maxRead);
+    const char* start = data_ + begin_;
+    const void* lineEnd = window > 0 ? std::memchr(start, '\n', window) : nullptr;
+    std::size_t length;
+    if (lineEnd != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
+    } else if (available >= maxRead || ended_) {
+      length = window;
+    } else {
+      refill();
+      continue;
+    }
+    if (length == 0) return false;
+    *line = {start, length};
+    begin_ += length;
+    return true;
+  }
+}
+
+void LineReader::refill() {
+  if (begin_ > 0) {
+    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // Whatever was printed so far (the prompt) shows before the tool waits.
+  flushOutput();
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    ended_ = true;  // end of input, or input that cannot be read
+    return;
+  }
+}
+
+}  // namespace tfo

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: Apache-2.0
+// The output layer: writing blocks to descriptors or memory, the routing of
+// messages, and what happens when standard output cannot be written.
+#include "output.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tfo {
+
+void Writer::toDescriptor(int fd, FailureHandler onFailure) {
+  fd_ = fd;
+  memory_ = nullptr;
+  onFailure_ = onFailure;
+  used_ = 0;
+}
+
+void Writer::toMemory(std::string* memory) {
+  fd_ = -1;
+  memory_ = memory;
+  used_ = 0;
+}
+
+void Writer::flush() {
+  if (used_ == 0) return;
+  const std::size_t size = used_;
+  used_ = 0;
+  emit({buffer_, size});
+}
+
+void Writer::emit(std::string_view text) {
+  if (memory_ != nullptr) {
+    memory_->append(text);
+    return;
+  }
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd_, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (onFailure_ != nullptr) onFailure_(written < 0 ? errno : EIO);
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+namespace {
+
+void standardOutputFailed(int error);
+
+// The process's own streams, ready before anything is written.
+struct StandardOutput : Output {
+  StandardOutput() {
+    out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
+    err.toDescriptor(STDERR_FILENO, nullptr);
+  }
+};
+StandardOutput standardOutput;
+
+void standardOutputFailed(int error) {
+  // Messages already made still reach standard error. A reader that went away
+  // ends the run quietly; anything else is reported.
+  if (standardOutput.messages != &standardOutput.out) standardOutput.err.flush();
+  if (error != EPIPE) {
+    char line[256];
+    const int length = std::snprintf(line, sizeof line, "tfo: cannot write standard output: %s\n",
+                                     std::strerror(error));
+    if (length > 0) {
+      const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line, size);
+    }
+  }
+  std::_Exit(outputFailureStatus);
+}
+
+bool sameTarget(int first, int second) {
+  struct stat a {};
+  struct stat b {};
+  if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+Output* activeOutput = &standardOutput;
+
+void useStandardOutput() {
+  const bool together = sameTarget(STDOUT_FILENO, STDERR_FILENO);
+  standardOutput.messages = together ? &standardOutput.out : &standardOutput.err;
+  standardOutput.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
+  activeOutput = &standardOutput;
+}
+
+void flushOutput() {
+  activeOutput->out.flush();
+  activeOutput->err.flush();
+}
+
+void failInternally(std::string_view message) {
+  writeErr(message);
+  flushOutput();
+  std::exit(internalFailureStatus);
+}
+
+OutputToMemory::OutputToMemory(std::string* out, std::string* err)
+    : output_(std::make_unique<Output>()), previous_(activeOutput) {
+  output_->out.toMemory(out);
+  output_->err.toMemory(err);
+  output_->messagesAtOnce = true;  // so err is always up to date
+  activeOutput = output_.get();
+}
+
+OutputToMemory::~OutputToMemory() {
+  flushOutput();
+  activeOutput = previous_;
+}
+
+}  // namespace tfo

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: Apache-2.0
+// The output layer: the writer that collects output into large blocks, where
+// standard output and standard error go, flushing, write failures, and the
+// exit of an internal consistency failure.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tfo {
+
+inline constexpr int internalFailureStatus = 70;
+inline constexpr int outputFailureStatus = 74;
+
+// Collects output and hands it on in large blocks, to a descriptor or to memory.
+class Writer {
+ public:
+  using FailureHandler = void (*)(int error);
+
+  void toDescriptor(int fd, FailureHandler onFailure);
+  void toMemory(std::string* memory);
+  // Runs several times for every line.
+  [[gnu::always_inline]] void put(std::string_view text) {
+    while (text.size() > sizeof buffer_ - used_) {
+      const std::size_t room = sizeof buffer_ - used_;
+      std::memcpy(buffer_ + used_, text.data(), room);
+      used_ = sizeof buffer_;
+      text.remove_prefix(room);
+      flush();
+    }
+    if (text.empty()) return;
+    std::memcpy(buffer_ + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void flush();
+
+ private:
+  void emit(std::string_view text);
+
+  int fd_ = -1;
+  std::string* memory_ = nullptr;
+  FailureHandler onFailure_ = nullptr;
+  std::size_t used_ = 0;
+  char buffer_[1 << 16];
+};
+
+// Where a run writes: standard output, and standard error for messages.
+struct Output {
+  Writer out;
+  Writer err;
+  // Where messages go: out itself when both streams lead to the same place,
+  // so that one buffer keeps them in the order they happened.
+  Writer* messages = &err;
+  bool messagesAtOnce = false;  // standard error is a terminal, or memory
+};
+
+// The output in use: the process's standard streams unless redirected.
+extern Output* activeOutput;
+
+// Points the process's output at its standard streams, deciding once how
+// messages reach standard error.
+void useStandardOutput();
+
+inline void writeOut(std::string_view text) { activeOutput->out.put(text); }
+
+// One message on standard error, kept in order with standard output.
+inline void writeErr(std::string_view text) {
+  activeOutput->messages->put(text);
+  if (activeOutput->messagesAtOnce) activeOutput->messages->flush();
+}
+
+// Hands on everything written so far; runs before every blocking read.
+void flushOutput();
+
+// An internal consistency failure: the message, then the process ends.
+[[noreturn]] void failInternally(std::string_view message);
+
+// While it lives, output goes to the two strings instead of the streams.
+class OutputToMemory {
+ public:
+  OutputToMemory(std::string* out, std::string* err);
+  ~OutputToMemory();
+  OutputToMemory(const OutputToMemory&) = delete;
+  OutputToMemory& operator=(const OutputToMemory&) = delete;
+
+ private:
+  std::unique_ptr<Output> output_;
+  Output* previous_;
+};
+
+}  // namespace tfo

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: Apache-2.0
+// Preferred configurations: the fixed rows that a codec type's number gives.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "sides.h"
+
+namespace tfo {
+
+// The row that the type's preferred configuration number gives; false for a
+// number that the type refuses.
+bool presetRow(CodecType type, std::int32_t number, SideConfig* row);
+
+// Fills the side of the record (its type already set) from the number: an
+// empty view when accepted, else the refusal message. Nothing is printed.
+std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number);
+
+}  // namespace tfo

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: Apache-2.0
+// The commands and line formats of input, and the order in which a pair's
+// sides are looked up and checked.
+#include "reader.h"
+
+#include "explicit_config.h"
+#include "presets.h"
+#include "sides.h"
+
+namespace tfo {
+
+namespace {
+
+// The three line formats, tried in this order; the first that fits decides
+// and the rest of the line is ignored. Scanned as their patterns would be:
+//   4 items:  "%s    %d      %s     %d"
+//   7 items:  "%s    %d      %s     %s    %s    %d      %c"
+//   10 items: "%s    %s     %s   %d      %c    %s     %s    %s    %d      %c"
+// The 4- and 7-item formats share their first three items and all three
+// their first, so those are read once: a second scan would read the same.
+int fittingFormat(Scanner afterFirstItem, ScanItem* item) {
+  Scanner scanner = afterFirstItem;
+  if (scanner.number(&item[1]) && scanner.text(&item[2])) {
+    const Scanner afterThirdItem = scanner;
+    if (scanner.number(&item[3])) return 4;
+    scanner = afterThirdItem;
+    if (scanner.text(&item[3]) && scanner.text(&item[4]) && scanner.number(&item[5]) &&
+        scanner.character(&item[6]))
+      return 7;
+  }
+  scanner = afterFirstItem;
+  if (scanner.text(&item[1]) && scanner.text(&item[2]) && scanner.number(&item[3]) &&
+      scanner.character(&item[4]) && scanner.text(&item[5]) && scanner.text(&item[6]) &&
+      scanner.text(&item[7]) && scanner.number(&item[8]) && scanner.character(&item[9]))
+    return 10;
+  return 0;
+}
+
+constexpr std::string_view notSupported =
+    "\a\aERROR! This combination of parameters is not supported by this program\n";
+constexpr std::string_view unknownLocal = "\a\aERROR: unknown local Codec Type\n";
+constexpr std::string_view unknownDistant = "\a\aERROR: unknown distant codec type\n";
+constexpr std::string_view localNotAllowed = "\a\aERROR: local Codec Type not allowed here\n";
+constexpr std::string_view distantNotAllowed = "\a\aERROR: distant Codec Type not allowed here\n";
+
+// clang-format off
+constexpr SideItems fourItemSides[2] = {
+    // side          column     preferred keyword first unknown keyword
+    {Side::local,   Column::a, true,     0,      1,    unknownLocal},
+    {Side::distant, Column::a, true,     2,      3,    unknownDistant},
+};
+constexpr SideItems sevenItemSides[2] = {
+    {Side::local,   Column::a, true,     0,      1,    unknownLocal},
+    {Side::distant, Column::b, false,    2,      3,    distantNotAllowed},
+};
+constexpr SideItems tenItemSides[2] = {
+    {Side::local,   Column::b, false,    0,      1,    localNotAllowed},
+    {Side::distant, Column::b, false,    5,      6,    distantNotAllowed},
+};
+// clang-format on
+
+}  // namespace
+
+ScannedLine scanLine(std::string_view line, LineContext* context) {
+  ScannedLine scanned;
+  scanned.kind = LineKind::refused;
+  scanned.message = notSupported;
+  scanned.format = 0;
+  const ScanText text(line);
+  Scanner scanner(text);
+  ScanItem* items = scanned.items;
+  if (!scanner.text(&items[0])) {
+    // A line without a token continues a comment, and is refused otherwise.
+    if (context->afterComment) scanned = {LineKind::comment, {}, 0, {}};
+    return scanned;
+  }
+  const std::string_view token = items[0].text;
+  context->afterComment = token == ";";
+  if (context->afterComment) {
+    scanned.kind = LineKind::comment;
+  } else if (token == "e") {
+    scanned.kind = LineKind::exit;
+  } else if (token == "h") {
+    scanned.kind = LineKind::help;
+  } else {
+    scanned.format = fittingFormat(scanner, items);
+    if (scanned.format != 0) scanned.kind = LineKind::accepted;
+  }
+  if (scanned.kind != LineKind::refused) scanned.message = {};
+  text.pointInto(line, items, scanned.format == 0 ? 1 : scanned.format);
+  return scanned;
+}
+
+const SideItems* formatSides(int format) {
+  switch (format) {
+    case 4: return fourItemSides;
+    case 7: return sevenItemSides;
+    default: return tenItemSides;
+  }
+}
+
+bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config) {
+  return lookupKeyword(items[side.keyword].text, side.column, &fieldsOf(config, side.side).type);
+}
+
+std::string_view sideRefusal(const SideItems& side, const ScanItem* item, TfoConfig* config) {
+  if (!setSideType(side, item, config)) return side.unknown;
+  if (side.preferred) return preferredConfigRefusal(config, side.side, item[side.first].number);
+  return explicitConfigRefusal(config, side.side, item[side.first].text, item[side.first + 1].text,
+                               item[side.first + 2].number, item[side.first + 3].text[0]);
+}
+
+std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config) {
+  const SideItems* sides = formatSides(line.format);
+  const std::string_view refusal = sideRefusal(sides[0], line.items, config);
+  return refusal.empty() ? sideRefusal(sides[1], line.items, config) : refusal;
+}
+
+ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
+  ScannedLine scanned = scanLine(line, context);
+  if (scanned.kind != LineKind::accepted) return scanned;
+  scanned.message = pairRefusal(scanned, config);
+  if (!scanned.message.empty()) scanned.kind = LineKind::refused;
+  return scanned;
+}
+
+}  // namespace tfo

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: Apache-2.0
+// Reading one line: the commands, the three line formats, and the sides of
+// a pair looked up and checked. Pure: nothing is read or printed here.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "keywords.h"
+#include "scanner.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// What a call of getInputData carries from line to line: whether the latest
+// line that had a token was a comment.
+struct LineContext {
+  bool afterComment = false;
+};
+
+// A line before its sides are settled.
+struct ScannedLine {
+  // accepted here: a pair in one of the formats, its sides not yet checked.
+  LineKind kind;
+  std::string_view message;  // the refusal, for LineKind::refused
+  int format;                // 4, 7 or 10 for a pair, else 0
+  ScanItem items[10];        // the items of its format, pointing into the line
+};
+
+// The command or format of a line; the line is one read of the console: at
+// most 254 characters, and what follows a NUL byte is not read.
+ScannedLine scanLine(std::string_view line, LineContext* context);
+
+// How one side of a format is read: the item of its keyword and the column
+// to look it up in, then a preferred number or the explicit items (ACS, SCS,
+// MACS, OM) from the item first on.
+struct SideItems {
+  Side side;
+  Column column;
+  bool preferred;
+  std::uint8_t keyword;
+  std::uint8_t first;
+  std::string_view unknown;  // the refusal of a keyword not in the column
+};
+
+// The two sides of a format with 4, 7 or 10 items, local first.
+const SideItems* formatSides(int format);
+
+// Sets the side's type from its keyword; false when it is not in the column.
+bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config);
+
+// The side's type and configuration set from its items: an empty view, or
+// the refusal.
+std::string_view sideRefusal(const SideItems& side, const ScanItem* items, TfoConfig* config);
+
+// Both sides of a pair line, local first: an empty view, or the first refusal.
+std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config);
+
+// The line scanned and, for a pair, its sides settled into the record; a
+// refused pair is LineKind::refused with its message.
+ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config);
+
+}  // namespace tfo

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: Apache-2.0
+// Scanning a line by a pattern of item kinds.
+#include "scanner.h"
+
+namespace tfo {
+
+int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
+  const ScanText text(line);
+  Scanner scanner(text);
+  int assigned = 0;
+  while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) ++assigned;
+  text.pointInto(line, items, assigned);
+  return assigned == 0 && scanner.exhausted() ? -1 : assigned;
+}
+
+}  // namespace tfo

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: Apache-2.0
+// The result table, built in a fixed buffer from a row template.
+#include "table.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "names.h"
+#include "output.h"
+#include "tfo_decision.h"
+
+namespace tfo {
+
+namespace {
+
+void append(TableText* table, std::string_view text) {
+  std::copy(text.begin(), text.end(), table->data.begin() + table->size);
+  table->size += text.size();
+}
+
+// A text of fixed length: copied without a call.
+template <std::size_t Size>
+void append(TableText* table, const char (&text)[Size]) {
+  std::copy_n(text, Size - 1, table->data.begin() + table->size);
+  table->size += Size - 1;
+}
+
+void appendNumber(TableText* table, std::int32_t number) {
+  char* at = table->data.data() + table->size;
+  table->size =
+      static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
+}
+
+// The OM line and the column header, by (local OM, distant OM).
+constexpr std::string_view omLines[2][2] = {
+    {"\n\tOM   = no\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
+     "\n\tOM   = no\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
+    {"\n\tOM   = yes\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
+     "\n\tOM   = yes\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
+};
+
+// A mode row is its name, then a TAB and a mark for each of the seven sets.
+constexpr std::size_t tableColumns = 7;
+using RowMarks = std::array<char, 2 * tableColumns>;
+
+// The marks of a row, indexed by seven bits: bit k is set when the set of
+// column k holds the row's mode.
+constexpr auto rowMarks = [] {
+  std::array<RowMarks, 1 << tableColumns> marks{};
+  for (std::size_t held = 0; held < marks.size(); ++held) {
+    for (std::size_t k = 0; k < tableColumns; ++k) {
+      marks[held][2 * k] = '\t';
+      marks[held][2 * k + 1] = (held >> k & 1) != 0 ? 'x' : '-';
+    }
+  }
+  return marks;
+}();
+
+// Each set spread over eight bytes, byte b holding bit b of the set: shifted
+// by k and ORed together, they give every row's seven bits at once.
+constexpr auto spreadBits = [] {
+  std::array<std::uint64_t, 256> spread{};
+  for (unsigned set = 0; set < spread.size(); ++set) {
+    for (unsigned bit = 0; bit < 8; ++bit) {
+      if ((set >> bit & 1) != 0) spread[set] |= std::uint64_t{1} << (8 * bit);
+    }
+  }
+  return spread;
+}();
+
+template <std::size_t NameWidth>
+using RowName = std::array<char, NameWidth>;
+// Highest mode first.
+constexpr RowName<4> amrRowNames[] = {
+    {'1', '2', '.', '2'}, {'1', '0', '.', '2'}, {'7', '.', '9', '5'}, {'7', '.', '4', '0'},
+    {'6', '.', '7', '0'}, {'5', '.', '9', '0'}, {'5', '.', '1', '5'}, {'4', '.', '7', '5'}};
+constexpr RowName<5> wbRowNames[] = {{'2', '3', '.', '8', '5'},
+                                     {'1', '5', '.', '8', '5'},
+                                     {'1', '2', '.', '6', '5'},
+                                     {' ', '8', '.', '8', '5'},
+                                     {' ', '6', '.', '6', '0'}};
+
+template <std::size_t Rows, std::size_t NameWidth>
+void appendRows(TableText* table, const RowName<NameWidth> (&names)[Rows],
+                const ModeSet (&columns)[tableColumns]) {
+  std::uint64_t held = 0;
+  for (std::size_t k = 0; k < tableColumns; ++k) held |= spreadBits[columns[k]] << k;
+  char* at = table->data.data() + table->size;
+  for (std::size_t row = 0; row < Rows; ++row) {
+    const std::size_t bit = Rows - 1 - row;
+    at = std::copy_n(names[row].begin(), NameWidth, at);
+    at = std::copy_n(rowMarks[held >> (8 * bit) & 0x7F].begin(), 2 * tableColumns, at);
+    *at++ = '\n';
+  }
+  table->size = static_cast<std::size_t>(at - table->data.data());
+}
+
+}  // namespace
+
+bool formatTable(const TfoConfig* c, TableText* table) {
+  const PairClass kind = pairClass(c->l_Type, c->d_Type);
+  const bool wideband = kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
+  if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return false;
+  table->size = 0;
+  append(table, "\n\t");
+  append(table, codecName(c->l_Type));
+  append(table, "\t\t\t\t");
+  append(table, codecName(c->d_Type));
+  append(table, "\n\tMACS = ");
+  appendNumber(table, c->l_MACS);
+  append(table, "\t\t\t\tMACS = ");
+  appendNumber(table, c->d_MACS);
+  append(table, omLines[c->l_OM != 0][c->d_OM != 0]);
+  const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
+                                         c->cSCS,  c->d_ACS, c->d_SCS};
+  if (wideband) {
+    appendRows(table, wbRowNames, columns);
+  } else {
+    appendRows(table, amrRowNames, columns);
+  }
+  return true;
+}
+
+int printData(TfoConfig* config) {
+  TableText table;
+  if (formatTable(config, &table)) writeOut(table.view());
+  return 0;
+}
+
+}  // namespace tfo

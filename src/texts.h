@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: Apache-2.0
+// The console's fixed texts: the help text, the prompt, the separator before
+// each verdict, and the closing banner.
+#pragma once
+
+#include <string_view>
+
+namespace tfo {
+
+extern const std::string_view helpText;
+extern const std::string_view bannerText;
+extern const std::string_view separatorText;  // a line of hyphens, then "==> "
+inline constexpr std::string_view promptText =
+    " \nYour input, please; (e=exit h=help ;=comment):\n\n";
+inline constexpr std::string_view exitAcknowledged = " OK exit now\n";
+
+// Prints the help text; always 1.
+int helptext();
+
+}  // namespace tfo

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: Apache-2.0
+// The words of the decision's traced steps: one helper for each kind of
+// step, so that the decision spends one line on each. All of them record
+// only while a trace is on, and cost a test of tracing() otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tfo/tfo.h"
+#include "tfo_decision.h"
+
+namespace tfo {
+
+// The tests of the verdict chains, each with its label and words.
+enum class Check : std::uint8_t {
+  wbHighModes,
+  wbNeither,
+  wbLocalOnly,
+  wbDistantOnly,
+  wbBothTakeOver,
+  amrSameAcs,
+  amrFrHrMatching,
+  amrNotAcceptable,
+  amrSameSets,
+  amrLowerPart,
+  umtsSameSingleMode,
+  umtsNeither,
+  umtsLocalOnly,
+  umtsDistantSingle,
+  umtsLocalSupports,
+  umtsDistantOnly,
+  umtsLocalSingle,
+  umtsDistantSupports,
+};
+
+// Records the test with the record's sets in its words; returns the outcome.
+bool test(Check check, bool outcome, const TfoConfig* c);
+// A test whose parts are recorded under it: its line comes first, and gets
+// its outcome once the parts are done.
+std::size_t testHeading(Check check, const TfoConfig* c);
+bool testOutcome(std::size_t heading, bool outcome);
+
+void tracePairClass(const TfoConfig* c, PairClass kind);
+void traceVerdict(Verdict verdict);
+void traceTestsHeading();
+void traceFixedWb();
+void traceAdaptiveWbSets(const TfoConfig* c);
+void traceNothingToModify(ModeSet iACS);
+void traceSingleModeRule(ModeSet iACS);
+void traceBothAdaptChoice(ModeSet cSCS);
+void traceSingleModeChosen(ModeSet oACS);
+void traceImmediateCut(const TfoConfig* c, ModeSet common);
+void traceResult(std::string_view name, ModeSet set);
+void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowerOfDistant,
+                  ModeSet localSet, ModeSet distantSet, int limit);
+void traceBothSidesWay(const TfoConfig* c, int rate);
+void traceNeitherSideWay(ModeSet common, bool lowerOfBoth);
+void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, ModeSet common,
+                     bool passes);
+void traceNoFrHrMatching(const TfoConfig* c, bool frHrPair);
+void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int rateKind,
+                      ModeSet sidesLowest, bool passes);
+void traceHighModeRule(ModeSet candidate, ModeSet highest, ModeSet sidesHighest, ModeSet floor,
+                       bool passes);
+
+}  // namespace tfo

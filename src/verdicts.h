@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: Apache-2.0
+// The verdicts: their printed texts, stable identifiers and kinds, as one table.
+#pragma once
+
+#include <string_view>
+
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// The heading that every verdict of a UMTS AMR pair starts with.
+inline constexpr std::string_view singleModeHeading =
+    "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
+    "in single mode configurations! \n\n";
+
+}  // namespace tfo
