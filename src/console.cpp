@@ -62,7 +62,7 @@ int getInputData(TfoConfig* config, int* echoInput) {
     do {
       std::string_view line;
       if (!input->next(&line)) return 0;
-      scanned = scanLine(line, &context);
+      scanLine(line, &context, &scanned);
       if (scanned.kind == LineKind::comment) *echoInput = 1;
       if (*echoInput != 0) writeOut(line);
     } while (scanned.kind == LineKind::comment);

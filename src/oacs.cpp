@@ -19,7 +19,7 @@ int lowModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate, int rat
   const ModeSet lowest = findLowest(candidate);
   const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
   const int passes = lowest > threshold && lowest > sidesLowest ? 0 : 1;
-  traceLowModeRule(candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
+  if (tracing()) traceLowModeRule(candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
   return passes;
 }
 
@@ -28,7 +28,7 @@ int highModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
   const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
   const ModeSet floor = sidesHighest >> 1;
   const int passes = highest >= floor ? 1 : 0;
-  traceHighModeRule(candidate, highest, sidesHighest, floor, passes != 0);
+  if (tracing()) traceHighModeRule(candidate, highest, sidesHighest, floor, passes != 0);
   return passes;
 }
 

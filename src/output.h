@@ -64,7 +64,7 @@ extern Output* activeOutput;
 // messages reach standard error.
 void useStandardOutput();
 
-inline void writeOut(std::string_view text) { activeOutput->out.put(text); }
+[[gnu::always_inline]] inline void writeOut(std::string_view text) { activeOutput->out.put(text); }
 
 // One message on standard error, kept in order with standard output.
 inline void writeErr(std::string_view text) {

@@ -61,34 +61,35 @@ constexpr SideItems tenItemSides[2] = {
 
 }  // namespace
 
-ScannedLine scanLine(std::string_view line, LineContext* context) {
-  ScannedLine scanned;
-  scanned.kind = LineKind::refused;
-  scanned.message = notSupported;
-  scanned.format = 0;
+void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned) {
+  scanned->kind = LineKind::refused;
+  scanned->message = notSupported;
+  scanned->format = 0;
   const ScanText text(line);
   Scanner scanner(text);
-  ScanItem* items = scanned.items;
+  ScanItem* items = scanned->items;
   if (!scanner.text(&items[0])) {
     // A line without a token continues a comment, and is refused otherwise.
-    if (context->afterComment) scanned = {LineKind::comment, {}, 0, {}};
-    return scanned;
+    if (context->afterComment) {
+      scanned->kind = LineKind::comment;
+      scanned->message = {};
+    }
+    return;
   }
   const std::string_view token = items[0].text;
   context->afterComment = token == ";";
   if (context->afterComment) {
-    scanned.kind = LineKind::comment;
+    scanned->kind = LineKind::comment;
   } else if (token == "e") {
-    scanned.kind = LineKind::exit;
+    scanned->kind = LineKind::exit;
   } else if (token == "h") {
-    scanned.kind = LineKind::help;
+    scanned->kind = LineKind::help;
   } else {
-    scanned.format = fittingFormat(scanner, items);
-    if (scanned.format != 0) scanned.kind = LineKind::accepted;
+    scanned->format = fittingFormat(scanner, items);
+    if (scanned->format != 0) scanned->kind = LineKind::accepted;
   }
-  if (scanned.kind != LineKind::refused) scanned.message = {};
-  text.pointInto(line, items, scanned.format == 0 ? 1 : scanned.format);
-  return scanned;
+  if (scanned->kind != LineKind::refused) scanned->message = {};
+  text.pointInto(line, items, scanned->format == 0 ? 1 : scanned->format);
 }
 
 const SideItems* formatSides(int format) {
@@ -117,7 +118,8 @@ std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config) {
 }
 
 ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
-  ScannedLine scanned = scanLine(line, context);
+  ScannedLine scanned;
+  scanLine(line, context, &scanned);
   if (scanned.kind != LineKind::accepted) return scanned;
   scanned.message = pairRefusal(scanned, config);
   if (!scanned.message.empty()) scanned.kind = LineKind::refused;

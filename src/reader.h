@@ -27,9 +27,9 @@ struct ScannedLine {
   ScanItem items[10];        // the items of its format, pointing into the line
 };
 
-// The command or format of a line; the line is one read of the console: at
-// most 254 characters, and what follows a NUL byte is not read.
-ScannedLine scanLine(std::string_view line, LineContext* context);
+// The command or format of a line, with its items; the line is one read of
+// the console: at most 254 characters, and what follows a NUL byte is not read.
+void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned);
 
 // How one side of a format is read: the item of its keyword and the column
 // to look it up in, then a preferred number or the explicit items (ACS, SCS,

@@ -55,8 +55,8 @@ class ScanText {
   // The items read from the copy, as parts of the line it was made from.
   void pointInto(std::string_view line, ScanItem* items, int count) const {
     for (int i = 0; i < count; ++i) {
-      const auto offset = static_cast<std::size_t>(items[i].text.data() - text_);
-      items[i].text = line.substr(offset, items[i].text.size());
+      const std::ptrdiff_t offset = items[i].text.data() - text_;  // within the line's first bytes
+      items[i].text = {line.data() + offset, items[i].text.size()};
     }
   }
 

@@ -65,7 +65,7 @@ constexpr ModeSet singleModePreference[] = {mode6_70, mode7_40, mode5_90, mode5_
 Verdict decideAdaptiveWb(TfoConfig* c) {
   c->iACS = c->l_ACS & c->d_ACS;
   c->cSCS = c->l_SCS & c->d_SCS;
-  traceAdaptiveWbSets(c);
+  if (tracing()) traceAdaptiveWbSets(c);
   if (!test(Check::wbHighModes, c->iACS > wbModes6_60to12_65, c)) {
     if (test(Check::wbNeither, c->l_OM == 0 && c->d_OM == 0, c)) {
       c->oACS = wbModes6_60to12_65;
@@ -87,7 +87,7 @@ Verdict decideAdaptiveWb(TfoConfig* c) {
     }
   }
   // Common modes above 12.65, or both sides adaptive with nothing to change.
-  traceNothingToModify(c->iACS);
+  if (tracing()) traceNothingToModify(c->iACS);
   c->oACS = c->iACS;
   return Verdict::wbNoModification;
 }
@@ -95,7 +95,7 @@ Verdict decideAdaptiveWb(TfoConfig* c) {
 Verdict decideAmr(TfoConfig* c) {
   determine_IACS(c);
   determine_OACS(c);
-  traceTestsHeading();
+  if (tracing()) traceTestsHeading();
   if (test(Check::amrSameAcs, c->l_ACS == c->d_ACS, c)) return Verdict::amrSameAcs;
   const std::size_t matching = testHeading(Check::amrFrHrMatching, c);
   if (testOutcome(matching, FR_HR_matching(c))) return Verdict::amrFrHrMatching;
@@ -136,7 +136,7 @@ Verdict decideUmtsAmr(TfoConfig* c) {
   determine_IACS(c);
   determine_OACS(c);
   c->iACS = c->l_ACS & c->d_ACS;
-  traceSingleModeRule(c->iACS);
+  if (tracing()) traceSingleModeRule(c->iACS);
   if (test(Check::umtsSameSingleMode, nModes(c->iACS) == 1 && c->l_ACS == c->d_ACS, c))
     return Verdict::umtsOneCommonMode;
   if (test(Check::umtsNeither, c->l_OM == 0 && c->d_OM == 0, c)) return Verdict::umtsNoSideCanAdapt;
@@ -145,12 +145,12 @@ Verdict decideUmtsAmr(TfoConfig* c) {
   if (test(Check::umtsDistantOnly, c->l_OM == 0 && c->d_OM == 1, c))
     return oneSideAdapts(c, Side::distant);
   c->cSCS = c->l_SCS & c->d_SCS;
-  traceBothAdaptChoice(c->cSCS);
+  if (tracing()) traceBothAdaptChoice(c->cSCS);
   for (ModeSet mode : singleModePreference) {
     c->oACS = c->cSCS & mode;
     if (c->oACS != 0) break;
   }
-  traceSingleModeChosen(c->oACS);
+  if (tracing()) traceSingleModeChosen(c->oACS);
   return c->oACS != 0 ? Verdict::umtsBothAdaptFound : Verdict::umtsBothAdaptNone;
 }
 
@@ -158,7 +158,7 @@ Verdict decidePairClass(TfoConfig* c, PairClass kind) {
   switch (kind) {
     case PairClass::fixedWb:
       c->iACS = c->oACS = c->cSCS = wbModes6_60to12_65;
-      traceFixedWb();
+      if (tracing()) traceFixedWb();
       return Verdict::wbNoModification;
     case PairClass::adaptiveWb: return decideAdaptiveWb(c);
     case PairClass::amr: return decideAmr(c);
@@ -173,9 +173,9 @@ Verdict decidePairClass(TfoConfig* c, PairClass kind) {
 
 Verdict decideTfo(TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  tracePairClass(c, kind);
+  if (tracing()) tracePairClass(c, kind);
   const Verdict verdict = decidePairClass(c, kind);
-  traceVerdict(verdict);
+  if (tracing()) traceVerdict(verdict);
   return verdict;
 }
 
@@ -212,7 +212,8 @@ ModeSet contiguous_subset_selection(ModeSet candidate, int localFlag, int distan
     const bool lowerOfBoth =
         lowerOfLocal && (distantFlag != 0 || isLowerPart(candidate, distantSet));
     if (lowerOfBoth && nModes(candidate) <= limit) break;
-    traceRemoval(candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet, limit);
+    if (tracing() && (candidate & mask) != 0)
+      traceRemoval(candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet, limit);
     candidate = static_cast<ModeSet>(candidate & ~mask);
   }
   return candidate;
@@ -222,9 +223,9 @@ int determine_IACS(TfoConfig* c) {
   c->cSCS = c->l_SCS & c->d_SCS;
   c->cMACS = std::min(c->l_MACS, c->d_MACS);
   const ModeSet common = c->l_ACS & c->d_ACS;
-  traceImmediateCut(c, common);
+  if (tracing()) traceImmediateCut(c, common);
   c->iACS = contiguous_subset_selection(common, 0, 0, c->l_ACS, c->d_ACS, c->cMACS);
-  traceResult("iACS", c->iACS);
+  if (tracing()) traceResult("iACS", c->iACS);
   return 0;
 }
 
@@ -233,12 +234,12 @@ int determine_OACS(TfoConfig* c) {
     calc_OACS_case1(c);
   } else if (c->l_OM != 0 && c->d_OM != 0) {
     const int rate = rateKind(c->l_Type, c->d_Type);
-    traceBothSidesWay(c, rate);
+    if (tracing()) traceBothSidesWay(c, rate);
     c->oACS = calc_OACS(c->cSCS, c->cMACS, rate);
   } else {
     calc_OACS_case2(c);
   }
-  traceResult("oACS", c->oACS);
+  if (tracing()) traceResult("oACS", c->oACS);
   return 0;
 }
 
@@ -246,7 +247,7 @@ int calc_OACS_case1(TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
   const bool lowerOfBoth =
       contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
-  traceNeitherSideWay(common, lowerOfBoth);
+  if (tracing()) traceNeitherSideWay(common, lowerOfBoth);
   if (lowerOfBoth) {
     c->oACS = common;
   } else {
@@ -264,7 +265,7 @@ int calc_OACS_case2(TfoConfig* c) {
   const ModeSet supported = localAdapts ? c->l_SCS : c->d_SCS;
   const ModeSet common = supported & fixedAcs;
   const bool passes = contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS;
-  traceOneSideWay(localAdapts, fixedAcs, supported, common, passes);
+  if (tracing()) traceOneSideWay(localAdapts, fixedAcs, supported, common, passes);
   if (passes) {
     c->oACS = common;
   } else {
@@ -287,7 +288,7 @@ int FR_HR_matching(TfoConfig* c) {
   const bool frHrPair = (c->d_Type == HR_AMR && pairsWithHr(c->l_Type)) ||
                         (c->l_Type == HR_AMR && pairsWithHr(c->d_Type));
   if (!frHrPair || c->iACS == 0) {
-    traceNoFrHrMatching(c, frHrPair);
+    if (tracing()) traceNoFrHrMatching(c, frHrPair);
     return 0;
   }
   return acceptable(c, c->iACS);

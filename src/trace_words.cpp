@@ -94,30 +94,22 @@ std::string sides(const TfoConfig* c) {
 
 }  // namespace
 
-bool test(Check check, bool outcome, const TfoConfig* c) {
-  if (tracing())
-    traceStep(TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0,
-              outcome);
-  return outcome;
+void traceTest(Check check, bool outcome, const TfoConfig* c) {
+  traceStep(TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0, outcome);
 }
 
-std::size_t testHeading(Check check, const TfoConfig* c) {
-  if (!tracing()) return 0;
+std::size_t traceTestHeading(Check check, const TfoConfig* c) {
   traceStep(TraceKind::test, 1, checkLine(check, c) + "?");
   return activeTrace->steps.size() - 1;
 }
 
-bool testOutcome(std::size_t heading, bool outcome) {
-  if (tracing()) {
-    TraceStep& step = activeTrace->steps[heading];
-    step.text += outcome ? " yes" : " no";
-    step.held = outcome;
-  }
-  return outcome;
+void traceTestOutcome(std::size_t heading, bool outcome) {
+  TraceStep& step = activeTrace->steps[heading];
+  step.text += outcome ? " yes" : " no";
+  step.held = outcome;
 }
 
 void tracePairClass(const TfoConfig* c, PairClass kind) {
-  if (!tracing()) return;
   traceStep(TraceKind::pairClass, 0,
             "pair: " + sides(c) + ", " + std::string(classNames[static_cast<int>(kind)]) + " (" +
                 std::string(classReason(c->l_Type, c->d_Type, kind)) + ")");
@@ -126,7 +118,6 @@ void tracePairClass(const TfoConfig* c, PairClass kind) {
 // The verdict on one line: its lines trimmed and joined by " / "; the
 // single-mode heading, common to its class, is left out.
 void traceVerdict(Verdict verdict) {
-  if (!tracing()) return;
   std::string text;
   for (std::string_view part : verdictText(verdict)) {
     if (part != singleModeHeading) text += part;
@@ -144,19 +135,15 @@ void traceVerdict(Verdict verdict) {
   traceStep(TraceKind::verdict, 0, "verdict: " + words);
 }
 
-void traceTestsHeading() {
-  if (tracing()) traceStep(TraceKind::test, 0, "verdict tests:");
-}
+void traceTestsHeading() { traceStep(TraceKind::test, 0, "verdict tests:"); }
 
 void traceFixedWb() {
-  if (!tracing()) return;
   traceStep(TraceKind::sets, 0,
             "iACS, oACS and cSCS = {12.65, 8.85, 6.60}, whatever the sides hold",
             wbModes6_60to12_65);
 }
 
 void traceAdaptiveWbSets(const TfoConfig* c) {
-  if (!tracing()) return;
   constexpr bool wb = true;
   traceStep(TraceKind::sets, 0, "iACS = local ACS AND distant ACS = " + modeList(c->iACS, wb),
             c->iACS);
@@ -166,18 +153,16 @@ void traceAdaptiveWbSets(const TfoConfig* c) {
 }
 
 void traceNothingToModify(ModeSet iACS) {
-  if (tracing()) traceStep(TraceKind::sets, 1, "nothing to modify: oACS = iACS", iACS);
+  traceStep(TraceKind::sets, 1, "nothing to modify: oACS = iACS", iACS);
 }
 
 void traceSingleModeRule(ModeSet iACS) {
-  if (!tracing()) return;
   traceStep(TraceKind::sets, 0,
             "single-mode rule: iACS = local ACS AND distant ACS = " + modeList(iACS), iACS);
   traceTestsHeading();
 }
 
 void traceBothAdaptChoice(ModeSet cSCS) {
-  if (!tracing()) return;
   traceStep(TraceKind::test, 1,
             "e. both sides may be modified: one mode of cSCS " + modeList(cSCS) +
                 ", the first in the order 6.70, 7.40, 5.90, 5.15, 4.75, 7.95, 10.2, 12.2",
@@ -185,7 +170,6 @@ void traceBothAdaptChoice(ModeSet cSCS) {
 }
 
 void traceSingleModeChosen(ModeSet oACS) {
-  if (!tracing()) return;
   if (oACS != 0) {
     traceStep(TraceKind::sets, 2, "oACS = " + modeList(oACS), oACS);
   } else {
@@ -194,7 +178,6 @@ void traceSingleModeChosen(ModeSet oACS) {
 }
 
 void traceImmediateCut(const TfoConfig* c, ModeSet common) {
-  if (!tracing()) return;
   traceStep(TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS), c->cSCS);
   traceStep(TraceKind::sets, 0,
             "cMACS = the smaller MACS, of " + std::to_string(c->l_MACS) + " and " +
@@ -206,12 +189,11 @@ void traceImmediateCut(const TfoConfig* c, ModeSet common) {
 }
 
 void traceResult(std::string_view name, ModeSet set) {
-  if (tracing()) traceStep(TraceKind::sets, 1, std::string(name) + " = " + modeList(set), set);
+  traceStep(TraceKind::sets, 1, std::string(name) + " = " + modeList(set), set);
 }
 
 void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowerOfDistant,
                   ModeSet localSet, ModeSet distantSet, int limit) {
-  if (!tracing() || (candidate & mode) == 0) return;
   std::string why = modeList(candidate);
   if (!lowerOfLocal) {
     why += " is not a lower part of the local ACS " + modeList(localSet);
@@ -226,7 +208,6 @@ void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowe
 }
 
 void traceBothSidesWay(const TfoConfig* c, int rate) {
-  if (!tracing()) return;
   traceStep(TraceKind::way, 0,
             "oACS: both sides may be modified: chosen from cSCS " + modeList(c->cSCS) + " by the " +
                 (rate != 0 ? "full-rate" : "half-rate") + " rules, at most " +
@@ -235,7 +216,6 @@ void traceBothSidesWay(const TfoConfig* c, int rate) {
 }
 
 void traceNeitherSideWay(ModeSet common, bool lowerOfBoth) {
-  if (!tracing()) return;
   traceStep(TraceKind::way, 0,
             "oACS: neither side may be modified: the common ACS " + modeList(common) +
                 (lowerOfBoth ? ", a lower part of both ACSs"
@@ -245,7 +225,6 @@ void traceNeitherSideWay(ModeSet common, bool lowerOfBoth) {
 
 void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, ModeSet common,
                      bool passes) {
-  if (!tracing()) return;
   traceStep(TraceKind::way, 0,
             std::string("oACS: only the ") + (localAdapts ? "local" : "distant") +
                 " side may be modified: the part of the " + (localAdapts ? "distant" : "local") +
@@ -258,7 +237,6 @@ void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, Mode
 }
 
 void traceNoFrHrMatching(const TfoConfig* c, bool frHrPair) {
-  if (!tracing()) return;
   traceStep(TraceKind::test, 2,
             !frHrPair ? sides(c) + " is no pair of HR_AMR with FR_AMR, OHR_AMR or UMTS_AMR_2"
                       : std::string("iACS is empty"));
@@ -266,7 +244,6 @@ void traceNoFrHrMatching(const TfoConfig* c, bool frHrPair) {
 
 void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int rateKind,
                       ModeSet sidesLowest, bool passes) {
-  if (!tracing()) return;
   traceStep(TraceKind::rule, 2,
             "low-mode rule: the lowest mode " + modeOf(lowest) + " against the threshold " +
                 modeOf(threshold) + (rateKind != 0 ? " (full rate)" : " (half rate)") +
@@ -279,7 +256,6 @@ void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int 
 
 void traceHighModeRule(ModeSet candidate, ModeSet highest, ModeSet sidesHighest, ModeSet floor,
                        bool passes) {
-  if (!tracing()) return;
   traceStep(TraceKind::rule, 2,
             "high-mode rule: the highest mode " + modeOf(highest) +
                 " against one mode below the lower of the sides' highest modes, " +

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The words of the decision's traced steps: one helper for each kind of
-// step, so that the decision spends one line on each. All of them record
-// only while a trace is on, and cost a test of tracing() otherwise.
+// step, so that the decision spends one line on each. The trace... helpers
+// record; their callers test tracing() first, so an untraced decision pays
+// one test of a thread-local pointer per step.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 #include "tfo/tfo.h"
 #include "tfo_decision.h"
+#include "trace.h"
 
 namespace tfo {
 
@@ -35,12 +37,24 @@ enum class Check : std::uint8_t {
   umtsDistantSupports,
 };
 
+void traceTest(Check check, bool outcome, const TfoConfig* c);
+std::size_t traceTestHeading(Check check, const TfoConfig* c);
+void traceTestOutcome(std::size_t heading, bool outcome);
+
 // Records the test with the record's sets in its words; returns the outcome.
-bool test(Check check, bool outcome, const TfoConfig* c);
+inline bool test(Check check, bool outcome, const TfoConfig* c) {
+  if (tracing()) traceTest(check, outcome, c);
+  return outcome;
+}
 // A test whose parts are recorded under it: its line comes first, and gets
 // its outcome once the parts are done.
-std::size_t testHeading(Check check, const TfoConfig* c);
-bool testOutcome(std::size_t heading, bool outcome);
+inline std::size_t testHeading(Check check, const TfoConfig* c) {
+  return tracing() ? traceTestHeading(check, c) : 0;
+}
+inline bool testOutcome(std::size_t heading, bool outcome) {
+  if (tracing()) traceTestOutcome(heading, outcome);
+  return outcome;
+}
 
 void tracePairClass(const TfoConfig* c, PairClass kind);
 void traceVerdict(Verdict verdict);

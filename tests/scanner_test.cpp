@@ -159,7 +159,8 @@ TEST(Scanner, FirstFittingFormatAgreesWithSscanf) {
       }
     }
     LineContext context;
-    const ScannedLine scanned = scanLine(line, &context);
+    ScannedLine scanned;
+    scanLine(line, &context, &scanned);
     // Commands are recognised before the formats are tried.
     if (scanned.kind != LineKind::accepted && scanned.kind != LineKind::refused) continue;
     ASSERT_EQ(scanned.format, expected) << "[" << line << "]";
