@@ -2,8 +2,11 @@
 // The pieces for other front ends are what the console prints, byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "output.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"
 
@@ -80,6 +83,158 @@ TEST(Library, DecisionGivesTheComputedSets) {
   EXPECT_EQ(decidePair(readLine("GSM_FR 1 GSM_FR 1").pair).tableText(), "");
   EXPECT_EQ(readLine("FR_AMR 16 FR_AMR 1").message,
             "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n");
+}
+
+// Records that no input line gives are refused with the side and the field
+// named, and nothing is printed.
+TEST(Library, MalformedRecordsGetAnError) {
+  const TfoConfig good = readLine("FR_AMR 11 HR_AMR 10").pair;
+  struct Case {
+    const char* what;
+    void (*spoil)(TfoConfig*);
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"local type 12", [](TfoConfig* c) { c->l_Type = static_cast<CodecType>(12); },
+       "local codec type is not one of the twelve"},
+      {"distant type -1", [](TfoConfig* c) { c->d_Type = static_cast<CodecType>(-1); },
+       "distant codec type is not one of the twelve"},
+      {"local OM 2", [](TfoConfig* c) { c->l_OM = 2; }, "local OM is not 0 or 1"},
+      {"distant OM -1", [](TfoConfig* c) { c->d_OM = -1; }, "distant OM is not 0 or 1"},
+      {"local MACS 0", [](TfoConfig* c) { c->l_MACS = 0; }, "local MACS is not between 1 and 8"},
+      {"distant MACS 9", [](TfoConfig* c) { c->d_MACS = 9; },
+       "distant MACS is not between 1 and 8"},
+      {"local ACS empty", [](TfoConfig* c) { c->l_ACS = 0; }, "local ACS is empty"},
+      {"distant ACS outside SCS", [](TfoConfig* c) { c->d_ACS = 0x80; },
+       "distant ACS is not within the distant SCS"},
+      {"both sides bad: the local one is named",
+       [](TfoConfig* c) {
+         c->l_MACS = 0;
+         c->d_OM = 7;
+       },
+       "local MACS is not between 1 and 8"},
+      {"AMR-WB side with OM 2",
+       [](TfoConfig* c) {
+         *c = readLine("UMTS_AMR-WB 5 OFR_AMR-WB 1").pair;
+         c->d_OM = 2;
+       },
+       "distant OM is not 0 or 1"},
+      {"AMR side against a GSM side, OM 2",
+       [](TfoConfig* c) {
+         *c = readLine("GSM_FR 1 FR_AMR 1").pair;
+         c->d_OM = 2;
+       },
+       "distant OM is not 0 or 1"},
+  };
+  for (const Case& c : cases) {
+    TfoConfig pair = good;
+    c.spoil(&pair);
+    std::string out, err;
+    Decision decision;
+    DecisionTrace trace;
+    {
+      OutputToMemory capture(&out, &err);
+      decision = decidePair(pair, &trace);
+    }
+    EXPECT_FALSE(decision.decided()) << c.what;
+    EXPECT_EQ(decision.error, c.error) << c.what;
+    EXPECT_EQ(decision.verdict, Verdict::notPossible) << c.what;
+    EXPECT_EQ(decision.tableText(), "") << c.what;
+    EXPECT_TRUE(trace.steps.empty()) << c.what;
+    EXPECT_EQ(out + err, "") << c.what;
+  }
+}
+
+// What an input line can give is decided, also what the reader leaves in
+// GSM sides and whatever the computed sets held before.
+TEST(Library, RecordsALineCanGiveAreDecided) {
+  struct Case {
+    const char* what;
+    void (*fill)(TfoConfig*);
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"GSM sides with empty sets and odd fields",
+       [](TfoConfig* c) {
+         *c = readLine("GSM_EFR 1 GSM_EFR 1").pair;
+         c->l_OM = 5;
+         c->d_MACS = -3;
+       },
+       Verdict::gsmImmediate},
+      {"GSM against AMR", [](TfoConfig* c) { *c = readLine("GSM_HR 3 HR_AMR 1").pair; },
+       Verdict::notPossible},
+  };
+  for (const Case& c : cases) {
+    TfoConfig pair{};
+    c.fill(&pair);
+    const Decision decision = decidePair(pair);
+    EXPECT_TRUE(decision.decided()) << c.what << ": " << decision.error;
+    EXPECT_EQ(decision.verdict, c.verdict) << c.what;
+  }
+  const Decision stale = decidePair([] {
+    TfoConfig c = readLine("FR_AMR 11 FR_AMR 13").pair;
+    c.iACS = c.oACS = c.cSCS = 0xFF;
+    return c;
+  }());
+  const Decision clean = decidePair(readLine("FR_AMR 11 FR_AMR 13").pair);
+  EXPECT_EQ(stale.printedVerdict() + std::string(stale.tableText()),
+            clean.printedVerdict() + std::string(clean.tableText()));
+}
+
+TEST(Library, VerdictsHaveIdsAndKinds) {
+  // One verdict of each kind, and the identifiers scripts rely on.
+  struct Case {
+    Verdict verdict;
+    std::string_view id;
+    VerdictKind kind;
+  };
+  const Case cases[] = {
+      {Verdict::wbNoModification, "wb_no_modification", VerdictKind::immediate},
+      {Verdict::amrFrHrMatching, "amr_fr_hr_matching", VerdictKind::immediate},
+      {Verdict::amrThenOptimisation, "amr_then_optimisation", VerdictKind::afterModification},
+      {Verdict::umtsBothAdaptFound, "umts_both_adapt_found", VerdictKind::afterModification},
+      {Verdict::amrMismatchResolution, "amr_mismatch_resolution", VerdictKind::mismatchFirst},
+      {Verdict::umtsBothAdaptNone, "umts_both_adapt_none", VerdictKind::notPossible},
+      {Verdict::notPossible, "not_possible", VerdictKind::notPossible},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(verdictId(c.verdict), c.id);
+    EXPECT_EQ(verdictKind(c.verdict), c.kind) << c.id;
+  }
+  // Every verdict: a distinct identifier of lower-case words, and a kind whose
+  // words say "not possible" exactly when its text does.
+  std::vector<std::string_view> seen;
+  for (int v = 0; v < verdictCount; ++v) {
+    const auto verdict = static_cast<Verdict>(v);
+    const std::string_view id = verdictId(verdict);
+    EXPECT_FALSE(id.empty());
+    EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos) << id;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << id;
+    seen.push_back(id);
+    std::string text;
+    for (std::string_view part : verdictText(verdict)) text += part;
+    const bool saysNotPossible = text.find("not possible") != std::string::npos ||
+                                 text.find("No common mode") != std::string::npos;
+    EXPECT_EQ(verdictKind(verdict) == VerdictKind::notPossible, saysNotPossible) << id;
+  }
+  const std::string_view kindIds[] = {"immediate", "modification", "mismatch", "not_possible"};
+  for (int k = 0; k < verdictKindCount; ++k) {
+    EXPECT_EQ(verdictKindId(static_cast<VerdictKind>(k)), kindIds[k]);
+    EXPECT_FALSE(verdictKindWords(static_cast<VerdictKind>(k)).empty());
+  }
+  EXPECT_EQ(verdictId(static_cast<Verdict>(verdictCount)), "");
+  EXPECT_EQ(verdictKindId(static_cast<VerdictKind>(verdictKindCount)), "");
+  EXPECT_EQ(verdictText(static_cast<Verdict>(200))[0], "");
+}
+
+TEST(Library, CodecKeywords) {
+  const std::string_view keywords[] = {"HR_AMR",      "FR_AMR",    "UMTS_AMR",   "UMTS_AMR_2",
+                                       "OHR_AMR",     "FR_AMR-WB", "OHR_AMR-WB", "OFR_AMR-WB",
+                                       "UMTS_AMR-WB", "GSM_EFR",   "GSM_FR",     "GSM_HR"};
+  for (int type = 0; type < codecTypeCount; ++type)
+    EXPECT_EQ(codecKeyword(static_cast<CodecType>(type)), keywords[type]);
+  EXPECT_EQ(codecKeyword(static_cast<CodecType>(codecTypeCount)), "");
+  EXPECT_EQ(codecKeyword(static_cast<CodecType>(-1)), "");
 }
 
 }  // namespace

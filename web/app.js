@@ -10,7 +10,7 @@ const CATEGORY_WORDS = {
   immediate: "immediate TFO",
   modification: "TFO after optimisation or modification",
   mismatch: "codec mismatch resolution first",
-  impossible: "TFO not possible",
+  not_possible: "TFO not possible",
 };
 
 const isWideband = (type) => type.endsWith("-WB");

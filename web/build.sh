@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# build.sh: compiles the tfo library to WebAssembly with emscripten and puts
-# the page, a folder of static files, in web/dist.
+# build.sh: compiles the tfo library to WebAssembly with emscripten, through
+# the project's own CMake build, and puts the page, a folder of static files,
+# in web/dist.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+build=${TFO_WEB_BUILD:-$here/../build-web}
 # Debian's emscripten finds Debian's acorn there.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+emcmake cmake -S "$here/.." -B "$build" -G Ninja -DTFO_TESTS=OFF -DTFO_WERROR=ON >/dev/null
+cmake --build "$build" --target tfo_web
 mkdir -p "$here/dist"
-emcc -std=c++20 -O2 -Wall -Wextra -Werror -I"$here/../src" \
-  "$here/../src/tfo_main.cpp" "$here/../src/tfo_decision.cpp" "$here/../src/oacs.cpp" \
-  "$here/../src/trace.cpp" "$here/tfo_web.cpp" \
-  -sMODULARIZE -sEXPORT_NAME=createTfo -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web \
-  -sEXPORTED_FUNCTIONS=_tfo_decide,_tfo_matrix -sEXPORTED_RUNTIME_METHODS=cwrap \
-  -o "$here/dist/tfo.js"
-cp "$here/index.html" "$here/app.js" "$here/style.css" "$here/dist/"
+cp "$build/web/tfo.js" "$build/web/tfo.wasm" "$here/index.html" "$here/app.js" "$here/style.css" \
+  "$here/dist/"
 echo "built $here/dist"

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: Apache-2.0
 // The decision for the web page: one input line in, the console's answer out
 // as JSON, built from the library's own pieces.
 #include <emscripten/emscripten.h>
 
 #include <string>
 
-#include "tfo.h"
+#include "reader.h"
+#include "tfo/tfo.h"
 
 namespace {
 
@@ -32,37 +34,21 @@ std::string quoted(std::string_view text) {
   return json + "\"";
 }
 
-constexpr std::string_view kindNames[] = {"comment", "exit", "help", "refused", "accepted"};
+constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
 
-// How the matrix colours a verdict.
+// How the matrix colours a verdict: its kind, from the library.
 std::string_view category(tfo::Verdict verdict) {
-  using enum tfo::Verdict;
-  switch (verdict) {
-    case wbNoModification:
-    case amrSameAcs:
-    case amrFrHrMatching:
-    case amrImmediate:
-    case umtsOneCommonMode:
-    case gsmImmediate: return "immediate";
-    case wbModifyLocal:
-    case wbModifyDistant:
-    case amrThenOptimisation:
-    case amrAfterChange:
-    case umtsLocalAdapts:
-    case umtsDistantAdapts:
-    case umtsBothAdaptFound: return "modification";
-    case amrMismatchResolution: return "mismatch";
-    default: return "impossible";
-  }
+  return tfo::verdictKindId(tfo::verdictKind(verdict));
 }
 
-std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScanItem* items, int format) {
+std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScannedLine& line) {
   // Which items give the side's number: 4 items: 1 and 3; 7 items: 1 only.
+  const int format = line.format;
   const bool preferred = local ? format == 4 || format == 7 : format == 4;
   const int numberItem = local ? 1 : 3;
-  std::string json = "{\"type\":" + quoted(tfo::typeName(local ? c.l_Type : c.d_Type));
+  std::string json = "{\"type\":" + quoted(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
   json += ",\"number\":";
-  json += preferred ? std::to_string(items[numberItem].number) : "null";
+  json += preferred ? std::to_string(line.items[numberItem].number) : "null";
   json += ",\"acs\":" + std::to_string(local ? c.l_ACS : c.d_ACS);
   json += ",\"scs\":" + std::to_string(local ? c.l_SCS : c.d_SCS);
   json += ",\"macs\":" + std::to_string(local ? c.l_MACS : c.d_MACS);
@@ -81,18 +67,19 @@ extern "C" {
 // and "trace".
 EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
   const tfo::LineOutcome input = tfo::readLine(line);
-  answer = "{\"kind\":" + quoted(kindNames[static_cast<int>(input.kind)]) +
+  answer = "{\"kind\":" + quoted(lineKindNames[static_cast<int>(input.kind)]) +
            ",\"message\":" + quoted(input.message);
   if (input.kind == tfo::LineKind::accepted) {
-    tfo::ScanItem items[10];
-    const int format = tfo::lineFormat(line, items);
+    tfo::ScannedLine scanned;
+    tfo::LineContext context;
+    tfo::scanLine(line, &context, &scanned);
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
-    answer += ",\"local\":" + side(input.pair, true, items, format);
-    answer += ",\"distant\":" + side(input.pair, false, items, format);
+    answer += ",\"local\":" + side(input.pair, true, scanned);
+    answer += ",\"distant\":" + side(input.pair, false, scanned);
     answer += ",\"category\":" + quoted(category(decision.verdict));
-    answer += ",\"output\":" +
-              quoted(decision.printedVerdict() + std::string(decision.tableText()));
+    answer +=
+        ",\"output\":" + quoted(decision.printedVerdict() + std::string(decision.tableText()));
     answer += ",\"trace\":" + quoted(trace.text());
   }
   answer += "}";

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // decide_pair [LINE]: the verdict and result table for one pair, written as
-// a line of tfo's input, exactly as the tfo console prints them.
+// a line of tfo's input, exactly as the tfo console prints them; then a
+// record filled by hand with an OM of 2, which the library refuses.
 #include <tfo/tfo.h>
 
 #include <iostream>
@@ -12,5 +14,11 @@ int main(int argc, char** argv) {
   }
   const tfo::Decision decision = tfo::decidePair(input.pair);
   std::cout << decision.printedVerdict() << decision.tableText();
+  std::cout << "kind: " << tfo::verdictKindId(tfo::verdictKind(decision.verdict)) << "\n";
+
+  tfo::TfoConfig handMade = input.pair;
+  handMade.l_OM = 2;
+  const tfo::Decision refused = tfo::decidePair(handMade);
+  if (!refused.decided()) std::cout << "not decided: " << refused.error << "\n";
   return 0;
 }

@@ -25,7 +25,7 @@ function consoleAnswer(line) {
 // The kind of verdict, read from the console's own words.
 function category(output) {
   if (output.includes("First Codec Mismatch Resolution")) return "mismatch";
-  if (/not possible/.test(output)) return "impossible";
+  if (/not possible/.test(output)) return "not_possible";
   if (/then Modification|then Codec Mode Optimization|possible after/.test(output)) {
     return "modification";
   }
