@@ -11,7 +11,7 @@
 
 #include "names.h"
 #include "output.h"
-#include "tfo_decision.h"
+#include "pair_classes.h"
 
 namespace tfo {
 

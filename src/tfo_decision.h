@@ -5,17 +5,10 @@
 
 #include <cstdint>
 
+#include "pair_classes.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
-
-enum class PairClass : std::uint8_t { fixedWb, adaptiveWb, amr, umtsAmr, equalGsm, other };
-PairClass pairClass(CodecType local, CodecType distant);
-
-// Rate kind of a pair: 0 (half rate) when a side is HR_AMR, else 1 (full rate).
-constexpr int rateKind(CodecType local, CodecType distant) {
-  return local == HR_AMR || distant == HR_AMR ? 0 : 1;
-}
 
 // Decides a pair the input reader accepted and fills iACS, oACS, cSCS and
 // cMACS; prints nothing.

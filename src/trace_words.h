@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pair_classes.h"
 #include "tfo/tfo.h"
-#include "tfo_decision.h"
 #include "trace.h"
 
 namespace tfo {

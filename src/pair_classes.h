@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: Apache-2.0
+// The six classes into which a pair of codec types falls, and its rate kind.
+#pragma once
+
+#include <cstdint>
+
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// Fixed AMR-WB pair, adaptive AMR-WB pair, AMR pair, UMTS AMR pair, equal
+// GSM pair, and any other pair.
+enum class PairClass : std::uint8_t { fixedWb, adaptiveWb, amr, umtsAmr, equalGsm, other };
+PairClass pairClass(CodecType local, CodecType distant);
+
+// Rate kind of a pair: 0 (half rate) when a side is HR_AMR, else 1 (full rate).
+constexpr int rateKind(CodecType local, CodecType distant) {
+  return local == HR_AMR || distant == HR_AMR ? 0 : 1;
+}
+
+}  // namespace tfo
