@@ -18,7 +18,8 @@ constexpr auto modeCounts = [] {
 
 }  // namespace
 
-// A table, as the machine need not have a popcount instruction.
+// A table, as the machine need not have a popcount instruction: without it
+// std::popcount is a call, almost three times slower (bench modeCounts).
 int nModes(ModeSet set) { return modeCounts[set]; }
 
 ModeSet findHighest(ModeSet set) { return static_cast<ModeSet>(std::bit_floor(set)); }

@@ -12,6 +12,8 @@ namespace tfo {
 // GSM pair, and any other pair.
 enum class PairClass : std::uint8_t { fixedWb, adaptiveWb, amr, umtsAmr, equalGsm, other };
 PairClass pairClass(CodecType local, CodecType distant);
+// The same from the families, which the table of pairClass is worked out from.
+PairClass classifyPair(CodecType local, CodecType distant);
 
 // Rate kind of a pair: 0 (half rate) when a side is HR_AMR, else 1 (full rate).
 constexpr int rateKind(CodecType local, CodecType distant) {

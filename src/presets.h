@@ -13,6 +13,10 @@ namespace tfo {
 // number that the type refuses.
 bool presetRow(CodecType type, std::int32_t number, SideConfig* row);
 
+// The same from the rules themselves, which the table of presetRow is
+// worked out from at compile time.
+bool presetRowByRules(CodecType type, std::int32_t number, SideConfig* row);
+
 // Fills the side of the record (its type already set) from the number: an
 // empty view when accepted, else the refusal message. Nothing is printed.
 std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number);

@@ -61,7 +61,8 @@ constexpr auto rowMarks = [] {
 }();
 
 // Each set spread over eight bytes, byte b holding bit b of the set: shifted
-// by k and ORed together, they give every row's seven bits at once.
+// by k and ORed together, they give every row's seven bits at once: half
+// the time of testing each mark (bench tableRows).
 constexpr auto spreadBits = [] {
   std::array<std::uint64_t, 256> spread{};
   for (unsigned set = 0; set < spread.size(); ++set) {

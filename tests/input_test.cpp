@@ -120,6 +120,23 @@ TEST(PreferredConfig, Rows) {
   }
 }
 
+// The table worked out at compile time gives what the rules give.
+TEST(PreferredConfig, TableAgreesWithTheRules) {
+  for (int type = -1; type <= codecTypeCount; ++type) {
+    for (int number : {INT_MIN, -2, -1, 0, 1, 2, 5, 6, 7, 10, 11, 15, 16, INT_MAX}) {
+      SideConfig fromTable{}, fromRules{};
+      const bool inTable = presetRow(static_cast<CodecType>(type), number, &fromTable);
+      ASSERT_EQ(inTable, presetRowByRules(static_cast<CodecType>(type), number, &fromRules))
+          << type << " " << number;
+      if (!inTable) continue;
+      EXPECT_EQ(fromTable.acs, fromRules.acs);
+      EXPECT_EQ(fromTable.scs, fromRules.scs);
+      EXPECT_EQ(fromTable.macs, fromRules.macs);
+      EXPECT_EQ(fromTable.om, fromRules.om);
+    }
+  }
+}
+
 TEST(PreferredConfig, PrintingFormWritesTheRefusal) {
   TfoConfig config{};
   config.l_Type = HR_AMR;

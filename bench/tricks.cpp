@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: Apache-2.0
+// Each hot-path shortcut of the console against the plain way of doing the
+// same, on the same inputs: a shortcut stays where its benchmark is faster.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mode_sets.h"
+#include "pair_classes.h"
+#include "presets.h"
+#include "reader.h"
+#include "scanner.h"
+#include "table.h"
+#include "tfo_decision.h"
+
+namespace tfo {
+namespace {
+
+// ---- Text items: eight characters a test, or one ----------------------------
+
+// Lines of varied items, so that no branch pattern can be learnt by heart.
+std::vector<std::string> variedLines() {
+  constexpr std::string_view types[] = {"FR_AMR",     "HR_AMR",    "OHR_AMR", "UMTS_AMR",
+                                        "UMTS_AMR_2", "FR_AMR-WB", "GSM_EFR", "UMTS_AMR-WB"};
+  std::vector<std::string> lines;
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int i = 0; i < 1024; ++i) {
+    std::string line;
+    const int sides = 2;
+    for (int side = 0; side < sides; ++side) {
+      line += types[next(std::size(types))];
+      line += std::string(1 + next(4), ' ');
+      if (next(2) == 0) {
+        line += std::to_string(next(16));
+      } else {
+        for (int set = 0; set < 2; ++set) {
+          for (int mode = 0; mode < 8; ++mode) line += next(2) == 0 ? 'x' : '-';
+          line += ' ';
+        }
+        line += std::to_string(1 + next(8)) + (next(2) == 0 ? " y" : " n");
+      }
+      line += std::string(1 + next(4), side == 0 ? ' ' : '\n');
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every item of the line read as a text item.
+template <bool byWords>
+int countItems(const ScanText& text) {
+  const char* at = text.text();
+  int items = 0;
+  for (;;) {
+    while (classOf(*at) == CharClass::space) ++at;
+    if (*at == '\0') return items;
+    if constexpr (byWords) {
+      for (std::size_t run = 8; run == 8; at += run) run = charsBeforeControl(at);
+    }
+    while (classOf(*at) == CharClass::ordinary) ++at;
+    ++items;
+  }
+}
+
+template <bool byWords>
+void textItems(benchmark::State& state) {
+  const std::vector<std::string> lines = variedLines();
+  for (auto _ : state) {
+    for (std::string_view line : lines) {
+      const ScanText text(line);
+      benchmark::DoNotOptimize(countItems<byWords>(text));
+    }
+  }
+}
+BENCHMARK(textItems<true>)->Name("textItemsByWords");
+BENCHMARK(textItems<false>)->Name("textItemsByCharacters");
+
+// ---- Preferred rows: a table worked out at compile time, or the rules --------
+
+template <bool (*rowOf)(CodecType, std::int32_t, SideConfig*)>
+void presetRows(benchmark::State& state) {
+  auto row = rowOf;
+  benchmark::DoNotOptimize(row);
+  SideConfig found{};
+  for (auto _ : state) {
+    for (int type = 0; type < codecTypeCount; ++type) {
+      for (int number = 0; number < 16; ++number)
+        benchmark::DoNotOptimize(row(static_cast<CodecType>(type), number, &found));
+    }
+  }
+}
+BENCHMARK(presetRows<presetRow>)->Name("presetRowsFromTable");
+BENCHMARK(presetRows<presetRowByRules>)->Name("presetRowsByRules");
+
+// ---- Pair classes: a table, or the families --------------------------------
+
+template <PairClass (*classOfPair)(CodecType, CodecType)>
+void pairClasses(benchmark::State& state) {
+  auto classify = classOfPair;
+  benchmark::DoNotOptimize(classify);  // called, not folded away
+  for (auto _ : state) {
+    for (int l = 0; l < codecTypeCount; ++l) {
+      for (int d = 0; d < codecTypeCount; ++d)
+        benchmark::DoNotOptimize(classify(static_cast<CodecType>(l), static_cast<CodecType>(d)));
+    }
+  }
+}
+BENCHMARK(pairClasses<pairClass>)->Name("pairClassesFromTable");
+BENCHMARK(pairClasses<classifyPair>)->Name("pairClassesFromFamilies");
+
+// ---- Mode counts: a table, or the bit count of the language ------------------
+
+int popcountModes(ModeSet set) { return std::popcount(set); }
+
+template <int (*countModes)(ModeSet)>
+void modeCounts(benchmark::State& state) {
+  auto count = countModes;
+  benchmark::DoNotOptimize(count);
+  for (auto _ : state) {
+    int total = 0;
+    for (unsigned set = 0; set < 256; ++set) total += count(static_cast<ModeSet>(set));
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(modeCounts<nModes>)->Name("modeCountsFromTable");
+BENCHMARK(modeCounts<popcountModes>)->Name("modeCountsByPopcount");
+
+// ---- Table rows: seven marks from one lookup, or a mark at a time -----------
+
+// The mode rows of an AMR table, each mark tested on its own.
+[[gnu::noinline]] std::size_t plainRows(const TfoConfig* c, char* at) {
+  constexpr std::string_view names[] = {"12.2", "10.2", "7.95", "7.40",
+                                        "6.70", "5.90", "5.15", "4.75"};
+  const ModeSet columns[] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS, c->cSCS, c->d_ACS, c->d_SCS};
+  char* const start = at;
+  for (int row = 0; row < 8; ++row) {
+    at = std::copy(names[row].begin(), names[row].end(), at);
+    for (ModeSet set : columns) {
+      *at++ = '\t';
+      *at++ = (set >> (7 - row) & 1) != 0 ? 'x' : '-';
+    }
+    *at++ = '\n';
+  }
+  return static_cast<std::size_t>(at - start);
+}
+
+TfoConfig decided(std::string_view line) {
+  TfoConfig config{};
+  LineContext context;
+  recogniseLine(line, &context, &config);
+  decideTfo(&config);
+  return config;
+}
+
+void tableRowsBySpreadBits(benchmark::State& state) {
+  const TfoConfig config = decided("FR_AMR 11 FR_AMR 13");
+  TableText table;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(formatTable(&config, &table));
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(tableRowsBySpreadBits);
+
+// The whole table the plain way: its header as formatTable writes it, then the rows.
+void tableRowsPlain(benchmark::State& state) {
+  const TfoConfig config = decided("FR_AMR 11 FR_AMR 13");
+  TableText table;
+  formatTable(&config, &table);
+  const std::size_t header = table.size - 8 * (4 + 14 + 1);
+  for (auto _ : state) {
+    TableText plain;
+    std::copy_n(table.data.data(), header, plain.data.data());
+    plain.size = header + plainRows(&config, plain.data.data() + header);
+    benchmark::DoNotOptimize(plain);
+  }
+}
+BENCHMARK(tableRowsPlain);
+
+}  // namespace
+}  // namespace tfo
