@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The decision and the table on arbitrary records that the input reader
-// could have accepted, checked against the invariants.
+// could have accepted, checked against the invariants; and any record at all
+// through the library, which must never print or end.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,9 +52,43 @@ bool fillSide(tfo::TfoConfig* config, tfo::Side side, Bytes* bytes) {
   return tfo::explicitConfigRefusal(config, side, acs, scs, macs, om).empty();
 }
 
+// Any record at all through the library: it is decided or refused with a
+// message, and nothing is printed.
+std::string anyRecordProblem(Bytes* bytes) {
+  tfo::TfoConfig record{};
+  auto field = [bytes] { return static_cast<std::int8_t>(bytes->next()); };
+  record.l_Type = static_cast<tfo::CodecType>(field() % 14);
+  record.l_ACS = bytes->next();
+  record.l_SCS = bytes->next();
+  record.l_MACS = field();
+  record.l_OM = field() % 3;
+  record.d_Type = static_cast<tfo::CodecType>(field() % 14);
+  record.d_ACS = bytes->next();
+  record.d_SCS = bytes->next();
+  record.d_MACS = field();
+  record.d_OM = field() % 3;
+  std::string out, err;
+  tfo::Decision decision;
+  {
+    tfo::OutputToMemory capture(&out, &err);
+    tfo::DecisionTrace trace;
+    decision = tfo::decidePair(record, &trace);
+  }
+  if (!out.empty() || !err.empty()) return "decidePair printed: " + out + err;
+  if (!decision.decided() && decision.tableText() != "") return "a table for a refused record";
+  return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  {
+    Bytes raw(data, size);
+    if (const std::string problem = anyRecordProblem(&raw); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      std::abort();
+    }
+  }
   Bytes bytes(data, size);
   tfo::TfoConfig config{};
   config.cMACS = static_cast<std::int8_t>(bytes.next());  // what an earlier pair left

@@ -14,13 +14,15 @@ namespace tfo {
 namespace {
 
 // What a side may hold that no input line gives, local and distant.
-enum RecordFault { unknownType, omValue, macsRange, acsEmpty, acsOutsideScs };
-constexpr std::string_view recordFaults[5][2] = {
+enum RecordFault { unknownType, omValue, macsRange, acsEmpty, acsOutsideScs, notWbModes };
+constexpr std::string_view recordFaults[6][2] = {
     {"local codec type is not one of the twelve", "distant codec type is not one of the twelve"},
     {"local OM is not 0 or 1", "distant OM is not 0 or 1"},
     {"local MACS is not between 1 and 8", "distant MACS is not between 1 and 8"},
     {"local ACS is empty", "distant ACS is empty"},
     {"local ACS is not within the local SCS", "distant ACS is not within the distant SCS"},
+    {"local SCS holds modes that AMR-WB does not have",
+     "distant SCS holds modes that AMR-WB does not have"},
 };
 
 std::string_view sideFault(CodecType type, ModeSet acs, ModeSet scs, std::int32_t macs,
@@ -33,6 +35,7 @@ std::string_view sideFault(CodecType type, ModeSet acs, ModeSet scs, std::int32_
   if (macs < 1 || macs > 8) return fault(macsRange);
   if (acs == 0) return fault(acsEmpty);
   if ((acs & scs) != acs) return fault(acsOutsideScs);
+  if (family == Family::amrWb && (scs & ~wbAllModes) != 0) return fault(notWbModes);
   return {};
 }
 

@@ -119,6 +119,13 @@ TEST(Library, MalformedRecordsGetAnError) {
          c->d_OM = 2;
        },
        "distant OM is not 0 or 1"},
+      {"AMR-WB side with an AMR mode",
+       [](TfoConfig* c) {
+         *c = readLine("UMTS_AMR-WB 5 OFR_AMR-WB 1").pair;
+         c->l_ACS |= 0x80;
+         c->l_SCS |= 0x80;
+       },
+       "local SCS holds modes that AMR-WB does not have"},
       {"AMR side against a GSM side, OM 2",
        [](TfoConfig* c) {
          *c = readLine("GSM_FR 1 FR_AMR 1").pair;

@@ -223,7 +223,8 @@ struct Decision {
 // Decides a pair as the console does, whatever the computed sets held. Each
 // side must be as an input line can give it: a type of the twelve and, for
 // AMR and AMR-WB types, OM 0 or 1, MACS 1 to 8 and an ACS that is not empty
-// and lies within the SCS; otherwise the Decision carries an error. With a
+// and lies within the SCS, which for AMR-WB holds AMR-WB modes only;
+// otherwise the Decision carries an error. With a
 // trace, the steps of the decision are appended to it.
 Decision decidePair(const TfoConfig& pair, DecisionTrace* trace = nullptr);
 
