@@ -12,6 +12,10 @@ namespace tfo {
 // GSM pair, and any other pair.
 enum class PairClass : std::uint8_t { fixedWb, adaptiveWb, amr, umtsAmr, equalGsm, other };
 PairClass pairClass(CodecType local, CodecType distant);
+// The two AMR-WB classes, whose tables have five mode rows.
+constexpr bool isWideband(PairClass kind) {
+  return kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
+}
 // The same from the families, which the table of pairClass is worked out from.
 PairClass classifyPair(CodecType local, CodecType distant);
 

@@ -104,7 +104,7 @@ void appendRows(TableText* table, const RowName<NameWidth> (&names)[Rows],
 
 bool formatTable(const TfoConfig* c, TableText* table) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  const bool wideband = kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
+  const bool wideband = isWideband(kind);
   if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return false;
   table->size = 0;
   append(table, "\n\t");

@@ -144,7 +144,7 @@ int tfo_decision_main(TfoConfig* config) {
   for (std::string_view part : verdictText(decideTfo(config))) {
     if (!part.empty()) writeOut(part);
   }
-  return kind == PairClass::fixedWb || kind == PairClass::adaptiveWb ? 1 : 0;
+  return isWideband(kind) ? 1 : 0;
 }
 
 // ---- Immediate and optimised sets ------------------------------------------

@@ -39,7 +39,7 @@ inline std::string checkAcceptedPair(const TfoConfig& accepted, const std::strin
   if (std::string problem = forbiddenErrorIn(std::string_view(err).substr(errBefore));
       !problem.empty())
     return problem;
-  const bool wideband = kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
+  const bool wideband = isWideband(kind);
   const bool amr = kind == PairClass::amr || kind == PairClass::umtsAmr;
   if (hasTable != (wideband || amr)) return "a table where none belongs, or none where one does";
   if ((wideband || kind == PairClass::amr) && c.iACS != 0 &&

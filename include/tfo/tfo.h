@@ -32,8 +32,9 @@ enum CodecType : std::int32_t {
   GSM_FR = 10,
   GSM_HR = 11,
 };
-inline constexpr int codecTypeCount = 12;
+inline constexpr int codecTypeCount = 12;  // the values 0 to 11
 
+// The three families of codec types; none for a value outside them.
 enum class Family : std::uint8_t { none, amr, amrWb, gsm };
 
 // The family of a codec type; Family::none for a value outside the twelve.
@@ -88,6 +89,7 @@ struct TfoConfig {
   std::int32_t cMACS;
 };
 
+// The two sides of a pair.
 enum class Side : std::uint8_t { local, distant };
 
 // ---- Reading a line -----------------------------------------------------------
@@ -113,6 +115,7 @@ LineOutcome readLine(std::string_view line);
 
 // ---- Verdicts ----------------------------------------------------------------
 
+// Every verdict the decision can reach; verdictText() gives its words.
 enum class Verdict : std::uint8_t {
   wbNoModification,
   wbModifyLocal,
@@ -165,6 +168,7 @@ const VerdictText& verdictText(Verdict verdict);
 
 // ---- The trace of a decision ----------------------------------------------------
 
+// What a step of a trace records.
 enum class TraceKind : std::uint8_t {
   pairClass,     // the class of the pair and why
   sets,          // a set computed along the way
@@ -179,6 +183,7 @@ enum class TraceKind : std::uint8_t {
   verdict,       // the verdict that matched
 };
 
+// One step of a trace.
 struct TraceStep {
   TraceKind kind;
   int depth;         // 0 a heading, 1 a step under it, 2 a step under that
@@ -204,6 +209,7 @@ struct TableText {
   std::string_view view() const { return {data.data(), size}; }
 };
 
+// The outcome of decidePair.
 struct Decision {
   // Empty when the pair was decided. For a record that no input line can
   // produce, a message naming the side and the field ("local OM is not 0 or
@@ -215,7 +221,7 @@ struct Decision {
   TfoConfig result;  // the pair with its computed sets iACS, oACS and cSCS
   TableText table;   // empty for the pairs that have no table
   bool decided() const { return error.empty(); }
-  // What the console prints after "==> ": the verdict, then the table.
+  // The verdict as the console prints it after "==> " (the table follows it).
   std::string printedVerdict() const;
   std::string_view tableText() const { return table.view(); }  // a view into this Decision
 };
