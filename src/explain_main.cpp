@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "console.h"
+#include "cli.h"
 
-int main() { return tfo::runConsole(/*explain=*/true); }
+int main(int argc, char** argv) { return tfo::runProgram(argc, argv, /*explain=*/true); }

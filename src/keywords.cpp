@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The keyword table, and its lookup by length on packed words.
+// The keyword table and its lookup.
 #include "keywords.h"
 
 namespace tfo {
 
 namespace {
-
-struct Keyword {
-  std::string_view word;
-  CodecType type;
-  bool inColumnA;
-  bool inColumnB;
-};
 
 // clang-format off
 constexpr Keyword keywords[] = {
@@ -37,6 +30,8 @@ constexpr Keyword keywords[] = {
 // clang-format on
 
 }  // namespace
+
+std::span<const Keyword> allKeywords() { return keywords; }
 
 bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
   for (const Keyword& keyword : keywords) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "tfo/tfo.h"
@@ -16,5 +17,14 @@ enum class Column : std::uint8_t { a, b };
 
 // Finds the word, whole and with case, among the keywords of the column.
 bool lookupKeyword(std::string_view word, Column column, CodecType* type);
+
+struct Keyword {
+  std::string_view word;
+  CodecType type;
+  bool inColumnA;
+  bool inColumnB;
+};
+// Every keyword, each codec type's own spelling first.
+std::span<const Keyword> allKeywords();
 
 }  // namespace tfo

@@ -13,15 +13,34 @@
 
 namespace tfo {
 
+namespace {
+
+ssize_t readDescriptor(void* from, char* into, std::size_t room) {
+  for (;;) {
+    const ssize_t got = ::read(*static_cast<int*>(from), into, room);
+    if (got >= 0 || errno != EINTR) return got;
+  }
+}
+
+}  // namespace
+
 void LineReader::fromDescriptor(int fd) {
   fd_ = fd;
+  fromSource(readDescriptor, &fd_);
+}
+
+void LineReader::fromSource(ReadBytes read, void* from) {
+  read_ = read;
+  from_ = from;
+  error_ = 0;
   data_ = buffer_;
   begin_ = end_ = 0;
   ended_ = false;
 }
 
 void LineReader::fromMemory(std::string_view text) {
-  fd_ = -1;
+  read_ = nullptr;
+  error_ = 0;
   data_ = text.data();
   begin_ = 0;
   end_ = text.size();
@@ -58,16 +77,14 @@ void LineReader::refill() {
   }
   // Whatever was printed so far (the prompt) shows before the tool waits.
   flushOutput();
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_ + end_, sizeof buffer_ - end_);
-    if (got > 0) {
-      end_ += static_cast<std::size_t>(got);
-      return;
-    }
-    if (got < 0 && errno == EINTR) continue;
-    ended_ = true;  // end of input, or input that cannot be read
+  const ssize_t got = read_(from_, buffer_ + end_, sizeof buffer_ - end_);
+  if (got > 0) {
+    end_ += static_cast<std::size_t>(got);
     return;
   }
+  ended_ = true;
+  // No descriptor at all is no input at all; any other failure is an error.
+  if (got < 0 && errno != EBADF) error_ = errno;
 }
 
 }  // namespace tfo

@@ -3,6 +3,8 @@
 // its line end, and at most 254 characters in one read.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string_view>
 
@@ -11,19 +13,31 @@ namespace tfo {
 // One read takes at most this many characters of a line, its line end included.
 inline constexpr std::size_t maxRead = 254;
 
-// Hands out the lines of a descriptor or of a text in memory.
+// Where a reader's bytes come from when its buffer runs dry: fills up to room
+// bytes and returns how many, 0 at the end, or -1 with errno set.
+using ReadBytes = ssize_t (*)(void* from, char* into, std::size_t room);
+
+// Hands out the lines of a descriptor, of another source of bytes, or of a
+// text in memory.
 class LineReader {
  public:
   void fromDescriptor(int fd);
+  void fromSource(ReadBytes read, void* from);
   void fromMemory(std::string_view text);
   // The next line, valid until the next call; false once input has ended or
   // can no longer be read.
   bool next(std::string_view* line);
+  // Once next() is false: the errno of the read that failed, or 0 when input
+  // simply ended (a closed descriptor counts as ended).
+  int error() const { return error_; }
 
  private:
   void refill();
 
+  ReadBytes read_ = nullptr;
+  void* from_ = nullptr;
   int fd_ = -1;
+  int error_ = 0;
   const char* data_ = buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

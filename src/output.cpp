@@ -49,15 +49,20 @@ void Writer::emit(std::string_view text) {
   }
 }
 
+std::string_view programName = "tfo";
+
 namespace {
 
+bool errorFailed = false;
+
 void standardOutputFailed(int error);
+void standardErrorFailed(int) { errorFailed = true; }
 
 // The process's own streams, ready before anything is written.
 struct StandardOutput : Output {
   StandardOutput() {
     out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
-    err.toDescriptor(STDERR_FILENO, nullptr);
+    err.toDescriptor(STDERR_FILENO, standardErrorFailed);
   }
 };
 StandardOutput standardOutput;
@@ -94,6 +99,24 @@ void useStandardOutput() {
   standardOutput.messages = together ? &standardOutput.out : &standardOutput.err;
   standardOutput.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
   activeOutput = &standardOutput;
+}
+
+bool errorOutputFailed() { return errorFailed; }
+
+void writeProblem(std::initializer_list<std::string_view> parts) {
+  char line[4352];  // a path of PATH_MAX bytes and its reason
+  std::size_t size = 0;
+  auto add = [&](std::string_view part) {
+    const std::size_t room = sizeof line - 1 - size;
+    part = part.substr(0, room);
+    std::memcpy(line + size, part.data(), part.size());
+    size += part.size();
+  };
+  add(programName);
+  add(": ");
+  for (std::string_view part : parts) add(part);
+  line[size++] = '\n';
+  writeErr({line, size});
 }
 
 void flushOutput() {

@@ -6,14 +6,19 @@
 
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace tfo {
 
-inline constexpr int internalFailureStatus = 70;
-inline constexpr int outputFailureStatus = 74;
+// Exit statuses, numbered as sysexits.h numbers them.
+inline constexpr int usageStatus = 64;            // a bad option or option value
+inline constexpr int refusedLineStatus = 65;      // with --strict, a line was refused
+inline constexpr int unopenedFileStatus = 66;     // an input file could not be opened
+inline constexpr int internalFailureStatus = 70;  // an internal consistency check failed
+inline constexpr int outputFailureStatus = 74;    // reading or writing failed
 
 // Collects output and hands it on in large blocks, to a descriptor or to memory.
 class Writer {
@@ -71,6 +76,16 @@ inline void writeErr(std::string_view text) {
   activeOutput->messages->put(text);
   if (activeOutput->messagesAtOnce) activeOutput->messages->flush();
 }
+
+// The name that the program's own messages begin with: "tfo" by default.
+extern std::string_view programName;
+
+// One message of the program about its arguments, files or streams: the
+// name, ": ", the parts, and a line end, as one message.
+void writeProblem(std::initializer_list<std::string_view> parts);
+
+// Whether a write to standard error has failed during the run.
+bool errorOutputFailed();
 
 // Hands on everything written so far; runs before every blocking read.
 void flushOutput();

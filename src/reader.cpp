@@ -92,6 +92,18 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
   text.pointInto(line, items, scanned->format == 0 ? 1 : scanned->format);
 }
 
+std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) {
+  if (scanned.format == 0) return {};
+  const ScanItem& last = scanned.items[scanned.format - 1];
+  std::size_t at = static_cast<std::size_t>(last.text.data() - line.data()) + last.text.size();
+  line = line.substr(0, std::min(line.size(), maxRead));
+  line = line.substr(0, line.find('\0'));
+  while (at < line.size() && classOf(line[at]) == CharClass::space) ++at;
+  std::size_t end = line.size();
+  while (end > at && classOf(line[end - 1]) == CharClass::space) --end;
+  return line.substr(std::min(at, end), end - std::min(at, end));
+}
+
 const SideItems* formatSides(int format) {
   switch (format) {
     case 4: return fourItemSides;

@@ -31,6 +31,10 @@ struct ScannedLine {
 // the console: at most 254 characters, and what follows a NUL byte is not read.
 void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned);
 
+// What the line holds after the items of its format, up to a NUL byte,
+// without the white space around it; empty for a line without a format.
+std::string_view ignoredText(const ScannedLine& scanned, std::string_view line);
+
 // How one side of a format is read: the item of its keyword and the column
 // to look it up in, then a preferred number or the explicit items (ACS, SCS,
 // MACS, OM) from the item first on.

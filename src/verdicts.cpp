@@ -91,12 +91,13 @@ constexpr VerdictEntry verdicts[verdictCount] = {
 
 struct KindEntry {
   std::string_view id, words;
+  char symbol;
 };
 constexpr KindEntry kinds[verdictKindCount] = {
-    {"immediate", "Immediate TFO"},
-    {"modification", "TFO after optimisation or modification"},
-    {"mismatch", "Codec mismatch resolution first"},
-    {"not_possible", "TFO not possible"},
+    {"immediate", "Immediate TFO", 'I'},
+    {"modification", "TFO after optimisation or modification", 'O'},
+    {"mismatch", "Codec mismatch resolution first", 'C'},
+    {"not_possible", "TFO not possible", 'N'},
 };
 
 constexpr VerdictEntry unknownVerdict = {{}, notPossible, {}};
@@ -117,6 +118,11 @@ VerdictKind verdictKind(Verdict verdict) { return entryOf(verdict).kind; }
 std::string_view verdictKindId(VerdictKind kind) {
   const auto index = static_cast<unsigned>(kind);
   return index < std::size(kinds) ? kinds[index].id : std::string_view();
+}
+
+char verdictKindSymbol(VerdictKind kind) {
+  const auto index = static_cast<unsigned>(kind);
+  return index < std::size(kinds) ? kinds[index].symbol : '?';
 }
 
 std::string_view verdictKindWords(VerdictKind kind) {

@@ -47,7 +47,7 @@ FileRun runOnFiles(const std::string& input) {
   dup2(out, 1);
   dup2(null, 2);
   const long before = allocations.load();
-  const int status = runConsole();
+  const int status = runConsole(RunSettings{});
   const long made = allocations.load() - before;
   dup2(savedIn, 0);
   dup2(savedOut, 1);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # streams.sh PROGRAM: how the tool behaves at the edges of its streams —
-# a prompt shown before it waits, closed or unreadable input, output that
-# cannot be written, a reader that goes away, and a very long line.
+# a prompt shown before it waits, closed or unreadable input, output and
+# messages that cannot be written, a reader that goes away, and a very long
+# line.
 set -u
 program=$1
 work=$(mktemp -d)
@@ -28,8 +29,8 @@ done
 exec {TFO[1]}>&-
 wait "$TFO_PID" || fail "interactive run ended with status $?"
 
-# Closed and unreadable standard input end the run as end of input does.
-expected_end="$prompt"
+# Closed standard input ends the run as end of input does; input that cannot
+# be read ends it too, but is reported, with a failing status.
 for how in closed directory; do
   if [ $how = closed ]; then
     "$program" <&- >"$work/out" 2>"$work/err"
@@ -37,11 +38,22 @@ for how in closed directory; do
     "$program" <"$work" >"$work/out" 2>"$work/err"
   fi
   status=$?
-  [ $status -eq 0 ] || fail "$how input: status $status"
-  [ -s "$work/err" ] && fail "$how input: wrote to standard error"
   tail -n 5 "$work/out" | head -n 2 | grep -q "Your input, please;" || fail "$how input: no prompt"
   tail -n 2 "$work/out" | head -n 1 | grep -q "^Exiting TFO Morvandelix" || fail "$how input: no banner"
+  if [ $how = closed ]; then
+    [ $status -eq 0 ] || fail "closed input: status $status"
+    [ -s "$work/err" ] && fail "closed input: wrote to standard error"
+  else
+    [ $status -eq 74 ] || fail "directory input: status $status"
+    [ "$(cat "$work/err")" = "tfo: cannot read standard input: Is a directory" ] ||
+      fail "directory input: message '$(cat "$work/err")'"
+  fi
 done
+
+# Standard error that cannot be written makes the status fail too.
+echo "bad line" | "$program" >/dev/null 2>/dev/full
+status=$?
+[ $status -eq 74 ] || fail "standard error on /dev/full: status $status"
 
 # Output that cannot be written is reported, with a failing status.
 "$program" </dev/null >/dev/full 2>"$work/err"

@@ -159,6 +159,10 @@ std::string_view verdictId(Verdict verdict);
 std::string_view verdictKindId(VerdictKind kind);
 // The kind in words, as a legend shows it: "Immediate TFO" and so on.
 std::string_view verdictKindWords(VerdictKind kind);
+// The kind as one letter, for a grid: 'I' immediate, 'O' after optimisation
+// or modification, 'C' codec mismatch resolution first, 'N' not possible;
+// '?' for a value outside the enumeration.
+char verdictKindSymbol(VerdictKind kind);
 // The verdict as the console prints it after "==> ": up to four constant
 // pieces, in order; the unused ones are empty.
 using VerdictText = std::array<std::string_view, 4>;

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: Apache-2.0
+// The option table, the reading of the command line, and the usage text.
+#include "options.h"
+
+#include "keywords.h"
+#include "output.h"
+
+namespace tfo {
+
+namespace {
+
+enum class Option : std::uint8_t {
+  help,
+  version,
+  batch,
+  format,
+  strict,
+  warnExtra,
+  list,
+  matrix,
+  plain,
+  noHistory,
+};
+
+enum class Takes : std::uint8_t { nothing, value, optionalType, twoTypes };
+
+struct OptionEntry {
+  std::string_view name;
+  Option option;
+  Takes takes;
+};
+
+constexpr OptionEntry optionTable[] = {
+    {"--help", Option::help, Takes::nothing},
+    {"-h", Option::help, Takes::nothing},
+    {"--version", Option::version, Takes::nothing},
+    {"--batch", Option::batch, Takes::nothing},
+    {"--format", Option::format, Takes::value},
+    {"--strict", Option::strict, Takes::nothing},
+    {"--warn-extra", Option::warnExtra, Takes::nothing},
+    {"--list", Option::list, Takes::optionalType},
+    {"--matrix", Option::matrix, Takes::twoTypes},
+    {"--plain", Option::plain, Takes::nothing},
+    {"--no-history", Option::noHistory, Takes::nothing},
+};
+
+struct FormatName {
+  std::string_view name;
+  OutputFormat format;
+};
+constexpr FormatName formatNames[] = {
+    {"text", OutputFormat::text}, {"csv", OutputFormat::csv}, {"json", OutputFormat::json}};
+
+constexpr std::string_view usageLines[] = {
+    "Usage: @ [OPTION]... [FILE]...",
+    "Decide TFO for pairs of speech codec configurations, one pair per input line.",
+    "With no FILE, or when FILE is -, read standard input.",
+    "",
+    "  --batch            no banner, help text or prompts; messages as FILE:LINE: ...",
+    "  --format=FORMAT    text (the console), or csv or json: a record for each pair",
+    "                     or refused line, nothing else on standard output (batch)",
+    "  --strict           exit with status 65 when any line was refused",
+    "  --warn-extra       warn of words after a pair (always in batch and records)",
+    "  --list [TYPE]      the codec types, or the preferred configurations of TYPE",
+    "  --matrix LOCAL DISTANT",
+    "                     the verdict kind of every pair of preferred configurations",
+    "                     of the two types (text, csv or json)",
+    "  --plain            no line editing at a terminal",
+    "  --no-history       keep no history of lines typed in ~/.tfo_history",
+    "  --help             this text",
+    "  --version          the version",
+    "",
+    "Exit status: 0 done, 64 bad command line, 65 a line refused (with --strict),",
+    "66 a file not opened, 70 internal failure, 74 a read or a write failed;",
+    "the largest of them that applies.",
+};
+
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  Options parse() {
+    bool optionsEnded = false;
+    while (at_ < arguments_.size() && options_.error.empty()) {
+      const std::string_view argument = arguments_[at_++];
+      if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+        options_.files.push_back(argument);
+      } else if (argument == "--") {
+        optionsEnded = true;
+      } else if (!option(argument)) {
+        break;
+      }
+      if (options_.mode == Mode::help || options_.mode == Mode::version) return options_;
+    }
+    if (options_.error.empty() && !options_.files.empty() && options_.mode != Mode::run)
+      fail("--list and --matrix read no files");
+    return options_;
+  }
+
+ private:
+  bool option(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& candidate : optionTable) {
+      if (candidate.name == name) entry = &candidate;
+    }
+    if (entry == nullptr) return fail("unknown option '" + std::string(name) + "'");
+    std::string_view value;
+    const bool attached = equals != std::string_view::npos;
+    if (attached) value = argument.substr(equals + 1);
+    if (attached && entry->takes == Takes::nothing)
+      return fail("option '" + std::string(name) + "' takes no value");
+    switch (entry->takes) {
+      case Takes::nothing: break;
+      case Takes::value:
+        if (!attached && !nextValue(&value))
+          return fail("option '" + std::string(name) + "' needs a value");
+        break;
+      case Takes::optionalType:
+        if (!attached && at_ < arguments_.size() && !arguments_[at_].starts_with("-"))
+          value = arguments_[at_++];
+        break;
+      case Takes::twoTypes: {
+        std::string_view distant;
+        if ((!attached && !nextValue(&value)) || !nextValue(&distant))
+          return fail("option '" + std::string(name) + "' needs two codec types");
+        return codecType(value, &options_.matrixLocal) &&
+               codecType(distant, &options_.matrixDistant) && setMode(Mode::matrix);
+      }
+    }
+    return apply(entry->option, value);
+  }
+
+  bool apply(Option option, std::string_view value) {
+    switch (option) {
+      case Option::help: return setMode(Mode::help);
+      case Option::version: return setMode(Mode::version);
+      case Option::batch: options_.batch = true; return true;
+      case Option::strict: options_.strict = true; return true;
+      case Option::warnExtra: options_.warnExtra = true; return true;
+      case Option::plain: options_.plain = true; return true;
+      case Option::noHistory: options_.noHistory = true; return true;
+      case Option::format:
+        for (const FormatName& format : formatNames) {
+          if (format.name == value) {
+            options_.format = format.format;
+            return true;
+          }
+        }
+        return fail("unknown format '" + std::string(value) + "': text, csv or json");
+      case Option::list:
+        if (value.empty()) return setMode(Mode::listTypes);
+        return codecType(value, &options_.listed) && setMode(Mode::listType);
+      case Option::matrix: break;
+    }
+    return true;
+  }
+
+  bool nextValue(std::string_view* value) {
+    if (at_ >= arguments_.size()) return false;
+    *value = arguments_[at_++];
+    return true;
+  }
+
+  bool codecType(std::string_view word, CodecType* type) {
+    if (lookupKeyword(word, Column::a, type)) return true;
+    return fail("unknown codec type '" + std::string(word) + "'");
+  }
+
+  bool setMode(Mode mode) {
+    if (options_.mode != Mode::run && options_.mode != mode && mode != Mode::help &&
+        mode != Mode::version)
+      return fail("--list and --matrix go alone");
+    options_.mode = mode;
+    return true;
+  }
+
+  bool fail(std::string why) {
+    options_.error = std::move(why);
+    return false;
+  }
+
+  std::span<const std::string_view> arguments_;
+  std::size_t at_ = 0;
+  Options options_;
+};
+
+}  // namespace
+
+Options parseOptions(std::span<const std::string_view> arguments) {
+  return Parser(arguments).parse();
+}
+
+void writeUsage(std::string_view program) {
+  for (std::string_view line : usageLines) {
+    if (const std::size_t at = line.find('@'); at != std::string_view::npos) {
+      writeOut(line.substr(0, at));
+      writeOut(program);
+      line.remove_prefix(at + 1);
+    }
+    writeOut(line);
+    writeOut("\n");
+  }
+}
+
+}  // namespace tfo

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: Apache-2.0
+// The command line, read once before anything runs into one record of what
+// was asked: a mode, a format, flags and the files.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix };
+
+struct Options {
+  Mode mode = Mode::run;
+  OutputFormat format = OutputFormat::text;
+  bool batch = false;
+  bool strict = false;
+  bool warnExtra = false;
+  bool plain = false;      // no line editing
+  bool noHistory = false;  // no history file
+  std::vector<std::string_view> files;
+  CodecType listed = FR_AMR;         // for Mode::listType
+  CodecType matrixLocal = FR_AMR;    // for Mode::matrix
+  CodecType matrixDistant = FR_AMR;  // for Mode::matrix
+  std::string error;                 // why the command line is refused, when it is; one line
+};
+
+// Reads the arguments after the program's name. "--name=value" and
+// "--name value" are the same; "--" ends the options; "-" is standard input.
+Options parseOptions(std::span<const std::string_view> arguments);
+
+// The usage text of --help, for the program of that name.
+void writeUsage(std::string_view program);
+
+}  // namespace tfo

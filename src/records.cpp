@@ -1,0 +1,279 @@
+// SPDX-License-Identifier: Apache-2.0
+// The CSV and JSON writers: fields in one order for both, text made valid
+// UTF-8 and escaped or quoted, all written straight into the output buffer.
+#include "records.h"
+
+#include <array>
+#include <charconv>
+
+#include "output.h"
+#include "pair_classes.h"
+
+namespace tfo {
+
+namespace {
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD, for bytes that are no UTF-8
+
+// The length of the valid UTF-8 character at the start of text, or 0.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned first = byte(0);
+  if (first < 0x80) return 1;
+  std::size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;   // no overlong forms
+    if (first == 0xED) high = 0x9F;  // no surrogates
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Writes the text as valid UTF-8, each byte that is no part of a character
+// replaced by U+FFFD, and each other character passed to escape: a byte
+// below 0x80 that needs it, or 0 for a run of characters that do not.
+template <class Escape>
+void putText(std::string_view text, Escape escape) {
+  std::size_t plain = 0;  // the start of the run not yet written
+  std::size_t at = 0;
+  auto flushRun = [&] {
+    if (at > plain) writeOut(text.substr(plain, at - plain));
+  };
+  while (at < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+      ++at;
+      continue;
+    }
+    const std::size_t length = utf8Length(text.substr(at));
+    if (length > 1) {
+      at += length;
+      continue;
+    }
+    flushRun();
+    if (length == 0) {
+      writeOut(replacement);
+    } else {
+      escape(static_cast<char>(c));
+    }
+    plain = ++at;
+  }
+  flushRun();
+}
+
+void putJsonString(std::string_view text) {
+  writeOut("\"");
+  putText(text, [](char c) {
+    switch (c) {
+      case '"': writeOut("\\\""); return;
+      case '\\': writeOut("\\\\"); return;
+      case '\n': writeOut("\\n"); return;
+      case '\r': writeOut("\\r"); return;
+      case '\t': writeOut("\\t"); return;
+      default: {
+        constexpr char hex[] = "0123456789abcdef";
+        const char escaped[6] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+        writeOut({escaped, sizeof escaped});
+      }
+    }
+  });
+  writeOut("\"");
+}
+
+// A CSV field: quoted when it holds a comma, a quote, a line end or any
+// other control character; a quote is doubled, a NUL (which CSV readers
+// refuse) becomes U+FFFD.
+void putCsvField(std::string_view text) {
+  bool quote = false;
+  for (char c : text) {
+    if (c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) quote = true;
+  }
+  if (quote) writeOut("\"");
+  putText(text, [](char c) {
+    if (c == '"') {
+      writeOut("\"\"");
+    } else if (c == '\0') {
+      writeOut(replacement);
+    } else {
+      writeOut({&c, 1});
+    }
+  });
+  if (quote) writeOut("\"");
+}
+
+void putNumber(long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  writeOut({digits, static_cast<std::size_t>(end - digits)});
+}
+
+// The fields of a record in their order; text, number, truth value or nothing.
+struct Field {
+  enum Kind : std::uint8_t { text, number, truth, none } kind;
+  std::string_view name;
+  std::string_view textValue;
+  long numberValue;
+};
+
+struct SideFieldsText {
+  char acs[8], scs[8];
+};
+
+// The preferred configuration number a side was given by; false when the
+// side was given explicitly.
+bool sideNumber(const ScannedLine& line, Side side, long* number) {
+  const int item = side == Side::local ? 1 : 3;
+  const bool preferred =
+      side == Side::local ? line.format == 4 || line.format == 7 : line.format == 4;
+  if (preferred) *number = line.items[item].number;
+  return preferred;
+}
+
+class RecordFields {
+ public:
+  RecordFields(const LineRecord& r, bool withTrace) {
+    add(Field::text, "source", r.source);
+    addNumber("line", r.line);
+    add(Field::text, "input", r.input);
+    add(Field::truth, "accepted", r.pair != nullptr ? "true" : "false");
+    add(Field::text, "message", r.message);
+    add(Field::text, "ignored", r.ignored);
+    const TfoConfig* c = r.pair;
+    addSide(r, Side::local, c == nullptr ? nullptr : &local_);
+    addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
+    if (c != nullptr) {
+      add(Field::text, "verdict", verdictId(r.verdict));
+      add(Field::text, "kind", verdictKindId(verdictKind(r.verdict)));
+      add(Field::text, "text", printed(r.verdict));
+    } else {
+      for (std::string_view name : {"verdict", "kind", "text"}) add(Field::none, name, {});
+    }
+    const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
+    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+    const bool wideband = isWideband(kind);
+    addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
+    addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
+    addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
+    if (withTrace) add(c != nullptr ? Field::text : Field::none, "trace", r.trace);
+  }
+  const Field* begin() const { return fields_.data(); }
+  const Field* end() const { return fields_.data() + count_; }
+
+ private:
+  void add(Field::Kind kind, std::string_view name, std::string_view text) {
+    fields_[count_++] = {kind, name, text, 0};
+  }
+  void addNumber(std::string_view name, long number) {
+    fields_[count_++] = {Field::number, name, {}, number};
+  }
+  void addSide(const LineRecord& r, Side side, SideFieldsText* text) {
+    const bool local = side == Side::local;
+    const std::string_view prefix[] = {local ? "l_type" : "d_type", local ? "l_number" : "d_number",
+                                       local ? "l_acs" : "d_acs",   local ? "l_scs" : "d_scs",
+                                       local ? "l_macs" : "d_macs", local ? "l_om" : "d_om"};
+    if (text == nullptr) {
+      for (std::string_view name : prefix) add(Field::none, name, {});
+      return;
+    }
+    const TfoConfig& c = *r.pair;
+    const CodecType type = local ? c.l_Type : c.d_Type;
+    const bool wideband = familyOf(type) == Family::amrWb;
+    add(Field::text, prefix[0], codecKeyword(type));
+    long number;
+    if (sideNumber(*r.scanned, side, &number)) {
+      addNumber(prefix[1], number);
+    } else {
+      add(Field::none, prefix[1], {});
+    }
+    add(Field::text, prefix[2], modeSetText(local ? c.l_ACS : c.d_ACS, wideband, &text->acs));
+    add(Field::text, prefix[3], modeSetText(local ? c.l_SCS : c.d_SCS, wideband, &text->scs));
+    addNumber(prefix[4], local ? c.l_MACS : c.d_MACS);
+    add(Field::text, prefix[5], (local ? c.l_OM : c.d_OM) != 0 ? "y" : "n");
+  }
+  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&text)[8]) {
+    if (has) {
+      add(Field::text, name, modeSetText(set, wideband, &text));
+    } else {
+      add(Field::none, name, {});
+    }
+  }
+  std::string_view printed(Verdict verdict) {
+    std::size_t size = 0;
+    for (std::string_view part : verdictText(verdict)) {
+      part.copy(verdict_.data() + size, part.size());
+      size += part.size();
+    }
+    return {verdict_.data(), size};
+  }
+
+  std::array<Field, 32> fields_;
+  std::size_t count_ = 0;
+  SideFieldsText local_, distant_;
+  char sets_[3][8];
+  std::array<char, 512> verdict_;
+};
+
+}  // namespace
+
+std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
+  const int modes = wideband ? 5 : 8;
+  for (int i = 0; i < modes; ++i) (*text)[i] = (set >> (modes - 1 - i) & 1) != 0 ? 'x' : '-';
+  return {*text, static_cast<std::size_t>(modes)};
+}
+
+void writeCsvHeader(bool withTrace) {
+  const LineRecord empty{{}, 0, {}, {}, {}, nullptr, nullptr, Verdict::notPossible, {}};
+  bool first = true;
+  for (const Field& field : RecordFields(empty, withTrace)) {
+    if (!first) writeOut(",");
+    first = false;
+    writeOut(field.name);
+  }
+  writeOut("\r\n");
+}
+
+void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace) {
+  const RecordFields fields(record, withTrace);
+  const bool json = format == OutputFormat::json;
+  bool first = true;
+  if (json) writeOut("{");
+  for (const Field& field : fields) {
+    if (!first) writeOut(",");
+    first = false;
+    if (json) {
+      writeOut("\"");
+      writeOut(field.name);
+      writeOut("\":");
+    }
+    switch (field.kind) {
+      case Field::text:
+        if (json) {
+          putJsonString(field.textValue);
+        } else {
+          putCsvField(field.textValue);
+        }
+        break;
+      case Field::number: putNumber(field.numberValue); break;
+      case Field::truth: writeOut(field.textValue); break;
+      case Field::none:
+        if (json) writeOut("null");
+        break;
+    }
+  }
+  writeOut(json ? "}\n" : "\r\n");
+}
+
+}  // namespace tfo
