@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # run_case.sh PROGRAM CASE: feeds CASE.in to PROGRAM and compares its standard
 # output, standard error and exit status with CASE.out, CASE.err and CASE.status
-# (0 when absent) byte for byte. With CASE.merged, also runs it with both
-# streams into one file and compares that. TFO_WRAPPER, when set, is a command
-# put in front of PROGRAM (a memory checker, say).
+# (0 when absent) byte for byte. With CASE.args, PROGRAM gets those arguments,
+# one a line, and runs in the folder of the case, so that they can name files
+# beside it. With CASE.merged, also runs it with both streams into one file and
+# compares that. TFO_WRAPPER, when set, is a command put in front of PROGRAM (a
+# memory checker, say).
 set -u
 program=$1
 case=$2
@@ -11,7 +13,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 
-${TFO_WRAPPER:-} "$program" <"$case.in" >"$work/out" 2>"$work/err"
+program=$(realpath "$program")
+case=$(realpath "$case")
+cd "$(dirname "$case")"
+arguments=()
+if [ -f "$case.args" ]; then mapfile -t arguments <"$case.args"; fi
+
+${TFO_WRAPPER:-} "$program" "${arguments[@]}" <"$case.in" >"$work/out" 2>"$work/err"
 status=$?
 expected_status=0
 [ -f "$case.status" ] && expected_status=$(cat "$case.status")
@@ -30,7 +38,7 @@ if [ "$status" != "$expected_status" ]; then
   failed=1
 fi
 if [ -f "$case.merged" ]; then
-  ${TFO_WRAPPER:-} "$program" <"$case.in" >"$work/merged" 2>&1
+  ${TFO_WRAPPER:-} "$program" "${arguments[@]}" <"$case.in" >"$work/merged" 2>&1
   compare "merged output" "$case.merged" "$work/merged"
 fi
 exit $failed
