@@ -8,7 +8,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in fuzz_console fuzz_decision; do
+for target in fuzz_console fuzz_decision fuzz_records; do
   mkdir -p "$work/$target"
   cp "$here"/../tests/cases/*.in "$work/$target/"
   "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -237,8 +237,16 @@ int runConsole(const RunSettings& settings) {
 }
 
 int runConsoleOnText(std::string_view text, std::string* out, std::string* err, bool explain) {
+  RunSettings settings;
+  settings.explain = explain;
+  return runConsoleOnText(text, out, err, settings);
+}
+
+int runConsoleOnText(std::string_view text, std::string* out, std::string* err,
+                     const RunSettings& settings) {
   const auto memoryRun = std::make_unique<Run>();
-  memoryRun->settings.explain = explain;
+  memoryRun->settings = settings;
+  memoryRun->settings.files = {};
   memoryRun->input.fromMemory(text);
   Run* const previous = run;
   run = memoryRun.get();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "line_input.h"
@@ -43,5 +44,9 @@ int setExplicitConfig(TfoConfig* config, Side side, std::string_view acsText,
 // The whole run on the process's standard streams and the given files;
 // returns the exit status.
 int runConsole(const RunSettings& settings);
+// The same on a text in memory, named as standard input; the files and the
+// editor of the settings are not used.
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
+                     const RunSettings& settings);
 
 }  // namespace tfo

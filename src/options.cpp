@@ -75,6 +75,16 @@ constexpr std::string_view usageLines[] = {
     "the largest of them that applies.",
 };
 
+// A word of the command line as an error message shows it: on one line,
+// each control character as '?'.
+std::string shown(std::string_view word) {
+  std::string text(word);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
 class Parser {
  public:
   explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
@@ -105,17 +115,17 @@ class Parser {
     for (const OptionEntry& candidate : optionTable) {
       if (candidate.name == name) entry = &candidate;
     }
-    if (entry == nullptr) return fail("unknown option '" + std::string(name) + "'");
+    if (entry == nullptr) return fail("unknown option '" + shown(name) + "'");
     std::string_view value;
     const bool attached = equals != std::string_view::npos;
     if (attached) value = argument.substr(equals + 1);
     if (attached && entry->takes == Takes::nothing)
-      return fail("option '" + std::string(name) + "' takes no value");
+      return fail("option '" + shown(name) + "' takes no value");
     switch (entry->takes) {
       case Takes::nothing: break;
       case Takes::value:
         if (!attached && !nextValue(&value))
-          return fail("option '" + std::string(name) + "' needs a value");
+          return fail("option '" + shown(name) + "' needs a value");
         break;
       case Takes::optionalType:
         if (!attached && at_ < arguments_.size() && !arguments_[at_].starts_with("-"))
@@ -124,7 +134,7 @@ class Parser {
       case Takes::twoTypes: {
         std::string_view distant;
         if ((!attached && !nextValue(&value)) || !nextValue(&distant))
-          return fail("option '" + std::string(name) + "' needs two codec types");
+          return fail("option '" + shown(name) + "' needs two codec types");
         return codecType(value, &options_.matrixLocal) &&
                codecType(distant, &options_.matrixDistant) && setMode(Mode::matrix);
       }
@@ -148,7 +158,7 @@ class Parser {
             return true;
           }
         }
-        return fail("unknown format '" + std::string(value) + "': text, csv or json");
+        return fail("unknown format '" + shown(value) + "': text, csv or json");
       case Option::list:
         if (value.empty()) return setMode(Mode::listTypes);
         return codecType(value, &options_.listed) && setMode(Mode::listType);
@@ -165,7 +175,7 @@ class Parser {
 
   bool codecType(std::string_view word, CodecType* type) {
     if (lookupKeyword(word, Column::a, type)) return true;
-    return fail("unknown codec type '" + std::string(word) + "'");
+    return fail("unknown codec type '" + shown(word) + "'");
   }
 
   bool setMode(Mode mode) {

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: Apache-2.0
+// The command line read into its record: modes, formats, flags, files, and
+// the one-line reason for each refusal.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tfo {
+namespace {
+
+Options parse(std::vector<std::string_view> arguments) { return parseOptions(arguments); }
+
+TEST(Options, Accepted) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    Mode mode;
+    OutputFormat format;
+    bool batch, strict, warnExtra;
+    std::vector<std::string_view> files;
+  };
+  using enum OutputFormat;
+  const Case cases[] = {
+      {{}, Mode::run, text, false, false, false, {}},
+      {{"a.txt", "-", "b.txt"}, Mode::run, text, false, false, false, {"a.txt", "-", "b.txt"}},
+      {{"--batch", "x"}, Mode::run, text, true, false, false, {"x"}},
+      {{"--format=json"}, Mode::run, json, false, false, false, {}},
+      {{"--format", "csv", "f"}, Mode::run, csv, false, false, false, {"f"}},
+      {{"--format=text", "--strict", "--warn-extra"}, Mode::run, text, false, true, true, {}},
+      {{"--", "--batch", "-"}, Mode::run, text, false, false, false, {"--batch", "-"}},
+      {{"--plain", "--no-history"}, Mode::run, text, false, false, false, {}},
+      {{"--help", "--bogus"}, Mode::help, text, false, false, false, {}},
+      {{"-h"}, Mode::help, text, false, false, false, {}},
+      {{"--version"}, Mode::version, text, false, false, false, {}},
+      {{"--list"}, Mode::listTypes, text, false, false, false, {}},
+      {{"--list", "--format=csv"}, Mode::listTypes, csv, false, false, false, {}},
+      {{"--list", "UMTS_AMR2"}, Mode::listType, text, false, false, false, {}},
+      {{"--list=FR_AMR_WB"}, Mode::listType, text, false, false, false, {}},
+      {{"--matrix", "FR_AMR", "HR_AMR", "--format=json"},
+       Mode::matrix,
+       json,
+       false,
+       false,
+       false,
+       {}},
+      {{"--matrix=GSM_FR", "GSM_HR"}, Mode::matrix, text, false, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    const Options options = parse(c.arguments);
+    const std::string first = c.arguments.empty() ? "" : std::string(c.arguments[0]);
+    EXPECT_EQ(options.error, "") << first;
+    EXPECT_EQ(options.mode, c.mode) << first;
+    EXPECT_EQ(options.format, c.format) << first;
+    EXPECT_EQ(options.batch, c.batch) << first;
+    EXPECT_EQ(options.strict, c.strict) << first;
+    EXPECT_EQ(options.warnExtra, c.warnExtra) << first;
+    EXPECT_EQ(options.files, c.files) << first;
+  }
+  EXPECT_EQ(parse({"--list", "UMTS_AMR2"}).listed, UMTS_AMR_2);
+  const Options matrix = parse({"--matrix", "OFR_AMR_WB", "GSM_EFR"});
+  EXPECT_EQ(matrix.matrixLocal, OFR_AMR_WB);
+  EXPECT_EQ(matrix.matrixDistant, GSM_EFR);
+  EXPECT_TRUE(parse({"--plain"}).plain);
+  EXPECT_TRUE(parse({"--no-history"}).noHistory);
+}
+
+TEST(Options, Refused) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x", "--help"}, "unknown option '-x'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"--a\nb\x1b"}, "unknown option '--a?b?'"},  // one line, whatever was typed
+      {{"--format"}, "option '--format' needs a value"},
+      {{"--format=xml"}, "unknown format 'xml': text, csv or json"},
+      {{"--format="}, "unknown format '': text, csv or json"},
+      {{"--batch=yes"}, "option '--batch' takes no value"},
+      {{"--list", "BOGUS"}, "unknown codec type 'BOGUS'"},
+      {{"--list=fr_amr"}, "unknown codec type 'fr_amr'"},
+      {{"--matrix", "FR_AMR"}, "option '--matrix' needs two codec types"},
+      {{"--matrix"}, "option '--matrix' needs two codec types"},
+      {{"--matrix", "FR_AMR", "X"}, "unknown codec type 'X'"},
+      {{"--list", "FR_AMR", "a.txt"}, "--list and --matrix read no files"},
+      {{"--list", "--matrix", "FR_AMR", "FR_AMR"}, "--list and --matrix go alone"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
+}
+
+}  // namespace
+}  // namespace tfo
