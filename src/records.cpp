@@ -5,6 +5,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "output.h"
 #include "pair_classes.h"
@@ -42,82 +43,119 @@ std::size_t utf8Length(std::string_view text) {
   return length;
 }
 
+// A record is built here and handed to the writer whole: its pieces are
+// short, and copying them here costs less than a call of the writer each.
+class RecordText {
+ public:
+  void put(std::string_view text) {
+    if (text.size() > sizeof text_ / 4) {  // a trace: straight to the writer
+      flush();
+      writeOut(text);
+      return;
+    }
+    if (text.size() > room()) flush();
+    std::memcpy(text_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void put(char c) {
+    if (room() == 0) flush();
+    text_[size_++] = c;
+  }
+  void flush() {
+    writeOut({text_, size_});
+    size_ = 0;
+  }
+
+ private:
+  std::size_t room() const { return sizeof text_ - size_; }
+  char text_[8192];
+  std::size_t size_ = 0;
+};
+
 // Writes the text as valid UTF-8, each byte that is no part of a character
-// replaced by U+FFFD, and each other character passed to escape: a byte
-// below 0x80 that needs it, or 0 for a run of characters that do not.
-template <class Escape>
-void putText(std::string_view text, Escape escape) {
+// replaced by U+FFFD, and each ASCII character that escape() says needs it
+// passed to write().
+template <class Escape, class Write>
+void putText(RecordText* out, std::string_view text, Escape escape, Write write) {
   std::size_t plain = 0;  // the start of the run not yet written
   std::size_t at = 0;
   auto flushRun = [&] {
-    if (at > plain) writeOut(text.substr(plain, at - plain));
+    if (at > plain) out->put(text.substr(plain, at - plain));
   };
   while (at < text.size()) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+    const char c = text[at];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (ascii && !escape(c)) {
       ++at;
       continue;
     }
-    const std::size_t length = utf8Length(text.substr(at));
+    const std::size_t length = ascii ? 1 : utf8Length(text.substr(at));
     if (length > 1) {
       at += length;
       continue;
     }
     flushRun();
     if (length == 0) {
-      writeOut(replacement);
+      out->put(replacement);
     } else {
-      escape(static_cast<char>(c));
+      write(c);
     }
     plain = ++at;
   }
   flushRun();
 }
 
-void putJsonString(std::string_view text) {
-  writeOut("\"");
-  putText(text, [](char c) {
+// The ASCII characters that JSON strings and CSV fields write otherwise.
+constexpr auto escapedIn = [](bool json) {
+  std::array<bool, 128> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[c] = json;
+  escaped['"'] = true;
+  escaped['\\'] = json;
+  escaped[0] = true;
+  return escaped;
+};
+constexpr auto jsonEscaped = escapedIn(true);
+constexpr auto csvEscaped = escapedIn(false);
+
+void putJsonString(RecordText* out, std::string_view text) {
+  out->put('"');
+  const auto escape = [](char c) { return jsonEscaped[static_cast<unsigned char>(c)]; };
+  putText(out, text, escape, [out](char c) {
     switch (c) {
-      case '"': writeOut("\\\""); return;
-      case '\\': writeOut("\\\\"); return;
-      case '\n': writeOut("\\n"); return;
-      case '\r': writeOut("\\r"); return;
-      case '\t': writeOut("\\t"); return;
+      case '"': out->put("\\\""); return;
+      case '\\': out->put("\\\\"); return;
+      case '\n': out->put("\\n"); return;
+      case '\r': out->put("\\r"); return;
+      case '\t': out->put("\\t"); return;
       default: {
         constexpr char hex[] = "0123456789abcdef";
         const char escaped[6] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
-        writeOut({escaped, sizeof escaped});
+        out->put({escaped, sizeof escaped});
       }
     }
   });
-  writeOut("\"");
+  out->put('"');
 }
 
 // A CSV field: quoted when it holds a comma, a quote, a line end or any
 // other control character; a quote is doubled, a NUL (which CSV readers
 // refuse) becomes U+FFFD.
-void putCsvField(std::string_view text) {
+void putCsvField(RecordText* out, std::string_view text) {
   bool quote = false;
   for (char c : text) {
     if (c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) quote = true;
   }
-  if (quote) writeOut("\"");
-  putText(text, [](char c) {
-    if (c == '"') {
-      writeOut("\"\"");
-    } else if (c == '\0') {
-      writeOut(replacement);
-    } else {
-      writeOut({&c, 1});
-    }
-  });
-  if (quote) writeOut("\"");
+  if (quote) out->put('"');
+  const auto escape = [](char c) { return csvEscaped[static_cast<unsigned char>(c)]; };
+  putText(out, text, escape,
+          [out](char c) { out->put(c == '"' ? std::string_view("\"\"") : replacement); });
+  if (quote) out->put('"');
 }
 
-void putNumber(long number) {
+void putNumber(RecordText* out, long number) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  writeOut({digits, static_cast<std::size_t>(end - digits)});
+  out->put({digits, static_cast<std::size_t>(end - digits)});
 }
 
 // The fields of a record in their order; text, number, truth value or nothing.
@@ -236,44 +274,48 @@ std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
 
 void writeCsvHeader(bool withTrace) {
   const LineRecord empty{{}, 0, {}, {}, {}, nullptr, nullptr, Verdict::notPossible, {}};
+  RecordText out;
   bool first = true;
   for (const Field& field : RecordFields(empty, withTrace)) {
-    if (!first) writeOut(",");
+    if (!first) out.put(',');
     first = false;
-    writeOut(field.name);
+    out.put(field.name);
   }
-  writeOut("\r\n");
+  out.put("\r\n");
+  out.flush();
 }
 
 void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace) {
   const RecordFields fields(record, withTrace);
   const bool json = format == OutputFormat::json;
+  RecordText out;
   bool first = true;
-  if (json) writeOut("{");
+  if (json) out.put('{');
   for (const Field& field : fields) {
-    if (!first) writeOut(",");
+    if (!first) out.put(',');
     first = false;
     if (json) {
-      writeOut("\"");
-      writeOut(field.name);
-      writeOut("\":");
+      out.put('"');
+      out.put(field.name);
+      out.put("\":");
     }
     switch (field.kind) {
       case Field::text:
         if (json) {
-          putJsonString(field.textValue);
+          putJsonString(&out, field.textValue);
         } else {
-          putCsvField(field.textValue);
+          putCsvField(&out, field.textValue);
         }
         break;
-      case Field::number: putNumber(field.numberValue); break;
-      case Field::truth: writeOut(field.textValue); break;
+      case Field::number: putNumber(&out, field.numberValue); break;
+      case Field::truth: out.put(field.textValue); break;
       case Field::none:
-        if (json) writeOut("null");
+        if (json) out.put("null");
         break;
     }
   }
-  writeOut(json ? "}\n" : "\r\n");
+  out.put(json ? "}\n" : "\r\n");
+  out.flush();
 }
 
 }  // namespace tfo

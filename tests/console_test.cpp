@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The console on the process's own streams: no heap allocation per line.
+// The console on the process's own streams: no heap allocation per line,
+// in any mode.
 #include "console.h"
 
 #include <fcntl.h>
@@ -34,7 +35,7 @@ struct FileRun {
 
 // Runs the console with standard input from a file of the given text,
 // standard output to a file and standard error to /dev/null.
-FileRun runOnFiles(const std::string& input) {
+FileRun runOnFiles(const std::string& input, const RunSettings& settings = {}) {
   char inPath[] = "/tmp/tfo-console-in-XXXXXX";
   char outPath[] = "/tmp/tfo-console-out-XXXXXX";
   const int in = mkstemp(inPath);
@@ -47,7 +48,7 @@ FileRun runOnFiles(const std::string& input) {
   dup2(out, 1);
   dup2(null, 2);
   const long before = allocations.load();
-  const int status = runConsole(RunSettings{});
+  const int status = runConsole(settings);
   const long made = allocations.load() - before;
   dup2(savedIn, 0);
   dup2(savedOut, 1);
@@ -83,6 +84,17 @@ TEST(Console, NoHeapAllocationPerLine) {
   constexpr std::string_view prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
   const off_t fixed = 30 * 70 + static_cast<off_t>(prompt.size()) + 3 * 76;
   EXPECT_EQ(lots.outputSize - fixed, 2000 * (few.outputSize - fixed));
+
+  // Nor in batch mode, nor for CSV and JSON records, with warnings on.
+  for (OutputFormat format : {OutputFormat::text, OutputFormat::csv, OutputFormat::json}) {
+    RunSettings settings;
+    settings.batch = settings.warnExtra = true;
+    settings.format = format;
+    const std::string extra = many + "FR_AMR 1 FR_AMR 1 and more\n";
+    const FileRun batch = runOnFiles(extra, settings);
+    EXPECT_EQ(batch.allocations, 0) << static_cast<int>(format);
+    EXPECT_GT(batch.outputSize, 2000 * 5 * 60) << static_cast<int>(format);
+  }
 }
 
 }  // namespace

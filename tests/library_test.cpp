@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "matrix.h"
 #include "output.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"
@@ -232,6 +233,41 @@ TEST(Library, VerdictsHaveIdsAndKinds) {
   EXPECT_EQ(verdictId(static_cast<Verdict>(verdictCount)), "");
   EXPECT_EQ(verdictKindId(static_cast<VerdictKind>(verdictKindCount)), "");
   EXPECT_EQ(verdictText(static_cast<Verdict>(200))[0], "");
+}
+
+// The matrix of preferred pairs gives, for every two types, the numbers the
+// console accepts and the verdict it reaches for each such line.
+TEST(Library, MatrixOfPreferredPairs) {
+  for (int l = 0; l < codecTypeCount; ++l) {
+    for (int d = 0; d < codecTypeCount; ++d) {
+      const auto local = static_cast<CodecType>(l), distant = static_cast<CodecType>(d);
+      const PreferredMatrix matrix = preferredMatrix(local, distant);
+      int i = 0;
+      for (int ln = 0; ln < 16; ++ln) {
+        int j = 0;
+        bool localAccepted = false;
+        for (int dn = 0; dn < 16; ++dn) {
+          const std::string line = std::string(codecKeyword(local)) + " " + std::to_string(ln) +
+                                   " " + std::string(codecKeyword(distant)) + " " +
+                                   std::to_string(dn);
+          const LineOutcome read = readLine(line);
+          if (read.kind != LineKind::accepted) continue;
+          localAccepted = true;
+          ASSERT_LT(i, matrix.local.count) << line;
+          ASSERT_LT(j, matrix.distant.count) << line;
+          ASSERT_EQ(matrix.local.numbers[i], ln) << line;
+          ASSERT_EQ(matrix.distant.numbers[j], dn) << line;
+          ASSERT_EQ(matrix.verdicts[i][j], decidePair(read.pair).verdict) << line;
+          ++j;
+        }
+        if (localAccepted) {
+          ASSERT_EQ(j, matrix.distant.count);
+          ++i;
+        }
+      }
+      ASSERT_EQ(i, matrix.local.count);
+    }
+  }
 }
 
 TEST(Library, CodecKeywords) {

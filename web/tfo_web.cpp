@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "keywords.h"
+#include "matrix.h"
 #include "reader.h"
 #include "tfo/tfo.h"
 
@@ -89,32 +91,24 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
 // For two codec types: the preferred configuration numbers that each accepts
 // and, for every pair of them, the category of the verdict.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
-  auto numbers = [](const std::string& type) {
+  tfo::CodecType local = tfo::FR_AMR, distant = tfo::FR_AMR;
+  if (!tfo::lookupKeyword(localType, tfo::Column::a, &local) ||
+      !tfo::lookupKeyword(distantType, tfo::Column::a, &distant))
+    return "{\"local\":[],\"distant\":[],\"cells\":[]}";
+  const tfo::PreferredMatrix matrix = tfo::preferredMatrix(local, distant);
+  auto numbers = [](const tfo::PreferredNumbers& accepted) {
     std::string list;
-    for (int n = 0; n <= 15; ++n) {
-      if (tfo::readLine(type + " " + std::to_string(n) + " GSM_FR 0").kind ==
-          tfo::LineKind::accepted) {
-        if (!list.empty()) list += ",";
-        list += std::to_string(n);
-      }
-    }
+    for (int i = 0; i < accepted.count; ++i)
+      list += (i == 0 ? "" : ",") + std::to_string(accepted.numbers[i]);
     return list;
   };
-  const std::string local(localType), distant(distantType);
-  answer = "{\"local\":[" + numbers(local) + "],\"distant\":[" + numbers(distant) + "],\"cells\":[";
-  bool firstRow = true;
-  for (int l = 0; l <= 15; ++l) {
-    std::string row;
-    for (int d = 0; d <= 15; ++d) {
-      const tfo::LineOutcome input =
-          tfo::readLine(local + " " + std::to_string(l) + " " + distant + " " + std::to_string(d));
-      if (input.kind != tfo::LineKind::accepted) continue;
-      if (!row.empty()) row += ",";
-      row += quoted(category(tfo::decidePair(input.pair).verdict));
-    }
-    if (row.empty()) continue;
-    answer += (firstRow ? "[" : ",[") + row + "]";
-    firstRow = false;
+  answer = "{\"local\":[" + numbers(matrix.local) + "],\"distant\":[" + numbers(matrix.distant) +
+           "],\"cells\":[";
+  for (int i = 0; i < matrix.local.count; ++i) {
+    answer += i == 0 ? "[" : ",[";
+    for (int j = 0; j < matrix.distant.count; ++j)
+      answer += (j == 0 ? "" : ",") + quoted(category(matrix.verdicts[i][j]));
+    answer += "]";
   }
   answer += "]}";
   return answer.c_str();
