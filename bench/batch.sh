@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # batch.sh [PROGRAM]: times the tool on a script of a million input lines
 # against the floor of moving its output through a pipe with cat, and reports
 # peak memory, heap allocations and instructions per line.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # make_script.awk -v lines=N: a deterministic script of N input lines for the
 # tool, mixing the three line formats over all codec types with comment lines,
 # refused lines and the odd help request, in proportions like real scripts.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # run.sh BUILD_DIR SECONDS: runs each fuzz target for SECONDS, the console
 # target seeded with the end-to-end inputs; fails on any crash, sanitizer
 # report, leak or time-out, and prints how many inputs each target ran.

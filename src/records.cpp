@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The CSV and JSON writers: fields in one order for both, text made valid
-// UTF-8 and escaped or quoted, all written straight into the output buffer.
+// UTF-8 and escaped or quoted, each record built whole before it is written.
 #include "records.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Input lines of the 4-item format: every pair of codec types with every pair
 // of preferred configuration numbers in a range, whether accepted or not.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # run_case.sh PROGRAM CASE: feeds CASE.in to PROGRAM and compares its standard
 # output, standard error and exit status with CASE.out, CASE.err and CASE.status
 # (0 when absent) byte for byte. With CASE.args, PROGRAM gets those arguments,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # streams.sh PROGRAM: how the tool behaves at the edges of its streams —
 # a prompt shown before it waits, closed or unreadable input, output and
 # messages that cannot be written, a reader that goes away, and a very long

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 "use strict";
 // The page: both sides of a pair, the console input line they make, and what
 // the tfo console answers for that line, decided by the tfo library compiled

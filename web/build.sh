@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # build.sh: compiles the tfo library to WebAssembly with emscripten, through
 # the project's own CMake build, and puts the page, a folder of static files,
 # in web/dist.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // node web/serve.mjs [PORT]: serves the built page (web/dist) on localhost.
 import { readFile } from "node:fs/promises";
 import { createServer } from "node:http";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Browser tests of the configurator page: for every pair it shows what the tfo
 // console prints for it, set by clicking or by pasting the console line.
 // node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or CHROMIUM).
