@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+"""readme.py: every command of the README, run in its order as a newcomer
+types them, so that the README cannot go stale: each line of a ```sh block
+(the page's server started in the background and probed), the example
+session fed the lines typed in it and compared with what it shows, and the
+```cpp and ```cmake blocks built against the installation the README makes."""
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+root = pathlib.Path(__file__).resolve().parent.parent
+readme = (root / "README.md").read_text()
+blocks = re.findall(r"^```(\w*)\n(.*?)^```", readme, re.S | re.M)
+PROMPT = "Your input, please; (e=exit h=help ;=comment):\n\n"
+INSTALLED = "/tmp/tfo-install"
+
+
+def fail(why):
+    print("README:", why)
+    sys.exit(1)
+
+
+def commands(block):
+    """The commands of a block: lines joined where one ends in && | || or \\."""
+    joined, current = [], ""
+    for line in block.splitlines():
+        if not current and (not line.strip() or line.lstrip().startswith("#")):
+            continue
+        current += (" " if current else "") + line.strip().removesuffix("\\")
+        if not re.search(r"(&&|\|\||\||\\)$", line.strip()):
+            joined.append(current)
+            current = ""
+    return joined
+
+
+def run(command):
+    print("$", command, flush=True)
+    environment = dict(os.environ)
+    if "dpkg-buildpackage" in command:
+        environment.pop("CXXFLAGS", None)  # the packages take Debian's own build flags
+    if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=root, env=environment,
+                      stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
+        fail(f"this command failed: {command}")
+
+
+def serve(command):
+    """The build, then the server in the background, probed, then stopped."""
+    build, server = command.rsplit("&&", 1)
+    run(build)
+    print("$", server.strip(), "&", flush=True)
+    process = subprocess.Popen(server.split(), cwd=root)
+    try:
+        port = server.split()[-1]
+        for _ in range(50):
+            try:
+                page = urllib.request.urlopen(f"http://127.0.0.1:{port}/", timeout=2).read()
+                if b"<html" not in page:
+                    fail("the page's server does not serve the page")
+                return
+            except OSError:
+                time.sleep(0.2)
+        fail("the page's server does not answer")
+    finally:
+        process.terminate()
+        process.wait()
+
+
+def session(transcript):
+    """The example session: its typed lines given to the program, and what
+    the screen shows then (tabs at every 8 columns, no bells, no blanks at
+    line ends) equal to the transcript."""
+    lines = transcript.splitlines()
+    program = lines[0].removeprefix("$ ")
+    typed = [lines[i + 2] for i, line in enumerate(lines)
+             if line == PROMPT.splitlines()[0] and i + 2 < len(lines) and lines[i + 1] == ""]
+    result = subprocess.run([str(root / program)], input="\n".join(typed) + "\n", text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=root)
+    parts = result.stdout.split(PROMPT)
+    screen = parts[0]
+    for line, part in zip(typed + [""], parts[1:]):
+        screen += PROMPT + line + "\n" + part
+    shown = [line.expandtabs(8).replace("\a", "").rstrip() for line in screen.splitlines()]
+    expected = [line.rstrip() for line in lines[1:-1]]
+    if shown != expected:
+        for number, (a, b) in enumerate(zip(shown, expected)):
+            if a != b:
+                fail(f"the example session differs at its line {number + 2}: {a!r}, not {b!r}")
+        fail("the example session has another length than the program's output")
+    print("$", program, "(the example session:", len(typed), "typed lines, as shown)")
+
+
+def build_code(cpp, cmake):
+    """Each ```cpp block compiled with pkg-config against the installation and
+    run; the ```cmake block builds the last one with find_package."""
+    environment = dict(os.environ, PKG_CONFIG_PATH=f"{INSTALLED}/lib/pkgconfig")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "tfo"], env=environment,
+                           capture_output=True, text=True, check=True).stdout.split()
+    work = pathlib.Path(tempfile.mkdtemp())
+    for number, code in enumerate(cpp):
+        source = work / f"example{number}.cpp"
+        source.write_text(code)
+        program = work / f"example{number}"
+        if subprocess.run(["g++", "-Wall", "-Wextra", "-Werror", str(source), "-o", str(program),
+                           *flags]).returncode != 0 or subprocess.run([str(program)]).returncode != 0:
+            fail(f"the C++ example {number + 1} does not build and run")
+        print("built and ran the C++ example", number + 1)
+    for text in cmake:
+        project = work / "cmake"
+        project.mkdir()
+        (project / "CMakeLists.txt").write_text(text)
+        (project / "main.cpp").write_text(cpp[-1])
+        for step in (["cmake", "-S", str(project), "-B", str(project / "build"), "-G", "Ninja",
+                      f"-DCMAKE_PREFIX_PATH={INSTALLED}"], ["cmake", "--build", str(project / "build")]):
+            if subprocess.run(step, stdout=subprocess.DEVNULL).returncode != 0:
+                fail("the CMake example does not build")
+        output = subprocess.run([str(project / "build" / "decide_pair")], capture_output=True).stdout
+        if output != (root / "examples/consumer/expected.txt").read_bytes():
+            fail("the CMake example prints something else")
+        print("built and ran the CMake example")
+
+
+cpp, cmake = [], []
+for language, block in blocks:
+    if language == "sh":
+        for command in commands(block):
+            serve(command) if "serve.mjs" in command else run(command)
+    elif language == "" and block.startswith("$ build/tfo\n"):
+        session(block)
+    elif language == "cpp":
+        cpp.append(block)
+    elif language == "cmake":
+        cmake.append(block)
+build_code(cpp, cmake)
+print("README: every command ran as it says")
