@@ -41,6 +41,12 @@ constexpr auto presentMarks = [] {
 
 }  // namespace
 
+int largestMacs(CodecType type) {
+  return type == FR_AMR || type == HR_AMR || type == OHR_AMR ? 4 : 8;
+}
+
+ModeSet allowedModes(CodecType type) { return type == HR_AMR ? 0x3F : 0xFF; }
+
 ModeSet s2cs(std::string_view text) {
   if (text.size() != 8) return 0;
   unsigned set = 0;
@@ -64,14 +70,14 @@ std::string_view explicitConfigRefusal(TfoConfig* config, Side side, std::string
   if (acs == 0) return refuse(acsLength);
   const ModeSet scs = fields.scs = s2cs(scsText);
   if (scs == 0) return refuse(scsLength);
-  if ((type == FR_AMR || type == HR_AMR || type == OHR_AMR) && macs > 4) return refuse(macsOver4);
+  if (macs > largestMacs(type) && largestMacs(type) == 4) return refuse(macsOver4);
   if (macs < 1 || macs > 8) return refuse(macsRange);
   fields.macs = macs;
   if (om != 'y' && om != 'n') return refuse(omValue);
   fields.om = om == 'y' ? 1 : 0;
   if ((scs & acs) != acs) return refuse(acsInScs);
   if (macs < nModes(acs)) return refuse(acsSize);
-  if (type == HR_AMR && (scs > 0x3F || acs > 0x3F)) return refuse(hrTop);
+  if (((scs | acs) & ~allowedModes(type)) != 0) return refuse(hrTop);
   return {};
 }
 

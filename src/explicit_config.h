@@ -14,6 +14,12 @@ namespace tfo {
 // for a mode that is present; 0 for a text of another length.
 ModeSet s2cs(std::string_view text);
 
+// The largest MACS an explicit side of the type may have: 4 for FR_AMR,
+// HR_AMR and OHR_AMR, else 8.
+int largestMacs(CodecType type);
+// The modes an explicit side of the type may hold: HR_AMR lacks 12.2 and 10.2.
+ModeSet allowedModes(CodecType type);
+
 // Fills the side of the record (its type already set) from the explicit
 // items, checking them in their fixed order: an empty view when accepted,
 // else the message of the first check that fails. Nothing is printed.

@@ -135,6 +135,8 @@ OutputToMemory::OutputToMemory(std::string* out, std::string* err)
   output_->out.toMemory(out);
   output_->err.toMemory(err);
   output_->messagesAtOnce = true;  // so err is always up to date
+  // One string for both: messages go through the output's buffer, in order.
+  if (out == err) output_->messages = &output_->out;
   activeOutput = output_.get();
 }
 

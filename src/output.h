@@ -93,7 +93,8 @@ void flushOutput();
 // An internal consistency failure: the message, then the process ends.
 [[noreturn]] void failInternally(std::string_view message);
 
-// While it lives, output goes to the two strings instead of the streams.
+// While it lives, output goes to the two strings instead of the streams;
+// when they are one string, in the order it was written.
 class OutputToMemory {
  public:
   OutputToMemory(std::string* out, std::string* err);

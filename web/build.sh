@@ -12,5 +12,5 @@ emcmake cmake -S "$here/.." -B "$build" -G Ninja -DTFO_TESTS=OFF -DTFO_WERROR=ON
 cmake --build "$build" --target tfo_web
 mkdir -p "$here/dist"
 cp "$build/web/tfo.js" "$build/web/tfo.wasm" "$here/index.html" "$here/app.js" "$here/style.css" \
-  "$here/dist/"
+  "$here/sw.js" "$here/favicon.svg" "$here/dist/"
 echo "built $here/dist"

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
-// The decision for the web page: one input line in, the console's answer out
-// as JSON, built from the library's own pieces.
+// The library for the web page: each entry point takes text and gives the
+// console's answer as JSON or as the text the tfo program would print,
+// built from the library's own pieces.
 #include <emscripten/emscripten.h>
 
 #include <string>
 
+#include "console.h"
+#include "explicit_config.h"
 #include "keywords.h"
+#include "listing.h"
 #include "matrix.h"
+#include "output.h"
+#include "pair_classes.h"
 #include "reader.h"
 #include "tfo/tfo.h"
 
@@ -38,10 +44,7 @@ std::string quoted(std::string_view text) {
 
 constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
 
-// How the matrix colours a verdict: its kind, from the library.
-std::string_view category(tfo::Verdict verdict) {
-  return tfo::verdictKindId(tfo::verdictKind(verdict));
-}
+std::string number(long value) { return std::to_string(value); }
 
 std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScannedLine& line) {
   // Which items give the side's number: 4 items: 1 and 3; 7 items: 1 only.
@@ -50,12 +53,18 @@ std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScannedLine& li
   const int numberItem = local ? 1 : 3;
   std::string json = "{\"type\":" + quoted(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
   json += ",\"number\":";
-  json += preferred ? std::to_string(line.items[numberItem].number) : "null";
-  json += ",\"acs\":" + std::to_string(local ? c.l_ACS : c.d_ACS);
-  json += ",\"scs\":" + std::to_string(local ? c.l_SCS : c.d_SCS);
-  json += ",\"macs\":" + std::to_string(local ? c.l_MACS : c.d_MACS);
-  json += ",\"om\":" + std::to_string(local ? c.l_OM : c.d_OM);
+  json += preferred ? number(line.items[numberItem].number) : "null";
+  json += ",\"acs\":" + number(local ? c.l_ACS : c.d_ACS);
+  json += ",\"scs\":" + number(local ? c.l_SCS : c.d_SCS);
+  json += ",\"macs\":" + number(local ? c.l_MACS : c.d_MACS);
+  json += ",\"om\":" + number(local ? c.l_OM : c.d_OM);
   return json + "}";
+}
+
+tfo::CodecType typeOf(const char* keyword) {
+  tfo::CodecType type = tfo::FR_AMR;
+  tfo::lookupKeyword(keyword, tfo::Column::a, &type);
+  return type;
 }
 
 std::string answer;
@@ -64,9 +73,11 @@ std::string answer;
 
 extern "C" {
 
-// {"kind", "message"} and, for an accepted line, "local", "distant",
-// "verdict", "category", "output" (what the console prints after "==> ")
-// and "trace".
+// {"kind", "message"} and, for an accepted line, "local", "distant" (type,
+// number or null, acs, scs, macs, om), "verdict" (its identifier), "category"
+// (its kind), "headline" (the kind in words), "text" (the verdict as printed),
+// "output" (what the console prints after "==> "), "table" (whether it has
+// one), "wideband", "iACS", "oACS", "cSCS" and "trace".
 EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
   const tfo::LineOutcome input = tfo::readLine(line);
   answer = "{\"kind\":" + quoted(lineKindNames[static_cast<int>(input.kind)]) +
@@ -77,29 +88,71 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
     tfo::scanLine(line, &context, &scanned);
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
+    const tfo::VerdictKind kind = tfo::verdictKind(decision.verdict);
+    const tfo::PairClass pairClass = tfo::pairClass(input.pair.l_Type, input.pair.d_Type);
     answer += ",\"local\":" + side(input.pair, true, scanned);
     answer += ",\"distant\":" + side(input.pair, false, scanned);
-    answer += ",\"category\":" + quoted(category(decision.verdict));
+    answer += ",\"verdict\":" + quoted(tfo::verdictId(decision.verdict));
+    answer += ",\"category\":" + quoted(tfo::verdictKindId(kind));
+    answer += ",\"headline\":" + quoted(tfo::verdictKindWords(kind));
+    answer += ",\"text\":" + quoted(decision.printedVerdict());
     answer +=
         ",\"output\":" + quoted(decision.printedVerdict() + std::string(decision.tableText()));
+    answer += ",\"table\":";
+    answer += decision.tableText().empty() ? "false" : "true";
+    answer += ",\"wideband\":";
+    answer += tfo::isWideband(pairClass) ? "true" : "false";
+    answer += ",\"iACS\":" + number(decision.result.iACS);
+    answer += ",\"oACS\":" + number(decision.result.oACS);
+    answer += ",\"cSCS\":" + number(decision.result.cSCS);
     answer += ",\"trace\":" + quoted(trace.text());
   }
   answer += "}";
   return answer.c_str();
 }
 
+// The four kinds of verdict, in order: [{"id", "words", "symbol"}].
+EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
+  answer = "[";
+  for (int k = 0; k < tfo::verdictKindCount; ++k) {
+    const auto kind = static_cast<tfo::VerdictKind>(k);
+    answer += (k == 0 ? "{\"id\":" : ",{\"id\":") + quoted(tfo::verdictKindId(kind)) +
+              ",\"words\":" + quoted(tfo::verdictKindWords(kind)) +
+              ",\"symbol\":" + quoted(std::string(1, tfo::verdictKindSymbol(kind))) + "}";
+  }
+  answer += "]";
+  return answer.c_str();
+}
+
+// What the console accepts for a side of the type: {"numbers" (the preferred
+// numbers), "explicit" (whether it may be given explicitly), "largestMacs",
+// "modes" (the modes an explicit side may hold), "family"}.
+EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
+  const tfo::CodecType type = typeOf(keyword);
+  const tfo::PreferredNumbers accepted = tfo::preferredNumbers(type);
+  answer = "{\"numbers\":[";
+  for (int i = 0; i < accepted.count; ++i)
+    answer += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
+  tfo::CodecType explicitType;
+  const bool explicitAllowed =
+      tfo::lookupKeyword(tfo::codecKeyword(type), tfo::Column::b, &explicitType);
+  answer += "],\"explicit\":";
+  answer += explicitAllowed ? "true" : "false";
+  answer += ",\"largestMacs\":" + number(tfo::largestMacs(type));
+  answer += ",\"modes\":" + number(tfo::allowedModes(type));
+  constexpr std::string_view families[] = {"none", "amr", "amrWb", "gsm"};
+  answer += ",\"family\":" + quoted(families[static_cast<int>(tfo::familyOf(type))]) + "}";
+  return answer.c_str();
+}
+
 // For two codec types: the preferred configuration numbers that each accepts
-// and, for every pair of them, the category of the verdict.
+// and, for every pair of them, the kind of the verdict.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
-  tfo::CodecType local = tfo::FR_AMR, distant = tfo::FR_AMR;
-  if (!tfo::lookupKeyword(localType, tfo::Column::a, &local) ||
-      !tfo::lookupKeyword(distantType, tfo::Column::a, &distant))
-    return "{\"local\":[],\"distant\":[],\"cells\":[]}";
-  const tfo::PreferredMatrix matrix = tfo::preferredMatrix(local, distant);
+  const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
   auto numbers = [](const tfo::PreferredNumbers& accepted) {
     std::string list;
     for (int i = 0; i < accepted.count; ++i)
-      list += (i == 0 ? "" : ",") + std::to_string(accepted.numbers[i]);
+      list += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
     return list;
   };
   answer = "{\"local\":[" + numbers(matrix.local) + "],\"distant\":[" + numbers(matrix.distant) +
@@ -107,10 +160,43 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* d
   for (int i = 0; i < matrix.local.count; ++i) {
     answer += i == 0 ? "[" : ",[";
     for (int j = 0; j < matrix.distant.count; ++j)
-      answer += (j == 0 ? "" : ",") + quoted(category(matrix.verdicts[i][j]));
+      answer +=
+          (j == 0 ? "" : ",") + quoted(tfo::verdictKindId(tfo::verdictKind(matrix.verdicts[i][j])));
     answer += "]";
   }
   answer += "]}";
+  return answer.c_str();
+}
+
+// What `tfo --matrix LOCAL DISTANT --format=csv` prints.
+EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const char* distantType) {
+  answer.clear();
+  std::string messages;
+  {
+    tfo::OutputToMemory output(&answer, &messages);
+    tfo::writeMatrix(typeOf(localType), typeOf(distantType), tfo::OutputFormat::csv);
+  }
+  return answer.c_str();
+}
+
+// What `tfo --batch` prints for the script, its messages in place, as both
+// streams into one file give them.
+EMSCRIPTEN_KEEPALIVE const char* tfo_batch(const char* script) {
+  answer.clear();
+  tfo::RunSettings settings;
+  settings.batch = settings.warnExtra = true;
+  tfo::runConsoleOnText(script, &answer, &answer, settings);
+  return answer.c_str();
+}
+
+// The records of `tfo --format=json` for the script, one JSON object a line.
+EMSCRIPTEN_KEEPALIVE const char* tfo_records(const char* script) {
+  answer.clear();
+  std::string messages;
+  tfo::RunSettings settings;
+  settings.format = tfo::OutputFormat::json;
+  settings.warnExtra = true;
+  tfo::runConsoleOnText(script, &answer, &messages, settings);
   return answer.c_str();
 }
 

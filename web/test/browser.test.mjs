@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// Browser tests of the configurator page: for every pair it shows what the tfo
-// console prints for it, set by clicking or by pasting the console line.
+// Browser tests of the page, in Debian's chromium: it shows what the tfo
+// console prints for every pair, set by its controls or by the line; the
+// controls express only what the console accepts and agree with the line;
+// the matrix, the address, the batch view, loading and failing, the phone
+// width, the keyboard, colour vision and axe-core's accessibility rules.
 // node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or CHROMIUM).
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdir } from "node:fs/promises";
+import { mkdir, readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
 
@@ -14,6 +18,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(here, "../dist");
 const program = resolve(process.argv[2] ?? join(here, "../../build/tfo"));
 const screenshots = resolve(here, "../screenshots");
+const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // What the console prints after "==> " for one line, or its message without bells.
 function consoleAnswer(line) {
@@ -23,14 +28,10 @@ function consoleAnswer(line) {
   return { output: run.stdout.slice(at + 4, run.stdout.indexOf(" \nYour input, please;", at)) };
 }
 
-// The kind of verdict, read from the console's own words.
-function category(output) {
-  if (output.includes("First Codec Mismatch Resolution")) return "mismatch";
-  if (/not possible/.test(output)) return "not_possible";
-  if (/then Modification|then Codec Mode Optimization|possible after/.test(output)) {
-    return "modification";
-  }
-  return "immediate";
+// The kind of verdict, as the console's records give it.
+function consoleKind(line) {
+  const run = spawnSync(program, ["--format=json"], { input: `${line}\n`, encoding: "utf8" });
+  return JSON.parse(run.stdout).kind;
 }
 
 const examples = [
@@ -51,112 +52,410 @@ const examples = [
     local: { type: "UMTS_AMR-WB", number: 5 }, distant: { type: "FR_AMR-WB", number: 0 } },
 ];
 
+const checked = (page, selector) => page.isChecked(selector);
+
+// Sets a side by its controls alone, in an order the controls allow.
 async function setSide(page, name, side) {
   await page.selectOption(`#${name}-type`, side.type);
   if (side.number !== undefined) {
     await page.check(`#${name}-preferred`);
-    await page.fill(`#${name}-number`, String(side.number));
+    await page.selectOption(`#${name}-number`, String(side.number));
     return;
   }
   await page.check(`#${name}-explicit`);
-  for (let i = 0; i < 8; ++i) {
-    await page.setChecked(`#${name}-acs-${7 - i}`, side.acs[i] === "x");
-    await page.setChecked(`#${name}-scs-${7 - i}`, side.scs[i] === "x");
+  const want = (text, bit) => text[7 - bit] === "x";
+  const box = (set, bit) => `#${name}-${set}-${bit}`;
+  for (let bit = 0; bit < 8; ++bit) {
+    if (want(side.scs, bit) && !(await checked(page, box("scs", bit)))) await page.check(box("scs", bit));
+  }
+  for (let bit = 0; bit < 8; ++bit) {
+    if (!want(side.acs, bit) || await checked(page, box("acs", bit))) continue;
+    if (await page.isDisabled(box("acs", bit))) {  // the ACS is full: make room first
+      for (let other = 0; other < 8; ++other) {
+        if (!want(side.acs, other) && await checked(page, box("acs", other))) {
+          await page.uncheck(box("acs", other));
+          break;
+        }
+      }
+    }
+    await page.check(box("acs", bit));
+  }
+  for (let bit = 0; bit < 8; ++bit) {
+    if (!want(side.acs, bit) && await checked(page, box("acs", bit))) await page.uncheck(box("acs", bit));
+  }
+  for (let bit = 0; bit < 8; ++bit) {
+    if (!want(side.scs, bit) && await checked(page, box("scs", bit))) await page.uncheck(box("scs", bit));
   }
   await page.selectOption(`#${name}-macs`, String(side.macs));
   await page.setChecked(`#${name}-om`, side.om);
 }
 
+// ---- Colour: luminance contrast, and distance under colour-vision deficiency -
+
+function channels(colour) {
+  const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+  return [r, g, b].map((c) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4));
+}
+const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
+const contrast = (a, b) => {
+  const [x, y] = [luminance(channels(a)), luminance(channels(b))].sort((p, q) => q - p);
+  return (x + 0.05) / (y + 0.05);
+};
+// Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
+const deficiencies = {
+  protanopia: [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216], [-0.003882, -0.048116, 1.051998]],
+  deuteranopia: [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413], [-0.01182, 0.04294, 0.968881]],
+  tritanopia: [[1.255528, -0.076749, -0.178779], [-0.078411, 0.930809, 0.147602], [0.004733, 0.691367, 0.3039]],
+};
+function lab(linear) {
+  const [r, g, b] = linear.map((c) => Math.min(1, Math.max(0, c)));
+  const xyz = [0.4124 * r + 0.3576 * g + 0.1805 * b, 0.2126 * r + 0.7152 * g + 0.0722 * b,
+    0.0193 * r + 0.1192 * g + 0.9505 * b].map((v, i) => v / [0.95047, 1, 1.08883][i]);
+  const f = (t) => (t > 0.008856 ? Math.cbrt(t) : 7.787 * t + 16 / 116);
+  const [fx, fy, fz] = xyz.map(f);
+  return [116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)];
+}
+const distance = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
+const simulate = (matrix, linear) => matrix.map((row) => row.reduce((sum, m, i) => sum + m * linear[i], 0));
+
+// ---- The run ---------------------------------------------------------------------
 
 const chromiumPath = process.env.CHROMIUM
   ?? execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
 const server = await serve(site);
+const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: chromiumPath,
   args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"],
 });
 let checks = 0;
+const check = (condition, message) => { assert.ok(condition, message); checks += 1; };
+
+async function newPage(width = 1280, options = {}) {
+  const context = await browser.newContext({ viewport: { width, height: 900 }, ...options });
+  const page = await context.newPage();
+  page.problems = [];
+  page.on("pageerror", (error) => page.problems.push(String(error)));
+  page.on("console", (message) => { if (message.type() === "error") page.problems.push(message.text()); });
+  return page;
+}
+async function open(page, address = "") {
+  await page.goto(url + address);
+  await page.waitForFunction(() => window.tfoReady === true);
+}
+
+// axe-core finds nothing, of any impact.
+async function accessible(page, state) {
+  await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => (await window.axe.run(document, {
+    resultTypes: ["violations"] })).violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target).join(" ")}`));
+  check(found.length === 0, `axe-core in ${state}: ${found.join("; ")}`);
+}
+
+async function noSidewaysScroll(page, state) {
+  const width = await page.evaluate(() => [document.documentElement.scrollWidth, window.innerWidth]);
+  check(width[0] <= width[1], `${state}: the page is ${width[0]} px wide in ${width[1]}`);
+}
+
+// Controls that a finger can hit: 24 by 24 px at the least.
+async function targetsLargeEnough(page, state) {
+  const small = await page.$$eval("button, input, select, summary, textarea", (controls) => controls
+    .filter((c) => c.offsetParent !== null && !c.closest(".visually-hidden"))
+    .map((c) => ({ id: c.id || c.outerHTML.slice(0, 60), box: c.getBoundingClientRect() }))
+    .filter(({ box }) => box.width < 24 || box.height < 24)
+    .map(({ id, box }) => `${id} ${Math.round(box.width)}x${Math.round(box.height)}`));
+  check(small.length === 0, `${state}: small targets ${small.join(", ")}`);
+}
+
 try {
   await mkdir(screenshots, { recursive: true });
-  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const open = async () => {
-    await page.goto(url);
-    await page.waitForFunction(() => window.tfoReady === true);
-  };
+  let page = await newPage();
 
+  // Every help example, set by the controls and by the line, shows what the console prints.
   for (const example of examples) {
     const expected = consoleAnswer(example.line).output;
     assert.ok(expected, `the console accepts ${example.line}`);
-    await open();
+    await open(page);
     await setSide(page, "local", example.local);
     await setSide(page, "distant", example.distant);
-    assert.equal(await page.textContent("#output"), expected, `clicked: ${example.line}`);
-    assert.equal(await page.isHidden("#error"), true);
-    await open();
+    check(await page.textContent("#output") === expected, `set by the controls: ${example.line}`);
+    check(await page.isHidden("#controls-note"), "the controls agree with the line");
+    await open(page);
     await page.fill("#line", example.line);
     await page.press("#line", "Enter");
-    assert.equal(await page.textContent("#output"), expected, `pasted: ${example.line}`);
-    checks += 2;
+    check(await page.textContent("#output") === expected, `typed: ${example.line}`);
   }
 
-  // A refused line shows the console's message, without bells.
+  await page.screenshot({ path: join(screenshots, "configurator-1280.png"), fullPage: true });
+
+  // Switching to explicit sets starts from the preferred configuration shown.
+  await open(page, `?line=${encodeURIComponent("HR_AMR 0 HR_AMR 1")}`);
+  const before = await page.textContent("#output");
+  await page.check("#local-explicit");
+  check(await page.inputValue("#line") === "HR_AMR -------x -------x 1 n    HR_AMR 1",
+    `explicit sets start from row 0: ${await page.inputValue("#line")}`);
+  check(await page.textContent("#output") === before, "the verdict stays when the same sets are explicit");
+
+  // The number offers only what the type accepts, and a type change brings a valid number.
+  const numbers = (name) => page.$$eval(`#${name}-number option`, (o) => o.map((x) => x.textContent).join(","));
+  await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
+  check(await numbers("distant") === "0,1,2,3,4,5,8,9,10", `HR_AMR numbers: ${await numbers("distant")}`);
+  await page.selectOption("#local-type", "FR_AMR-WB");
+  check(await numbers("local") === "0,1", `FR_AMR-WB numbers: ${await numbers("local")}`);
+  check((await page.inputValue("#line")).startsWith("FR_AMR-WB 0 "), "the type change chose a valid number");
+  check(await page.isDisabled("#local-explicit"), "AMR-WB sides cannot be given explicitly");
+  check(await page.isHidden("#controls-note"), "the line that the type change made is accepted");
+  // MACS offers what the type allows, from the ACS's size on.
+  await page.selectOption("#local-type", "FR_AMR");
+  await page.check("#local-explicit");
+  const macs = await page.$$eval("#local-macs option", (o) => o.map((x) => x.textContent).join(","));
+  check(macs === "1,2,3,4", `FR_AMR offers MACS ${macs}`);
+  check(await page.evaluate(() => document.querySelector("#local-number").tagName) === "SELECT",
+    "the number cannot be left empty or half typed");
+
+  // Whatever the controls are set to, the console accepts the line they make.
+  for (const type of ["HR_AMR", "OHR_AMR", "UMTS_AMR", "GSM_HR"]) {
+    await page.selectOption("#distant-type", type);
+    if (!(await page.isDisabled("#distant-explicit"))) await page.check("#distant-explicit");
+    for (let bit = 7; bit >= 0; --bit) {
+      for (const set of ["scs", "acs"]) {
+        const box = `#distant-${set}-${bit}`;
+        if (await page.isEnabled(box)) await page.click(box);
+        const line = await page.inputValue("#line");
+        check(consoleAnswer(line).output !== undefined, `the controls made a refused line: ${line}`);
+      }
+    }
+  }
+
+  // A refused line stays as typed, and the controls say they do not match it.
   await page.fill("#line", "FR_AMR 16 FR_AMR 1");
   await page.press("#line", "Enter");
-  assert.equal(await page.textContent("#error"), consoleAnswer("FR_AMR 16 FR_AMR 1").message);
-  assert.equal(await page.textContent("#output"), "");
-  checks += 1;
+  check(await page.inputValue("#line") === "FR_AMR 16 FR_AMR 1", "the refused line stays");
+  check((await page.textContent("#kind-words")) === `Refused: ${consoleAnswer("FR_AMR 16 FR_AMR 1").message}`,
+    "the headline gives the console's message");
+  check(await page.isVisible("#controls-note"), "the controls are marked as not matching the line");
+  check(await page.isHidden("#decided"), "no verdict beside a refused line");
+  await page.screenshot({ path: join(screenshots, "refused-1280.png"), fullPage: true });
 
-  // Every control has a name for screen readers.
-  const unnamed = await page.$$eval("input, select, button", (controls) => controls
-    .filter((c) => !(c.labels && c.labels.length) && !c.getAttribute("aria-label")
-      && !c.textContent.trim())
-    .map((c) => c.id || c.outerHTML));
-  assert.deepEqual(unnamed, []);
-  checks += 1;
+  // Typed without Enter, the line is decided as it is typed.
+  await page.fill("#line", "");
+  await page.type("#line", "FR_AMR 11 FR_AMR 13");
+  await page.waitForFunction(() => !document.querySelector("#verdict").classList.contains("stale"));
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 11 FR_AMR 13").output,
+    "the verdict is that of the typed line");
 
-  await page.fill("#line", examples[2].line);
-  await page.press("#line", "Enter");
+  // The headline: the kind in words and colour, from the library; the table explains its columns.
+  check(await page.textContent("#kind-words") === "TFO after optimisation or modification", "headline");
+  check((await page.getAttribute("#kind-badge", "class")).includes("modification"), "headline colour");
+  check((await page.$$eval("#result thead abbr", (a) => a.map((x) => x.title))).length === 3, "explained columns");
+  await page.click("#console-text summary");
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.click("#copy-output");
+  await page.waitForFunction(() => document.querySelector("#copy-feedback").textContent !== "");
+  check(await page.textContent("#copy-feedback") === "Copied.", "copy gives feedback");
+  check(await page.evaluate(() => navigator.clipboard.readText()) === await page.textContent("#output"),
+    "the console text is copied");
   await page.click("#why summary");
-  await page.screenshot({ path: join(screenshots, "configurator.png"), fullPage: true });
+  await accessible(page, "the configurator with its console text and trace open");
+  await page.screenshot({ path: join(screenshots, "trace-1280.png"), fullPage: true });
 
-  // The matrix of preferred pairs agrees with the console, cell by cell.
-  for (const [local, distant] of [["FR_AMR", "HR_AMR"], ["UMTS_AMR-WB", "OFR_AMR-WB"]]) {
-    await page.click("#show-matrix");
+  // The address holds the pair: opening it shows the pair; Back steps through pairs.
+  await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
+  await page.selectOption("#local-number", "13");
+  await page.selectOption("#distant-number", "9");
+  const shared = page.url();
+  check(new URL(shared).searchParams.get("line") === "FR_AMR 13    HR_AMR 9", `address ${shared}`);
+  const other = await newPage();
+  await open(other, new URL(shared).search);
+  check(await other.inputValue("#line") === "FR_AMR 13    HR_AMR 9", "the shared address shows the pair");
+  check(await other.textContent("#output") === consoleAnswer("FR_AMR 13 HR_AMR 9").output, "and its verdict");
+  await other.context().close();
+  await page.goBack();
+  await page.waitForFunction(() => document.querySelector("#line").value === "FR_AMR 13    HR_AMR 10");
+  check(await page.inputValue("#local-number") === "13" && await page.inputValue("#distant-number") === "10",
+    "Back brings the pair before");
+
+  // The matrix follows the configurator's types, marks its pair, and speaks by letter.
+  await open(page, `?line=${encodeURIComponent("UMTS_AMR-WB 3 OFR_AMR-WB 1")}`);
+  await page.click("#show-matrix");
+  check(await page.inputValue("#matrix-local") === "UMTS_AMR-WB"
+    && await page.inputValue("#matrix-distant") === "OFR_AMR-WB", "the matrix follows the types");
+  check(await page.getAttribute("#grid button[aria-current=true]", "data-local") === "3", "the current pair is marked");
+  for (const [local, distant] of [["FR_AMR", "HR_AMR"], ["UMTS_AMR-WB", "OFR_AMR-WB"], ["GSM_FR", "GSM_FR"]]) {
     await page.selectOption("#matrix-local", local);
     await page.selectOption("#matrix-distant", distant);
     const cells = await page.$$eval("#grid tbody button", (buttons) => buttons.map((b) =>
-      ({ local: b.dataset.local, distant: b.dataset.distant, kind: b.className })));
+      ({ local: b.dataset.local, distant: b.dataset.distant, kind: b.className, letter: b.textContent })));
+    const letters = { immediate: "I", modification: "O", mismatch: "C", not_possible: "N" };
     for (const cell of cells) {
-      const answer = consoleAnswer(`${local} ${cell.local} ${distant} ${cell.distant}`);
-      assert.equal(cell.kind, category(answer.output), `${local} ${cell.local} ${distant} ${cell.distant}`);
-      checks += 1;
+      const line = `${local} ${cell.local} ${distant} ${cell.distant}`;
+      check(cell.kind === consoleKind(line) && cell.letter === letters[cell.kind], line);
     }
-    const accepted = (type) => [...Array(16).keys()].filter((n) =>
-      consoleAnswer(`${type} ${n} GSM_FR 0`).output !== undefined).length;
-    assert.equal(cells.length, accepted(local) * accepted(distant));
-    if (local === "FR_AMR") {
-      await page.screenshot({ path: join(screenshots, "matrix.png"), fullPage: true });
+    const download = page.waitForEvent("download");
+    await page.click("#matrix-csv");
+    const csv = await readFile(await (await download).path(), "utf8");
+    check(csv === execFileSync(program, ["--matrix", local, distant, "--format=csv"], { encoding: "utf8" }),
+      `the matrix's CSV is tfo's for ${local} ${distant}`);
+    if (local === "FR_AMR") await page.screenshot({ path: join(screenshots, "matrix-1280.png"), fullPage: true });
+  }
+  await accessible(page, "the matrix");
+
+  // Keyboard alone: one tab stop for the grid, arrows move, Enter opens, focus comes back.
+  await page.selectOption("#matrix-local", "FR_AMR");
+  await page.selectOption("#matrix-distant", "HR_AMR");
+  check(await page.$$eval("#grid button[tabindex='0']", (b) => b.length) === 1, "one tab stop in the grid");
+  await page.focus("#matrix-csv");
+  await page.keyboard.press("Tab");
+  check(await page.evaluate(() => document.activeElement.closest("#grid") !== null), "Tab enters the grid");
+  await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  const focused = await page.evaluate(() => [document.activeElement.dataset.local, document.activeElement.dataset.distant]);
+  check(focused.join(" ") === "1 2", `the arrows moved to ${focused}`);
+  await page.keyboard.press("Enter");
+  check(await page.isVisible("#configurator"), "Enter opened the pair");
+  check(await page.evaluate(() => document.activeElement.id) === "verdict", "the focus is on the verdict, not the body");
+  check(await page.inputValue("#line") === "FR_AMR 1    HR_AMR 2", "the opened pair");
+  await page.goBack();
+  await page.waitForFunction(() => !document.querySelector("#matrix").hidden);
+  check(await page.evaluate(() => [document.activeElement.dataset.local, document.activeElement.dataset.distant].join(" "))
+    === "1 2", "the focus returns to the opened pair");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press(" ");
+  check(await page.inputValue("#line") === "FR_AMR 1    HR_AMR 1", "Space opens a pair too");
+  check(await page.evaluate(() => document.activeElement.id) === "verdict", "and moves the focus to it");
+
+  // The palette: the four kinds stay apart under each common colour-vision
+  // deficiency, and the focus ring stands out at 3:1 on every background.
+  const colours = await page.evaluate(() => ["immediate", "modification", "mismatch", "not_possible"].map((kind) => {
+    const probe = document.createElement("span");
+    probe.className = kind;
+    document.body.append(probe);
+    const colour = getComputedStyle(probe).backgroundColor;
+    probe.remove();
+    return colour;
+  }));
+  for (const [name, matrix] of Object.entries(deficiencies)) {
+    for (let a = 0; a < colours.length; ++a) {
+      for (let b = a + 1; b < colours.length; ++b) {
+        const apart = distance(lab(simulate(matrix, channels(colours[a]))), lab(simulate(matrix, channels(colours[b]))));
+        check(apart > 20, `${name}: kinds ${a} and ${b} are ${apart.toFixed(1)} apart`);
+      }
     }
-    // A cell, chosen with the keyboard, opens its pair in the configurator.
-    const last = cells[cells.length - 1];
-    await page.focus(`#grid button[data-local="${last.local}"][data-distant="${last.distant}"]`);
-    await page.keyboard.press("Enter");
-    assert.equal(await page.isVisible("#configurator"), true);
-    assert.equal(await page.inputValue("#line"), `${local} ${last.local}    ${distant} ${last.distant}`);
-    assert.equal(await page.textContent("#output"),
-      consoleAnswer(`${local} ${last.local} ${distant} ${last.distant}`).output);
-    checks += 2;
+  }
+  const ring = await page.evaluate(() => {
+    const style = getComputedStyle(document.documentElement);
+    return [style.getPropertyValue("--focus"), style.getPropertyValue("--focus-halo"),
+      getComputedStyle(document.documentElement).backgroundColor];
+  });
+  const hex = (h) => `rgb(${parseInt(h.trim().slice(1, 3), 16)}, ${parseInt(h.trim().slice(3, 5), 16)}, ${parseInt(h.trim().slice(5, 7), 16)})`;
+  for (const background of [...colours, ring[2]]) {
+    const best = Math.max(contrast(hex(ring[0]), background), contrast(hex(ring[1]), background));
+    check(best >= 3, `the focus ring on ${background}: ${best.toFixed(2)}`);
   }
 
-  // The narrowest screen it is made for.
+  // The batch view prints what tfo --batch prints, messages in place.
+  const lines = [];
+  for (let i = 0; i < 300; ++i) {
+    const pick = (list) => list[(i * 7 + list.length * 3) % list.length];
+    lines.push([`FR_AMR ${i % 17} HR_AMR ${i % 11}`, `UMTS_AMR ${i % 16} UMTS_AMR_2 ${(i * 5) % 16}`,
+      "bad line", `OFR_AMR-WB ${i % 6} UMTS_AMR-WB ${(i * 3) % 7} extra`, "; comment", "h",
+      `FR_AMR x--x-x-x xxxxxxxx ${1 + (i % 5)} y HR_AMR ---x-x-x --xxxxxx 3 n`][i % 7] ?? pick(["GSM_FR 1 GSM_FR 1"]));
+  }
+  const script = `${lines.join("\n")}\n`;
+  await page.click("#show-batch");
+  await page.fill("#script", script);
+  await page.click("#run-batch");
+  const expected = spawnSync("sh", ["-c", `"${program}" --batch 2>&1`], { input: script, encoding: "utf8" }).stdout;
+  check(await page.textContent("#batch-output") === expected, "the batch view is tfo --batch, byte for byte");
+  const summary = await page.textContent("#batch-summary");
+  const records = spawnSync(program, ["--format=json"], { input: script, encoding: "utf8" }).stdout
+    .trim().split("\n").map((line) => JSON.parse(line));
+  const count = (kind) => records.filter((r) => r.kind === kind).length;
+  check(summary.includes(`${count("immediate")} Immediate TFO`) && summary.includes(`${records.filter((r) => !r.accepted).length} refused`),
+    `the batch summary: ${summary}`);
+  const saved = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check(await readFile(await (await saved).path(), "utf8") === expected, "the batch output downloads");
+  await accessible(page, "the batch view");
+  await page.screenshot({ path: join(screenshots, "batch-1280.png"), fullPage: true });
+  check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+  await page.context().close();
+
+  // A phone: nothing scrolls sideways, targets are large enough, axe finds nothing.
+  page = await newPage(390);
+  await open(page, `?line=${encodeURIComponent(examples[2].line)}`);
+  await page.click("#why summary");
+  await page.click("#console-text summary");
+  for (const [view, state] of [["configurator", "configurator"], ["matrix", "matrix"], ["batch", "batch"]]) {
+    await page.click(`#show-${view}`);
+    if (view === "batch") {
+      await page.fill("#script", script);
+      await page.click("#run-batch");
+    }
+    if (view === "matrix") {
+      await page.selectOption("#matrix-local", "FR_AMR");
+      await page.selectOption("#matrix-distant", "HR_AMR");
+    }
+    await noSidewaysScroll(page, `390 px, ${state}`);
+    await targetsLargeEnough(page, `390 px, ${state}`);
+    await accessible(page, `390 px, ${state}`);
+    await page.screenshot({ path: join(screenshots, `${state}-390.png`), fullPage: true });
+  }
+  await page.click("#show-configurator");
+  await page.fill("#line", "FR_AMR 16 FR_AMR 1");
+  await page.press("#line", "Enter");
+  check(await page.evaluate(() => document.querySelector("#headline").getBoundingClientRect().bottom < innerHeight),
+    "at 390 px a refusal shows without scrolling");
+  await accessible(page, "390 px, a refused line");
+  await noSidewaysScroll(page, "390 px, a refused line");
+  await page.screenshot({ path: join(screenshots, "refused-390.png"), fullPage: true });
   await page.setViewportSize({ width: 360, height: 800 });
-  await open();
-  const overflow = await page.evaluate(() => document.documentElement.scrollWidth);
-  assert.ok(overflow <= 360, `the page is ${overflow} px wide at 360 px`);
+  await noSidewaysScroll(page, "360 px");
   await page.screenshot({ path: join(screenshots, "configurator-360.png"), fullPage: true });
-  checks += 1;
+  await page.context().close();
+
+  // Dark mode follows the system's, and stays accessible.
+  page = await newPage(1280, { colorScheme: "dark" });
+  await open(page);
+  check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
+    "dark mode");
+  await accessible(page, "dark mode");
+  await page.context().close();
+
+  // Loading, and failing to load: a message, never a blank page.
+  page = await newPage();
+  await page.route("**/tfo.wasm", async (route) => { await new Promise((r) => setTimeout(r, 1500)); await route.continue(); });
+  await page.goto(url);
+  check((await page.textContent("#status")).startsWith("Loading"), "a message while the WebAssembly loads");
+  await page.waitForFunction(() => window.tfoReady === true);
+  check(await page.isHidden("#status"), "the message goes once it has loaded");
+  await page.context().close();
+  page = await newPage();
+  await page.route("**/tfo.wasm", (route) => route.abort());
+  await page.goto(url);
+  await page.waitForFunction(() => document.querySelector("#status").classList.contains("problem"));
+  check((await page.textContent("#status")).includes("could not be loaded"), "a message when it cannot load");
+  await page.context().close();
+  page = await newPage();
+  await page.goto(pathToFileURL(join(site, "index.html")).href);
+  await page.waitForFunction(() => document.querySelector("#status").classList.contains("problem"), null, { timeout: 20000 });
+  check((await page.textContent("#status")).includes("node web/serve.mjs"), "opened as a file, it says how to serve it");
+  await page.context().close();
+
+  // Offline after the first visit.
+  page = await newPage();
+  await open(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.reload();
+  await page.waitForFunction(() => window.tfoReady === true);
+  await page.context().setOffline(true);
+  await page.reload();
+  await page.waitForFunction(() => window.tfoReady === true);
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 12 HR_AMR 10").output, "the page works offline");
+  await page.context().close();
+
   console.log(`browser tests passed: ${checks} checks`);
 } finally {
   await browser.close();
