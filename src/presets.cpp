@@ -70,13 +70,8 @@ constexpr auto presetRows = [] {
   return rows;
 }();
 
-}  // namespace
-
-bool presetRowByRules(CodecType type, std::int32_t number, SideConfig* row) {
-  return ruleRow(type, number, row);
-}
-
-bool presetRow(CodecType type, std::int32_t number, SideConfig* row) {
+// Runs for every side given by a number.
+[[gnu::always_inline]] inline bool lookupRow(CodecType type, std::int32_t number, SideConfig* row) {
   const auto index = static_cast<std::uint32_t>(type);
   SideConfig found{};
   if (index < codecTypeCount && number >= 0 && number < 16) {
@@ -89,10 +84,20 @@ bool presetRow(CodecType type, std::int32_t number, SideConfig* row) {
   return true;
 }
 
+}  // namespace
+
+bool presetRow(CodecType type, std::int32_t number, SideConfig* row) {
+  return lookupRow(type, number, row);
+}
+
+bool presetRowByRules(CodecType type, std::int32_t number, SideConfig* row) {
+  return ruleRow(type, number, row);
+}
+
 std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
   const SideFields fields = fieldsOf(config, side);
   SideConfig row;
-  if (!presetRow(fields.type, number, &row)) return presetRefusals[static_cast<int>(side)];
+  if (!lookupRow(fields.type, number, &row)) return presetRefusals[static_cast<int>(side)];
   store(fields, row);
   return {};
 }

@@ -236,6 +236,7 @@ try {
     "the headline gives the console's message");
   check(await page.isVisible("#controls-note"), "the controls are marked as not matching the line");
   check(await page.isHidden("#decided"), "no verdict beside a refused line");
+  await accessible(page, "a refused line");
   await page.screenshot({ path: join(screenshots, "refused-1280.png"), fullPage: true });
 
   // Typed without Enter, the line is decided as it is typed.
