@@ -4,6 +4,7 @@
 // with less around it.
 #include "console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ struct Run {
   bool records = false;  // CSV or JSON on standard output, nothing else
   InputSources input;
   std::string_view line;  // the latest line read
+  std::string_view ignored;  // its words after its format, for warnings and records
   ScannedLine scanned;    // what it is
   bool anyRefused = false;
 };
@@ -48,9 +50,13 @@ std::size_t putLocation(char* at) {
   return static_cast<std::size_t>(at - start);
 }
 
+std::string_view withoutBells(std::string_view message) {
+  return message.substr(std::min(message.find_first_not_of('\a'), message.size()));
+}
+
 // A message about the latest line with its location, without bells.
 void writeLocated(std::string_view message) {
-  while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
+  message = withoutBells(message);
   char text[4400];
   std::size_t size = putLocation(text);
   message = message.substr(0, sizeof text - size);
@@ -65,12 +71,11 @@ std::string_view withoutLineEnd(std::string_view text) {
 
 void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view message,
                      std::string_view trace) {
-  while (!message.empty() && message.front() == '\a') message.remove_prefix(1);
   const LineRecord record{run->input.name(),
                           run->input.lineNumber(),
                           withoutLineEnd(run->line),
-                          withoutLineEnd(message),
-                          ignoredText(run->scanned, run->line),
+                          withoutLineEnd(withoutBells(message)),
+                          run->ignored,
                           &run->scanned,
                           pair,
                           verdict,
@@ -91,7 +96,7 @@ void refuse(std::string_view message) {
 }
 
 void warnIfIgnored() {
-  if (ignoredText(run->scanned, run->line).empty()) return;
+  if (run->ignored.empty()) return;
   const char* const warnings[] = {"warning: words after the 4-item pair are ignored\n",
                                   "warning: words after the 7-item pair are ignored\n",
                                   "warning: words after the 10-item pair are ignored\n"};
@@ -139,6 +144,7 @@ int getInputData(TfoConfig* config, int* echoInput) {
       if (scanned.kind == LineKind::comment) *echoInput = 1;
       if (*echoInput != 0 && !run->records) writeOut(run->line);
     } while (scanned.kind == LineKind::comment);
+    if (run->settings.warnExtra || run->records) run->ignored = ignoredText(scanned, run->line);
     if (run->settings.warnExtra) warnIfIgnored();
     switch (scanned.kind) {
       case LineKind::exit:

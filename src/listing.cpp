@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
-// The listings of --list and --matrix, as aligned text or as records. Their
-// words are ASCII, so no field needs escaping or quoting.
+// The listings of --list and --matrix, as aligned text or as records.
 #include "listing.h"
 
-#include <charconv>
 #include <string>
 
 #include "keywords.h"
 #include "matrix.h"
-#include "names.h"
 #include "output.h"
 #include "presets.h"
+#include "trace.h"
 
 namespace tfo {
 
 namespace {
 
 constexpr std::string_view familyNames[] = {"none", "AMR", "AMR-WB", "GSM"};
-
-void putNumber(long number) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-  writeOut({digits, static_cast<std::size_t>(end - digits)});
-}
 
 // The text padded with blanks to the width, or followed by one blank.
 void putPadded(std::string_view text, std::size_t width) {
@@ -66,59 +58,12 @@ std::string otherKeywords(CodecType type) {
   return words;
 }
 
-// Writes the fields of one record: as CSV, as a JSON object, or as text
-// columns of the given widths (0 for the last).
-class RecordWriter {
- public:
-  explicit RecordWriter(OutputFormat format) : format_(format) {}
-  void begin() {
-    first_ = true;
-    if (format_ == OutputFormat::json) writeOut("{");
-  }
-  void text(std::string_view name, std::string_view value) {
-    separate(name);
-    if (format_ == OutputFormat::json) writeOut("\"");
-    writeOut(value);
-    if (format_ == OutputFormat::json) writeOut("\"");
-  }
-  void number(std::string_view name, long value) {
-    separate(name);
-    putNumber(value);
-  }
-  void end() { writeOut(format_ == OutputFormat::json ? "}\n" : "\r\n"); }
-  void header(std::initializer_list<std::string_view> names) {
-    if (format_ != OutputFormat::csv) return;
-    bool first = true;
-    for (std::string_view name : names) {
-      if (!first) writeOut(",");
-      first = false;
-      writeOut(name);
-    }
-    writeOut("\r\n");
-  }
-
- private:
-  void separate(std::string_view name) {
-    if (!first_) writeOut(",");
-    first_ = false;
-    if (format_ == OutputFormat::json) {
-      writeOut("\"");
-      writeOut(name);
-      writeOut("\":");
-    }
-  }
-  OutputFormat format_;
-  bool first_ = true;
-};
-
 std::string modeWords(ModeSet set, bool wideband) {
   std::string words;
   for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
     if ((set & mode) == 0) continue;
-    std::string_view name = wideband ? WBmodeName(mode) : modeName(mode);
-    name.remove_prefix(name.find_first_not_of(' '));
     if (!words.empty()) words += " ";
-    words += name;
+    words += modeOf(static_cast<ModeSet>(mode), wideband);
   }
   return words;
 }

@@ -123,6 +123,12 @@ std::string_view sideRefusal(const SideItems& side, const ScanItem* item, TfoCon
                                item[side.first + 2].number, item[side.first + 3].text[0]);
 }
 
+bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number) {
+  const SideItems& items = formatSides(line.format)[static_cast<int>(side)];
+  if (items.preferred) *number = line.items[items.first].number;
+  return items.preferred;
+}
+
 std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config) {
   const SideItems* sides = formatSides(line.format);
   const std::string_view refusal = sideRefusal(sides[0], line.items, config);

@@ -57,6 +57,10 @@ bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config
 // the refusal.
 std::string_view sideRefusal(const SideItems& side, const ScanItem* items, TfoConfig* config);
 
+// The preferred configuration number the side of a pair line was given by;
+// false when the side was given explicitly.
+bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);
+
 // Both sides of a pair line, local first: an empty view, or the first refusal.
 std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config);
 

@@ -43,35 +43,6 @@ std::size_t utf8Length(std::string_view text) {
   return length;
 }
 
-// A record is built here and handed to the writer whole: its pieces are
-// short, and copying them here costs less than a call of the writer each.
-class RecordText {
- public:
-  void put(std::string_view text) {
-    if (text.size() > sizeof text_ / 4) {  // a trace: straight to the writer
-      flush();
-      writeOut(text);
-      return;
-    }
-    if (text.size() > room()) flush();
-    std::memcpy(text_ + size_, text.data(), text.size());
-    size_ += text.size();
-  }
-  void put(char c) {
-    if (room() == 0) flush();
-    text_[size_++] = c;
-  }
-  void flush() {
-    writeOut({text_, size_});
-    size_ = 0;
-  }
-
- private:
-  std::size_t room() const { return sizeof text_ - size_; }
-  char text_[8192];
-  std::size_t size_ = 0;
-};
-
 // Writes the text as valid UTF-8, each byte that is no part of a character
 // replaced by U+FFFD, and each ASCII character that escape() says needs it
 // passed to write().
@@ -170,16 +141,6 @@ struct SideFieldsText {
   char acs[8], scs[8];
 };
 
-// The preferred configuration number a side was given by; false when the
-// side was given explicitly.
-bool sideNumber(const ScannedLine& line, Side side, long* number) {
-  const int item = side == Side::local ? 1 : 3;
-  const bool preferred =
-      side == Side::local ? line.format == 4 || line.format == 7 : line.format == 4;
-  if (preferred) *number = line.items[item].number;
-  return preferred;
-}
-
 class RecordFields {
  public:
   RecordFields(const LineRecord& r, bool withTrace) {
@@ -230,8 +191,8 @@ class RecordFields {
     const CodecType type = local ? c.l_Type : c.d_Type;
     const bool wideband = familyOf(type) == Family::amrWb;
     add(Field::text, prefix[0], codecKeyword(type));
-    long number;
-    if (sideNumber(*r.scanned, side, &number)) {
+    std::int32_t number;
+    if (preferredNumber(*r.scanned, side, &number)) {
       addNumber(prefix[1], number);
     } else {
       add(Field::none, prefix[1], {});
@@ -272,50 +233,82 @@ std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
   return {*text, static_cast<std::size_t>(modes)};
 }
 
+void RecordWriter::header(std::initializer_list<std::string_view> names) {
+  if (!csv_) return;
+  for (std::string_view name : names) column(name);
+  end();
+}
+
+void RecordWriter::column(std::string_view name) {
+  if (!first_) out_.put(',');
+  first_ = false;
+  out_.put(name);
+}
+
+void RecordWriter::begin() {
+  first_ = true;
+  if (json_) out_.put('{');
+}
+
+void RecordWriter::separate(std::string_view name) {
+  if (!first_) out_.put(',');
+  first_ = false;
+  if (!json_) return;
+  out_.put('"');
+  out_.put(name);
+  out_.put("\":");
+}
+
+void RecordWriter::text(std::string_view name, std::string_view value) {
+  separate(name);
+  if (json_) {
+    putJsonString(&out_, value);
+  } else {
+    putCsvField(&out_, value);
+  }
+}
+
+void RecordWriter::number(std::string_view name, long value) {
+  separate(name);
+  putNumber(&out_, value);
+}
+
+void RecordWriter::literal(std::string_view name, std::string_view value) {
+  separate(name);
+  out_.put(value);
+}
+
+void RecordWriter::null(std::string_view name) {
+  separate(name);
+  if (json_) out_.put("null");
+}
+
+void RecordWriter::end() {
+  if (json_) out_.put('}');
+  out_.put(json_ ? "\n" : "\r\n");
+  out_.flush();
+  first_ = true;
+}
+
 void writeCsvHeader(bool withTrace) {
   const LineRecord empty{{}, 0, {}, {}, {}, nullptr, nullptr, Verdict::notPossible, {}};
-  RecordText out;
-  bool first = true;
-  for (const Field& field : RecordFields(empty, withTrace)) {
-    if (!first) out.put(',');
-    first = false;
-    out.put(field.name);
-  }
-  out.put("\r\n");
-  out.flush();
+  RecordWriter out(OutputFormat::csv);
+  for (const Field& field : RecordFields(empty, withTrace)) out.column(field.name);
+  out.end();
 }
 
 void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace) {
-  const RecordFields fields(record, withTrace);
-  const bool json = format == OutputFormat::json;
-  RecordText out;
-  bool first = true;
-  if (json) out.put('{');
-  for (const Field& field : fields) {
-    if (!first) out.put(',');
-    first = false;
-    if (json) {
-      out.put('"');
-      out.put(field.name);
-      out.put("\":");
-    }
+  RecordWriter out(format);
+  out.begin();
+  for (const Field& field : RecordFields(record, withTrace)) {
     switch (field.kind) {
-      case Field::text:
-        if (json) {
-          putJsonString(&out, field.textValue);
-        } else {
-          putCsvField(&out, field.textValue);
-        }
-        break;
-      case Field::number: putNumber(&out, field.numberValue); break;
-      case Field::truth: out.put(field.textValue); break;
-      case Field::none:
-        if (json) out.put("null");
-        break;
+      case Field::text: out.text(field.name, field.textValue); break;
+      case Field::number: out.number(field.name, field.numberValue); break;
+      case Field::truth: out.literal(field.name, field.textValue); break;
+      case Field::none: out.null(field.name); break;
     }
   }
-  out.put(json ? "}\n" : "\r\n");
-  out.flush();
+  out.end();
 }
 
 }  // namespace tfo

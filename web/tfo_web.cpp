@@ -47,18 +47,25 @@ constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refuse
 std::string number(long value) { return std::to_string(value); }
 
 std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScannedLine& line) {
-  // Which items give the side's number: 4 items: 1 and 3; 7 items: 1 only.
-  const int format = line.format;
-  const bool preferred = local ? format == 4 || format == 7 : format == 4;
-  const int numberItem = local ? 1 : 3;
+  std::int32_t preferred;
+  const bool byNumber =
+      tfo::preferredNumber(line, local ? tfo::Side::local : tfo::Side::distant, &preferred);
   std::string json = "{\"type\":" + quoted(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
   json += ",\"number\":";
-  json += preferred ? number(line.items[numberItem].number) : "null";
+  json += byNumber ? number(preferred) : "null";
   json += ",\"acs\":" + number(local ? c.l_ACS : c.d_ACS);
   json += ",\"scs\":" + number(local ? c.l_SCS : c.d_SCS);
   json += ",\"macs\":" + number(local ? c.l_MACS : c.d_MACS);
   json += ",\"om\":" + number(local ? c.l_OM : c.d_OM);
   return json + "}";
+}
+
+// The numbers as a JSON array.
+std::string numberList(const tfo::PreferredNumbers& accepted) {
+  std::string list = "[";
+  for (int i = 0; i < accepted.count; ++i)
+    list += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
+  return list + "]";
 }
 
 tfo::CodecType typeOf(const char* keyword) {
@@ -129,14 +136,11 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
 // "modes" (the modes an explicit side may hold), "family"}.
 EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
   const tfo::CodecType type = typeOf(keyword);
-  const tfo::PreferredNumbers accepted = tfo::preferredNumbers(type);
-  answer = "{\"numbers\":[";
-  for (int i = 0; i < accepted.count; ++i)
-    answer += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
+  answer = "{\"numbers\":" + numberList(tfo::preferredNumbers(type));
   tfo::CodecType explicitType;
   const bool explicitAllowed =
       tfo::lookupKeyword(tfo::codecKeyword(type), tfo::Column::b, &explicitType);
-  answer += "],\"explicit\":";
+  answer += ",\"explicit\":";
   answer += explicitAllowed ? "true" : "false";
   answer += ",\"largestMacs\":" + number(tfo::largestMacs(type));
   answer += ",\"modes\":" + number(tfo::allowedModes(type));
@@ -149,14 +153,8 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
 // and, for every pair of them, the kind of the verdict.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
   const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
-  auto numbers = [](const tfo::PreferredNumbers& accepted) {
-    std::string list;
-    for (int i = 0; i < accepted.count; ++i)
-      list += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
-    return list;
-  };
-  answer = "{\"local\":[" + numbers(matrix.local) + "],\"distant\":[" + numbers(matrix.distant) +
-           "],\"cells\":[";
+  answer = "{\"local\":" + numberList(matrix.local) + ",\"distant\":" + numberList(matrix.distant) +
+           ",\"cells\":[";
   for (int i = 0; i < matrix.local.count; ++i) {
     answer += i == 0 ? "[" : ",[";
     for (int j = 0; j < matrix.distant.count; ++j)
