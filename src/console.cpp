@@ -29,9 +29,9 @@ struct Run {
   bool batch = false;
   bool records = false;  // CSV or JSON on standard output, nothing else
   InputSources input;
-  std::string_view line;  // the latest line read
+  std::string_view line;     // the latest line read
   std::string_view ignored;  // its words after its format, for warnings and records
-  ScannedLine scanned;    // what it is
+  ScannedLine scanned;       // what it is
   bool anyRefused = false;
 };
 
