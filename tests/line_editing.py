@@ -11,6 +11,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 program = sys.argv[1]
@@ -47,27 +48,38 @@ class Screen:
     def type(self, keys):
         os.write(self.fd, keys)
 
+    def type_edited(self, keys, timeout=10):
+        """Types once the editor holds the terminal: keys typed before it has
+        left canonical mode would be echoed by the terminal itself."""
+        end = time.time() + timeout
+        while termios.tcgetattr(self.fd)[3] & termios.ICANON:
+            if time.time() > end:
+                failures.append(f"the editor never took the terminal before {keys!r}")
+                break
+            time.sleep(0.005)
+        self.type(keys)
+
 
 prompt = b"Your input, please;"
 pid, fd = start()
 screen = Screen(fd)
 screen.wait_for(prompt)
-screen.type(b"FR_AMR 1 FR_AMR 1\r")
+screen.type_edited(b"FR_AMR 1 FR_AMR 1\r")
 screen.wait_for(b"Immediate TFO on iACS; no further optimisation")
 screen.wait_for(prompt, 2)
-screen.type(b"\x1b[A\r")  # the Up arrow brings the pair back
+screen.type_edited(b"\x1b[A\r")  # the Up arrow brings the pair back
 screen.wait_for(b"Immediate TFO on iACS; no further optimisation", 2)
 screen.wait_for(prompt, 3)
-screen.type(b"UMTS_A\t 11 UMTS_AMR_2 13\r")  # Tab completes UMTS_AMR
+screen.type_edited(b"UMTS_A\t 11 UMTS_AMR_2 13\r")  # Tab completes UMTS_AMR
 screen.wait_for(b"Both sides can adapt")
 screen.wait_for(prompt, 4)
-screen.type(b"e\r")
+screen.type_edited(b"e\r")
 screen.wait_for(b"Exiting TFO Morvandelix")
 _, status = os.waitpid(pid, 0)
 if os.waitstatus_to_exitcode(status) != 0:
     failures.append(f"status {os.waitstatus_to_exitcode(status)}")
-if b"^[[A" in screen.seen:
-    failures.append("the Up arrow was taken as text")
+if b"not supported by this program" in screen.seen:
+    failures.append("the Up arrow or the Tab was taken as text")
 
 history = os.path.join(home, ".tfo_history")
 if not os.path.exists(history):
@@ -80,8 +92,12 @@ else:
     if stat.S_IMODE(os.stat(history).st_mode) != 0o600:
         failures.append(f"the history file has mode {oct(os.stat(history).st_mode)}")
 
+if failures:
+    print("the screen ended with:", screen.seen[-600:])
+
 # --plain: the arrow reaches the program as the bytes it is, and is refused.
-os.remove(history)
+if os.path.exists(history):
+    os.remove(history)
 pid, fd = start("--plain")
 screen = Screen(fd)
 screen.wait_for(prompt)
