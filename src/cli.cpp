@@ -32,6 +32,9 @@ int runFiles(const Options& options, bool explain) {
   settings.strict = options.strict;
   settings.warnExtra = options.warnExtra || options.batch || options.format != OutputFormat::text;
   settings.files = options.files;
+  settings.suggest = options.suggest;
+  settings.suggestSides = options.suggestSides;
+  settings.suggestLimit = options.limit;
   // A person types at the prompt: lines are edited, and kept in the history.
   const bool typing = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
   std::string history;

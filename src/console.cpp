@@ -14,6 +14,7 @@
 #include "output.h"
 #include "presets.h"
 #include "reader.h"
+#include "suggestion_output.h"
 #include "table.h"
 #include "texts.h"
 #include "tfo_decision.h"
@@ -28,6 +29,7 @@ struct Run {
   RunSettings settings;
   bool batch = false;
   bool records = false;  // CSV or JSON on standard output, nothing else
+  bool quiet = false;    // no copies of input lines and no exit acknowledgement: records, suggestions
   InputSources input;
   std::string_view line;     // the latest line read
   std::string_view ignored;  // its words after its format, for warnings and records
@@ -69,8 +71,30 @@ std::string_view withoutLineEnd(std::string_view text) {
   return text;
 }
 
+SuggestionSettings suggestionSettings() {
+  const RunSettings& settings = run->settings;
+  return {settings.format, settings.suggestSides, settings.suggestLimit, settings.explain};
+}
+
+// The suggestions for the latest line: the pair's, or a refused line's record.
+void writeLineSuggestions(const TfoConfig* pair, std::string_view message) {
+  SuggestedLine line{run->input.name(), run->input.lineNumber(), withoutLineEnd(run->line),
+                     withoutLineEnd(withoutBells(message)), pair, {}};
+  if (pair != nullptr) {
+    for (const Side side : {Side::local, Side::distant}) {
+      SideForm& form = line.forms[static_cast<int>(side)];
+      form.preferred = preferredNumber(run->scanned, side, &form.number);
+    }
+  }
+  writeSuggestions(suggestionSettings(), line);
+}
+
 void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view message,
                      std::string_view trace) {
+  if (run->settings.suggest) {
+    writeLineSuggestions(pair, message);
+    return;
+  }
   const LineRecord record{run->input.name(),
                           run->input.lineNumber(),
                           withoutLineEnd(run->line),
@@ -142,13 +166,13 @@ int getInputData(TfoConfig* config, int* echoInput) {
       if (!run->input.next(&run->line)) return 0;
       scanLine(run->line, &context, &scanned);
       if (scanned.kind == LineKind::comment) *echoInput = 1;
-      if (*echoInput != 0 && !run->records) writeOut(run->line);
+      if (*echoInput != 0 && !run->quiet) writeOut(run->line);
     } while (scanned.kind == LineKind::comment);
     if (run->settings.warnExtra || run->records) run->ignored = ignoredText(scanned, run->line);
     if (run->settings.warnExtra) warnIfIgnored();
     switch (scanned.kind) {
       case LineKind::exit:
-        if (!run->records) writeOut(exitAcknowledged);
+        if (!run->quiet) writeOut(exitAcknowledged);
         return 0;
       case LineKind::help:
         if (!run->batch) helptext();
@@ -206,13 +230,22 @@ int exitStatus() {
 int runLoop() {
   const RunSettings& settings = run->settings;
   run->records = settings.format != OutputFormat::text;
-  run->batch = settings.batch || run->records;
+  run->quiet = run->records || settings.suggest;
+  run->batch = settings.batch || run->quiet;
   run->anyRefused = false;
   TfoConfig config{};
   int echoInput = 0;
   if (!run->batch) helptext();
-  if (settings.format == OutputFormat::csv) writeCsvHeader(settings.explain);
+  if (settings.suggest) {
+    writeSuggestionHeader(suggestionSettings());
+  } else if (settings.format == OutputFormat::csv) {
+    writeCsvHeader(settings.explain);
+  }
   while (getInputData(&config, &echoInput) != 0) {
+    if (settings.suggest) {
+      writeLineSuggestions(&config, {});
+      continue;
+    }
     if (run->records) {
       recordPair(&config);
       continue;

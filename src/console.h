@@ -25,6 +25,10 @@ struct RunSettings {
   bool warnExtra = false;                    // a warning for words after a line's format
   bool strict = false;                       // a refused line makes the exit status 65
   std::span<const std::string_view> files;   // read in turn; none: standard input
+  // Instead of each pair's table, the changes that give it a better verdict (implies batch).
+  bool suggest = false;
+  SearchSides suggestSides = SearchSides::both;
+  std::size_t suggestLimit = 5;
   // Standard input through a line editor instead of its descriptor.
   ReadBytes editor = nullptr;
   void* editorState = nullptr;

@@ -2,6 +2,8 @@
 // The option table, the reading of the command line, and the usage text.
 #include "options.h"
 
+#include <charconv>
+
 #include "keywords.h"
 #include "output.h"
 
@@ -20,9 +22,11 @@ enum class Option : std::uint8_t {
   matrix,
   plain,
   noHistory,
+  suggest,
+  limit,
 };
 
-enum class Takes : std::uint8_t { nothing, value, optionalType, twoTypes };
+enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
 
 struct OptionEntry {
   std::string_view name;
@@ -42,7 +46,16 @@ constexpr OptionEntry optionTable[] = {
     {"--matrix", Option::matrix, Takes::twoTypes},
     {"--plain", Option::plain, Takes::nothing},
     {"--no-history", Option::noHistory, Takes::nothing},
+    {"--suggest", Option::suggest, Takes::optionalSide},
+    {"--limit", Option::limit, Takes::value},
 };
+
+struct SidesName {
+  std::string_view name;
+  SearchSides sides;
+};
+constexpr SidesName sidesNames[] = {
+    {"local", SearchSides::local}, {"distant", SearchSides::distant}, {"both", SearchSides::both}};
 
 struct FormatName {
   std::string_view name;
@@ -65,6 +78,10 @@ constexpr std::string_view usageLines[] = {
     "  --matrix LOCAL DISTANT",
     "                     the verdict kind of every pair of preferred configurations",
     "                     of the two types (text, csv or json)",
+    "  --suggest[=SIDES]  instead of each pair's table, the changes within the",
+    "                     equipment's sets that give a better verdict, best first;",
+    "                     SIDES: local, distant or both (the default)",
+    "  --limit N          at most N suggestions per pair (default 5)",
     "  --plain            no line editing at a terminal",
     "  --no-history       keep no history of lines typed in ~/.tfo_history",
     "  --help             this text",
@@ -104,6 +121,9 @@ class Parser {
     }
     if (options_.error.empty() && !options_.files.empty() && options_.mode != Mode::run)
       fail("--list and --matrix read no files");
+    if (options_.error.empty() && options_.suggest && options_.mode != Mode::run)
+      fail("--suggest goes with neither --list nor --matrix");
+    if (options_.error.empty() && limited_ && !options_.suggest) fail("--limit needs --suggest");
     return options_;
   }
 
@@ -126,6 +146,11 @@ class Parser {
       case Takes::value:
         if (!attached && !nextValue(&value))
           return fail("option '" + shown(name) + "' needs a value");
+        break;
+      case Takes::optionalSide:
+        // The next word is the value only when it names sides: a file may follow.
+        if (!attached && at_ < arguments_.size() && isSidesName(arguments_[at_]))
+          value = arguments_[at_++];
         break;
       case Takes::optionalType:
         if (!attached && at_ < arguments_.size() && !arguments_[at_].starts_with("-"))
@@ -162,9 +187,36 @@ class Parser {
       case Option::list:
         if (value.empty()) return setMode(Mode::listTypes);
         return codecType(value, &options_.listed) && setMode(Mode::listType);
+      case Option::suggest:
+        options_.suggest = true;
+        if (value.empty()) return true;
+        for (const SidesName& sides : sidesNames) {
+          if (sides.name == value) {
+            options_.suggestSides = sides.sides;
+            return true;
+          }
+        }
+        return fail("unknown sides '" + shown(value) + "': local, distant or both");
+      case Option::limit: {
+        std::size_t limit = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
+        if (error != std::errc() || end != value.data() + value.size() || limit == 0 ||
+            limit > 1000000)
+          return fail("the limit '" + shown(value) + "' is not a number from 1 to 1000000");
+        options_.limit = limit;
+        limited_ = true;
+        return true;
+      }
       case Option::matrix: break;
     }
     return true;
+  }
+
+  static bool isSidesName(std::string_view word) {
+    for (const SidesName& sides : sidesNames) {
+      if (sides.name == word) return true;
+    }
+    return false;
   }
 
   bool nextValue(std::string_view* value) {
@@ -193,6 +245,7 @@ class Parser {
 
   std::span<const std::string_view> arguments_;
   std::size_t at_ = 0;
+  bool limited_ = false;
   Options options_;
 };
 

@@ -23,6 +23,9 @@ struct Options {
   bool warnExtra = false;
   bool plain = false;      // no line editing
   bool noHistory = false;  // no history file
+  bool suggest = false;    // the best changes of each pair instead of its table
+  SearchSides suggestSides = SearchSides::both;
+  std::size_t limit = 5;  // suggestions per pair
   std::vector<std::string_view> files;
   CodecType listed = FR_AMR;         // for Mode::listType
   CodecType matrixLocal = FR_AMR;    // for Mode::matrix

@@ -133,7 +133,7 @@ Verdict decidePairClass(TfoConfig* c, PairClass kind) {
 
 Verdict decideTfo(TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  if (tracing()) tracePairClass(c, kind);
+  if (tracing()) tracePairClass(c);
   const Verdict verdict = decidePairClass(c, kind);
   if (tracing()) traceVerdict(verdict);
   return verdict;

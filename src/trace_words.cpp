@@ -109,31 +109,17 @@ void traceTestOutcome(std::size_t heading, bool outcome) {
   step.held = outcome;
 }
 
-void tracePairClass(const TfoConfig* c, PairClass kind) {
-  traceStep(TraceKind::pairClass, 0,
-            "pair: " + sides(c) + ", " + std::string(classNames[static_cast<int>(kind)]) + " (" +
-                std::string(classReason(c->l_Type, c->d_Type, kind)) + ")");
+std::string pairClassWords(CodecType local, CodecType distant) {
+  const PairClass kind = pairClass(local, distant);
+  return std::string(classNames[static_cast<int>(kind)]) + " (" +
+         std::string(classReason(local, distant, kind)) + ")";
 }
 
-// The verdict on one line: its lines trimmed and joined by " / "; the
-// single-mode heading, common to its class, is left out.
-void traceVerdict(Verdict verdict) {
-  std::string text;
-  for (std::string_view part : verdictText(verdict)) {
-    if (part != singleModeHeading) text += part;
-  }
-  std::string words;
-  for (std::string_view rest = text; !rest.empty();) {
-    std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    if (line.empty()) continue;
-    if (!words.empty()) words += " / ";
-    words += line;
-  }
-  traceStep(TraceKind::verdict, 0, "verdict: " + words);
+void tracePairClass(const TfoConfig* c) {
+  traceStep(TraceKind::pairClass, 0, "pair: " + sides(c) + ", " + pairClassWords(c->l_Type, c->d_Type));
 }
+
+void traceVerdict(Verdict verdict) { traceStep(TraceKind::verdict, 0, "verdict: " + verdictLine(verdict)); }
 
 void traceTestsHeading() { traceStep(TraceKind::test, 0, "verdict tests:"); }
 

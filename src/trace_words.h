@@ -56,7 +56,11 @@ inline bool testOutcome(std::size_t heading, bool outcome) {
   return outcome;
 }
 
-void tracePairClass(const TfoConfig* c, PairClass kind);
+// The class of a pair of types in words, with the reason: "an AMR pair (both
+// among HR_AMR, FR_AMR, UMTS_AMR_2 and OHR_AMR)".
+std::string pairClassWords(CodecType local, CodecType distant);
+
+void tracePairClass(const TfoConfig* c);
 void traceVerdict(Verdict verdict);
 void traceTestsHeading();
 void traceFixedWb();

@@ -3,6 +3,9 @@
 // pieces the console prints after "==> ".
 #include "verdicts.h"
 
+#include <algorithm>
+#include <string>
+
 namespace tfo {
 
 namespace {
@@ -110,6 +113,24 @@ const VerdictEntry& entryOf(Verdict verdict) {
 }  // namespace
 
 const VerdictText& verdictText(Verdict verdict) { return entryOf(verdict).text; }
+
+std::string verdictLine(Verdict verdict) {
+  std::string text;
+  for (std::string_view part : verdictText(verdict)) {
+    if (part != singleModeHeading) text += part;  // common to the class, says nothing of this verdict
+  }
+  std::string words;
+  for (std::string_view rest = text; !rest.empty();) {
+    std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    line = line.substr(0, line.find_last_not_of(' ') + 1);
+    if (line.empty()) continue;
+    if (!words.empty()) words += " / ";
+    words += line;
+  }
+  return words;
+}
 
 std::string_view verdictId(Verdict verdict) { return entryOf(verdict).id; }
 

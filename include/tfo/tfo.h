@@ -97,6 +97,13 @@ enum class Side : std::uint8_t { local, distant };
 // What one input line is.
 enum class LineKind : std::uint8_t { comment, exit, help, refused, accepted };
 
+// How a side of a pair line is given: by a preferred configuration number
+// of its type, or by explicit sets (ACS, SCS, MACS and OM written out).
+struct SideForm {
+  bool preferred = false;
+  std::int32_t number = 0;  // the preferred configuration number, when preferred
+};
+
 struct LineOutcome {
   LineKind kind;
   // For a refused line, the one message that the console writes on standard
@@ -105,6 +112,8 @@ struct LineOutcome {
   std::string_view message;
   // For an accepted line, the pair it describes; the computed sets are empty.
   TfoConfig pair;
+  // For an accepted line, how its sides are given, local then distant.
+  std::array<SideForm, 2> forms;
 };
 
 // Reads one line as the console reads the first line after its prompt: "e",
@@ -169,6 +178,9 @@ using VerdictText = std::array<std::string_view, 4>;
 const VerdictText& verdictText(Verdict verdict);
 // The views of all four functions above point to constants of the library;
 // a value outside the enumeration gives empty views.
+// The verdict on one line: its lines trimmed of blanks and joined by " / ",
+// the single-mode heading of the UMTS verdicts left out.
+std::string verdictLine(Verdict verdict);
 
 // ---- The trace of a decision ----------------------------------------------------
 
@@ -237,6 +249,57 @@ struct Decision {
 // otherwise the Decision carries an error. With a
 // trace, the steps of the decision are appended to it.
 Decision decidePair(const TfoConfig& pair, DecisionTrace* trace = nullptr);
+
+// ---- Suggested changes -------------------------------------------------------------
+
+// The sides a search may change.
+enum class SearchSides : std::uint8_t { local, distant, both };
+
+// One changed pair that gets a better verdict than the pair as given.
+struct Suggestion {
+  TfoConfig pair;                 // the changed pair; its computed sets are empty
+  std::array<SideForm, 2> forms;  // how the line gives its sides, local then distant
+  Verdict verdict;                // the verdict the changed pair gets
+  int changes;       // modes added to or removed from an ACS, OM flips and preferred
+                     // numbers changed, over both sides
+  int sidesChanged;  // 1 or 2
+  std::string line;     // the console line that gives the changed pair
+  std::string changed;  // what changed, in words: "distant ACS: remove 12.2; local OM: n to y"
+};
+
+// The outcome of suggestChanges.
+struct Suggestions {
+  // Empty when the pair was searched; otherwise why not, as Decision::error
+  // says it, or because the forms do not fit the pair (a preferred number
+  // that does not give its side, an explicit AMR-WB side, an explicit local
+  // side beside an AMR-WB distant side: no line gives such a pair).
+  std::string_view error;
+  Verdict verdict;  // the pair's own verdict
+  // The best changed pairs, best first, at most the limit: by verdict kind
+  // (immediate TFO, then after optimisation or modification, then codec
+  // mismatch resolution first), then by the fewest changes, then by fewer
+  // sides changed, then by the modes removed (a lower highest mode removed
+  // first, both sides together), then by the modes added (a higher highest
+  // mode added first), then local side before distant side in the order of
+  // the search: the side as given, its preferred numbers upwards, then its
+  // explicit ACSs from the highest set down, each with OM as given first.
+  std::vector<Suggestion> suggestions;
+  std::size_t searched = 0;  // changed pairs decided
+  std::size_t better = 0;    // of them, those with a better verdict kind than the pair's
+  std::string pairClass;     // the class of the pair in words, with the reason
+};
+
+// Searches the configurations an operator can set while the equipment stays:
+// for each AMR side to be changed, every ACS within its SCS that holds at
+// least one and at most MACS modes, with OM yes or no, the SCS and MACS kept;
+// for a side given by a preferred number, also every other number its type
+// accepts (one change each, whatever it changes). A changed pair is
+// suggested when its verdict kind is better than the pair's own; a pair with
+// immediate TFO gets none. Up to some 500 configurations of one side, and
+// their product for both sides (a few hundred thousand, searched in tens of
+// milliseconds).
+Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>& forms,
+                           SearchSides sides, std::size_t limit = 5);
 
 // ---- The console in memory ---------------------------------------------------------
 
