@@ -30,7 +30,8 @@ int runFiles(const Options& options, bool explain) {
   settings.batch = options.batch;
   settings.format = options.format;
   settings.strict = options.strict;
-  settings.warnExtra = options.warnExtra || options.batch || options.format != OutputFormat::text;
+  settings.warnExtra =
+      options.warnExtra || options.batch || options.suggest || options.format != OutputFormat::text;
   settings.files = options.files;
   settings.suggest = options.suggest;
   settings.suggestSides = options.suggestSides;

@@ -29,7 +29,7 @@ struct Run {
   RunSettings settings;
   bool batch = false;
   bool records = false;  // CSV or JSON on standard output, nothing else
-  bool quiet = false;    // no copies of input lines and no exit acknowledgement: records, suggestions
+  bool quiet = false;  // no copies of input lines and no exit acknowledgement: records, suggestions
   InputSources input;
   std::string_view line;     // the latest line read
   std::string_view ignored;  // its words after its format, for warnings and records
@@ -78,8 +78,12 @@ SuggestionSettings suggestionSettings() {
 
 // The suggestions for the latest line: the pair's, or a refused line's record.
 void writeLineSuggestions(const TfoConfig* pair, std::string_view message) {
-  SuggestedLine line{run->input.name(), run->input.lineNumber(), withoutLineEnd(run->line),
-                     withoutLineEnd(withoutBells(message)), pair, {}};
+  SuggestedLine line{run->input.name(),
+                     run->input.lineNumber(),
+                     withoutLineEnd(run->line),
+                     withoutLineEnd(withoutBells(message)),
+                     pair,
+                     {}};
   if (pair != nullptr) {
     for (const Side side : {Side::local, Side::distant}) {
       SideForm& form = line.forms[static_cast<int>(side)];

@@ -76,10 +76,23 @@ void writeText(const SuggestionSettings& settings, const SuggestedLine& line,
 }
 
 // The fields of every record, in their order.
-constexpr std::string_view recordFields[] = {
-    "source",  "line",    "input",         "accepted", "message",           "verdict",
-    "kind",    "rank",    "suggestion",    "changes",  "sides_changed",     "changed",
-    "suggested_verdict", "suggested_kind", "searched", "better", "note"};
+constexpr std::string_view recordFields[] = {"source",
+                                             "line",
+                                             "input",
+                                             "accepted",
+                                             "message",
+                                             "verdict",
+                                             "kind",
+                                             "rank",
+                                             "suggestion",
+                                             "changes",
+                                             "sides_changed",
+                                             "changed",
+                                             "suggested_verdict",
+                                             "suggested_kind",
+                                             "searched",
+                                             "better",
+                                             "note"};
 
 // One record: the line, its verdict, and the suggestion of that rank or none.
 void writeRecord(const SuggestionSettings& settings, const SuggestedLine& line,

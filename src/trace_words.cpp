@@ -116,10 +116,13 @@ std::string pairClassWords(CodecType local, CodecType distant) {
 }
 
 void tracePairClass(const TfoConfig* c) {
-  traceStep(TraceKind::pairClass, 0, "pair: " + sides(c) + ", " + pairClassWords(c->l_Type, c->d_Type));
+  traceStep(TraceKind::pairClass, 0,
+            "pair: " + sides(c) + ", " + pairClassWords(c->l_Type, c->d_Type));
 }
 
-void traceVerdict(Verdict verdict) { traceStep(TraceKind::verdict, 0, "verdict: " + verdictLine(verdict)); }
+void traceVerdict(Verdict verdict) {
+  traceStep(TraceKind::verdict, 0, "verdict: " + verdictLine(verdict));
+}
 
 void traceTestsHeading() { traceStep(TraceKind::test, 0, "verdict tests:"); }
 

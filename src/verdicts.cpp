@@ -117,7 +117,8 @@ const VerdictText& verdictText(Verdict verdict) { return entryOf(verdict).text; 
 std::string verdictLine(Verdict verdict) {
   std::string text;
   for (std::string_view part : verdictText(verdict)) {
-    if (part != singleModeHeading) text += part;  // common to the class, says nothing of this verdict
+    if (part != singleModeHeading)
+      text += part;  // common to the class, says nothing of this verdict
   }
   std::string words;
   for (std::string_view rest = text; !rest.empty();) {

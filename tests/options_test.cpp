@@ -66,6 +66,33 @@ TEST(Options, Accepted) {
   EXPECT_TRUE(parse({"--no-history"}).noHistory);
 }
 
+TEST(Options, Suggestions) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    SearchSides sides;
+    std::size_t limit;
+    std::vector<std::string_view> files;
+  };
+  const Case cases[] = {
+      {{"--suggest"}, SearchSides::both, 5, {}},
+      {{"--suggest=local"}, SearchSides::local, 5, {}},
+      {{"--suggest", "distant", "--limit", "12"}, SearchSides::distant, 12, {}},
+      {{"--suggest", "both", "--limit=1000000"}, SearchSides::both, 1000000, {}},
+      // Only a word that names sides is the value: a file may follow.
+      {{"--suggest", "cases.txt"}, SearchSides::both, 5, {"cases.txt"}},
+      {{"--suggest", "-", "--limit=1"}, SearchSides::both, 1, {"-"}},
+  };
+  for (const Case& c : cases) {
+    const Options options = parse(c.arguments);
+    EXPECT_EQ(options.error, "") << c.arguments.back();
+    EXPECT_TRUE(options.suggest);
+    EXPECT_EQ(options.suggestSides, c.sides) << c.arguments.back();
+    EXPECT_EQ(options.limit, c.limit) << c.arguments.back();
+    EXPECT_EQ(options.files, c.files) << c.arguments.back();
+  }
+  EXPECT_FALSE(parse({}).suggest);
+}
+
 TEST(Options, Refused) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -87,6 +114,14 @@ TEST(Options, Refused) {
       {{"--matrix", "FR_AMR", "X"}, "unknown codec type 'X'"},
       {{"--list", "FR_AMR", "a.txt"}, "--list and --matrix read no files"},
       {{"--list", "--matrix", "FR_AMR", "FR_AMR"}, "--list and --matrix go alone"},
+      {{"--suggest=none"}, "unknown sides 'none': local, distant or both"},
+      {{"--suggest", "--list"}, "--suggest goes with neither --list nor --matrix"},
+      {{"--limit=3"}, "--limit needs --suggest"},
+      {{"--suggest", "--limit"}, "option '--limit' needs a value"},
+      {{"--suggest", "--limit=0"}, "the limit '0' is not a number from 1 to 1000000"},
+      {{"--suggest", "--limit=-1"}, "the limit '-1' is not a number from 1 to 1000000"},
+      {{"--suggest", "--limit=5x"}, "the limit '5x' is not a number from 1 to 1000000"},
+      {{"--suggest", "--limit=1000001"}, "the limit '1000001' is not a number from 1 to 1000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
 }

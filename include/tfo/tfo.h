@@ -260,10 +260,10 @@ struct Suggestion {
   TfoConfig pair;                 // the changed pair; its computed sets are empty
   std::array<SideForm, 2> forms;  // how the line gives its sides, local then distant
   Verdict verdict;                // the verdict the changed pair gets
-  int changes;       // modes added to or removed from an ACS, OM flips and preferred
-                     // numbers changed, over both sides
-  int sidesChanged;  // 1 or 2
-  std::string line;     // the console line that gives the changed pair
+  int changes;                    // modes added to or removed from an ACS, OM flips and preferred
+                                  // numbers changed, over both sides
+  int sidesChanged;               // 1 or 2
+  std::string line;               // the console line that gives the changed pair
   std::string changed;  // what changed, in words: "distant ACS: remove 12.2; local OM: n to y"
 };
 
