@@ -16,12 +16,16 @@ constexpr std::string_view noTfoNote = "no configuration within the equipment's 
 constexpr std::string_view noBetterNote =
     "no configuration within the equipment's sets gives a better verdict: ";
 
-std::string note(const Suggestions& found) {
+}  // namespace
+
+std::string suggestionNote(const Suggestions& found) {
   if (verdictKind(found.verdict) == VerdictKind::immediate) return std::string(immediateNote);
   if (!found.suggestions.empty()) return {};
   const bool notPossible = verdictKind(found.verdict) == VerdictKind::notPossible;
   return std::string(notPossible ? noTfoNote : noBetterNote) + found.pairClass;
 }
+
+namespace {
 
 std::string why(const Suggestion& suggestion, int indent) {
   DecisionTrace trace;
@@ -45,7 +49,7 @@ void writeText(const SuggestionSettings& settings, const SuggestedLine& line,
   writeOut("\nverdict: ");
   writeOut(verdictLine(found.verdict));
   writeOut("\n");
-  if (const std::string said = note(found); !said.empty()) {
+  if (const std::string said = suggestionNote(found); !said.empty()) {
     writeOut(said);
     writeOut("\n\n");
     return;
@@ -161,7 +165,7 @@ void writeSuggestions(const SuggestionSettings& settings, const SuggestedLine& l
     writeText(settings, line, found);
     return;
   }
-  const std::string said = note(found);
+  const std::string said = suggestionNote(found);
   if (found.suggestions.empty()) {
     writeRecord(settings, line, &found, 0, said);
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "records.h"
@@ -27,6 +28,9 @@ struct SuggestionSettings {
   std::size_t limit;
   bool explain;  // how the first suggestion's verdict comes about
 };
+
+// Why a search found nothing to suggest, in words; empty when it found some.
+std::string suggestionNote(const Suggestions& found);
 
 // The CSV header row of the suggestion records.
 void writeSuggestionHeader(const SuggestionSettings& settings);

@@ -203,7 +203,45 @@ function buildResultTable(answer) {
   }).join("");
 }
 
-function showAnswer(answer) {
+// The best changes within both sides' equipment, for a verdict that is not
+// immediate TFO: each one a button that makes it the pair shown.
+function showSuggestions(answer, line) {
+  const section = byId("suggestions");
+  section.hidden = answer.category === "immediate";
+  if (section.hidden) return;
+  const found = JSON.parse(tfo.suggest(line));
+  const list = byId("suggestion-list");
+  list.replaceChildren();
+  byId("suggestions-note").textContent = found.note !== "" ? `Nothing to change: ${found.note}.`
+    : `The best of ${found.better} changed pairs that get a better verdict (${found.searched} `
+      + "searched), within the sets each side's equipment supports. Choose one to see it.";
+  for (const suggestion of found.suggestions) {
+    const kind = kinds.find((k) => k.id === suggestion.category);
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "suggestion";
+    const badge = document.createElement("span");
+    badge.className = `badge ${kind.id}`;
+    badge.textContent = kind.symbol;
+    badge.title = kind.words;
+    const code = document.createElement("code");
+    code.textContent = suggestion.suggestion;
+    const changed = document.createElement("span");
+    changed.className = "changed";
+    changed.textContent = `${suggestion.changed}: ${suggestion.text}`;
+    button.append(badge, " ", code, changed);
+    button.setAttribute("aria-label", `${kind.words}: ${suggestion.changed}. ${suggestion.text}`);
+    button.addEventListener("click", () => {
+      decideLine(suggestion.suggestion, { push: true });
+      byId("verdict").focus();
+    });
+    const item = document.createElement("li");
+    item.append(button);
+    list.append(item);
+  }
+}
+
+function showAnswer(answer, line) {
   const badge = byId("kind-badge");
   byId("verdict").classList.remove("stale");
   byId("decided").hidden = answer.kind !== "accepted";
@@ -226,6 +264,7 @@ function showAnswer(answer) {
   if (answer.table) buildResultTable(answer);
   byId("output").textContent = answer.output;
   byId("trace").textContent = answer.trace;
+  showSuggestions(answer, line);
 }
 
 // Decides the line; an accepted line sets the sides, a refused one keeps
@@ -248,7 +287,7 @@ function decideLine(line, { push = false, typed = false, address = true } = {}) 
   if (!typed) byId("line").value = line;
   byId("controls-note").hidden = accepted;
   for (const name of ["local", "distant"]) byId(name).classList.toggle("stale", !accepted);
-  showAnswer(answer);
+  showAnswer(answer, line);
   if (address) remember(push);
   return answer;
 }
@@ -440,6 +479,7 @@ function start(module) {
     matrixCsv: module.cwrap("tfo_matrix_csv", "string", ["string", "string"]),
     batch: module.cwrap("tfo_batch", "string", ["string"]),
     records: module.cwrap("tfo_records", "string", ["string"]),
+    suggest: module.cwrap("tfo_suggest", "string", ["string"]),
   };
   kinds = JSON.parse(tfo.kinds());
   byId("legend").innerHTML = kinds.map((k) =>

@@ -14,6 +14,7 @@
 #include "output.h"
 #include "pair_classes.h"
 #include "reader.h"
+#include "suggestion_output.h"
 #include "tfo/tfo.h"
 
 namespace {
@@ -46,18 +47,24 @@ constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refuse
 
 std::string number(long value) { return std::to_string(value); }
 
-std::string side(const tfo::TfoConfig& c, bool local, const tfo::ScannedLine& line) {
-  std::int32_t preferred;
-  const bool byNumber =
-      tfo::preferredNumber(line, local ? tfo::Side::local : tfo::Side::distant, &preferred);
+std::string side(const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
   std::string json = "{\"type\":" + quoted(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
   json += ",\"number\":";
-  json += byNumber ? number(preferred) : "null";
+  json += form.preferred ? number(form.number) : "null";
   json += ",\"acs\":" + number(local ? c.l_ACS : c.d_ACS);
   json += ",\"scs\":" + number(local ? c.l_SCS : c.d_SCS);
   json += ",\"macs\":" + number(local ? c.l_MACS : c.d_MACS);
   json += ",\"om\":" + number(local ? c.l_OM : c.d_OM);
   return json + "}";
+}
+
+// The verdict's identifier, kind, the kind in words and the verdict on one line.
+std::string verdictFields(tfo::Verdict verdict) {
+  const tfo::VerdictKind kind = tfo::verdictKind(verdict);
+  return "\"verdict\":" + quoted(tfo::verdictId(verdict)) +
+         ",\"category\":" + quoted(tfo::verdictKindId(kind)) +
+         ",\"headline\":" + quoted(tfo::verdictKindWords(kind)) +
+         ",\"text\":" + quoted(tfo::verdictLine(verdict));
 }
 
 // The numbers as a JSON array.
@@ -90,15 +97,12 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
   answer = "{\"kind\":" + quoted(lineKindNames[static_cast<int>(input.kind)]) +
            ",\"message\":" + quoted(input.message);
   if (input.kind == tfo::LineKind::accepted) {
-    tfo::ScannedLine scanned;
-    tfo::LineContext context;
-    tfo::scanLine(line, &context, &scanned);
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
     const tfo::VerdictKind kind = tfo::verdictKind(decision.verdict);
     const tfo::PairClass pairClass = tfo::pairClass(input.pair.l_Type, input.pair.d_Type);
-    answer += ",\"local\":" + side(input.pair, true, scanned);
-    answer += ",\"distant\":" + side(input.pair, false, scanned);
+    answer += ",\"local\":" + side(input.pair, true, input.forms[0]);
+    answer += ",\"distant\":" + side(input.pair, false, input.forms[1]);
     answer += ",\"verdict\":" + quoted(tfo::verdictId(decision.verdict));
     answer += ",\"category\":" + quoted(tfo::verdictKindId(kind));
     answer += ",\"headline\":" + quoted(tfo::verdictKindWords(kind));
@@ -115,6 +119,29 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
     answer += ",\"trace\":" + quoted(trace.text());
   }
   answer += "}";
+  return answer.c_str();
+}
+
+// The best changes of the pair on the line, both sides searched, as `tfo
+// --suggest` gives them: {"note" (why there are none, or empty), "better",
+// "searched", "suggestions": [{"line", "changed", "changes", and the verdict's
+// "verdict", "category", "headline" and "text" (on one line)}]}; null for a
+// line that is no accepted pair.
+EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* line) {
+  const tfo::LineOutcome input = tfo::readLine(line);
+  if (input.kind != tfo::LineKind::accepted) return "null";
+  const tfo::Suggestions found =
+      tfo::suggestChanges(input.pair, input.forms, tfo::SearchSides::both, 5);
+  answer = "{\"note\":" + quoted(tfo::suggestionNote(found));
+  answer += ",\"better\":" + number(static_cast<long>(found.better));
+  answer += ",\"searched\":" + number(static_cast<long>(found.searched));
+  answer += ",\"suggestions\":[";
+  for (const tfo::Suggestion& s : found.suggestions) {
+    answer += &s == found.suggestions.data() ? "{" : ",{";
+    answer += "\"suggestion\":" + quoted(s.line) + ",\"changed\":" + quoted(s.changed);
+    answer += ",\"changes\":" + number(s.changes) + "," + verdictFields(s.verdict) + "}";
+  }
+  answer += "]}";
   return answer.c_str();
 }
 

@@ -28,6 +28,12 @@ function consoleAnswer(line) {
   return { output: run.stdout.slice(at + 4, run.stdout.indexOf(" \nYour input, please;", at)) };
 }
 
+// The suggestions of `tfo --suggest --format=json` for one line.
+function consoleSuggestions(line) {
+  const run = spawnSync(program, ["--suggest", "--format=json"], { input: `${line}\n`, encoding: "utf8" });
+  return run.stdout.trim().split("\n").map((record) => JSON.parse(record));
+}
+
 // The kind of verdict, as the console's records give it.
 function consoleKind(line) {
   const run = spawnSync(program, ["--format=json"], { input: `${line}\n`, encoding: "utf8" });
@@ -257,6 +263,35 @@ try {
   check(await page.textContent("#copy-feedback") === "Copied.", "copy gives feedback");
   check(await page.evaluate(() => navigator.clipboard.readText()) === await page.textContent("#output"),
     "the console text is copied");
+  // Suggestions under a verdict that is not immediate: the console's own, in
+  // its order, each one click from being the pair shown.
+  for (const line of ["HR_AMR 3 FR_AMR 12", "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n"]) {
+    await page.fill("#line", line);
+    await page.press("#line", "Enter");
+    const expected = consoleSuggestions(line);
+    const shown = await page.$$eval("#suggestion-list code", (codes) => codes.map((c) => c.textContent));
+    check(JSON.stringify(shown) === JSON.stringify(expected.map((r) => r.suggestion)),
+      `suggestions for ${line}: ${shown.join(" | ")}`);
+    const words = await page.textContent("#suggestion-list li:first-child .changed");
+    check(words.startsWith(expected[0].changed), `the first suggestion's words: ${words}`);
+  }
+  await accessible(page, "the configurator with suggestions");
+  await page.screenshot({ path: join(screenshots, "suggestions-1280.png"), fullPage: true });
+  const first = consoleSuggestions("UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n")[0].suggestion;
+  await page.focus("#suggestion-list button");
+  await page.keyboard.press("Enter");
+  check(await page.inputValue("#line") === first, "a suggestion chosen with the keyboard is the pair shown");
+  check(await page.textContent("#output") === consoleAnswer(first).output, "with the console's verdict");
+  check(await page.evaluate(() => document.activeElement.id) === "verdict", "the focus moves to the verdict");
+  check(await page.isHidden("#suggestions"), "immediate TFO: nothing to suggest");
+  await page.fill("#line", "GSM_EFR 1 FR_AMR-WB 0");
+  await page.press("#line", "Enter");
+  check((await page.textContent("#suggestions-note")).includes(consoleSuggestions("GSM_EFR 1 FR_AMR-WB 0")[0].note),
+    "a pair no change helps says why");
+  check(await page.$$eval("#suggestion-list li", (items) => items.length) === 0, "and suggests nothing");
+  await page.fill("#line", "FR_AMR 11 FR_AMR 13");
+  await page.press("#line", "Enter");
+
   await page.click("#why summary");
   await accessible(page, "the configurator with its console text and trace open");
   await page.screenshot({ path: join(screenshots, "trace-1280.png"), fullPage: true });
