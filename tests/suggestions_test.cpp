@@ -247,7 +247,9 @@ TEST(Suggestions, NothingToSuggest) {
     EXPECT_TRUE(found.error.empty()) << c.line;
     EXPECT_TRUE(found.suggestions.empty()) << c.line;
     EXPECT_EQ(found.better, 0u) << c.line;
-    if (*c.pairClass != '\0') EXPECT_EQ(found.pairClass, c.pairClass) << c.line;
+    if (*c.pairClass != '\0') {
+      EXPECT_EQ(found.pairClass, c.pairClass) << c.line;
+    }
   }
   const LineOutcome immediate = accepted("FR_AMR 1 FR_AMR 1");
   EXPECT_EQ(suggestChanges(immediate.pair, immediate.forms, SearchSides::both).searched, 0u);
