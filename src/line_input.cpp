@@ -33,7 +33,8 @@ void LineReader::fromSource(ReadBytes read, void* from) {
   read_ = read;
   from_ = from;
   error_ = 0;
-  data_ = buffer_;
+  if (buffer_ == nullptr) buffer_.reset(new char[inputBlock]);
+  data_ = buffer_.get();
   begin_ = end_ = 0;
   ended_ = false;
 }
@@ -71,13 +72,13 @@ bool LineReader::next(std::string_view* line) {
 
 void LineReader::refill() {
   if (begin_ > 0) {
-    std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   // Whatever was printed so far (the prompt) shows before the tool waits.
   flushOutput();
-  const ssize_t got = read_(from_, buffer_ + end_, sizeof buffer_ - end_);
+  const ssize_t got = read_(from_, buffer_.get() + end_, inputBlock - end_);
   if (got > 0) {
     end_ += static_cast<std::size_t>(got);
     return;

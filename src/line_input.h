@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace tfo {
@@ -38,11 +39,14 @@ class LineReader {
   void* from_ = nullptr;
   int fd_ = -1;
   int error_ = 0;
-  const char* data_ = buffer_;
+  const char* data_ = nullptr;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
-  char buffer_[1 << 16];
+  // A megabyte, allocated at the first read: texts in memory need none.
+  std::unique_ptr<char[]> buffer_;
 };
+
+inline constexpr std::size_t inputBlock = 1 << 20;
 
 }  // namespace tfo

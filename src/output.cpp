@@ -3,6 +3,7 @@
 // messages, and what happens when standard output cannot be written.
 #include "output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,24 +14,30 @@
 
 namespace tfo {
 
-void Writer::toDescriptor(int fd, FailureHandler onFailure) {
+void Writer::allocate(std::size_t capacity) {
+  if (capacity_ != capacity) buffer_.reset(new char[capacity]);
+  capacity_ = capacity;
+  used_ = 0;
+}
+
+void Writer::toDescriptor(int fd, FailureHandler onFailure, std::size_t blockSize) {
   fd_ = fd;
   memory_ = nullptr;
   onFailure_ = onFailure;
-  used_ = 0;
+  allocate(blockSize);
 }
 
 void Writer::toMemory(std::string* memory) {
   fd_ = -1;
   memory_ = memory;
-  used_ = 0;
+  allocate(messageBlock);
 }
 
 void Writer::flush() {
   if (used_ == 0) return;
   const std::size_t size = used_;
   used_ = 0;
-  emit({buffer_, size});
+  emit({buffer_.get(), size});
 }
 
 void Writer::emit(std::string_view text) {
@@ -61,8 +68,8 @@ void standardErrorFailed(int) { errorFailed = true; }
 // The process's own streams, ready before anything is written.
 struct StandardOutput : Output {
   StandardOutput() {
-    out.toDescriptor(STDOUT_FILENO, standardOutputFailed);
-    err.toDescriptor(STDERR_FILENO, standardErrorFailed);
+    out.toDescriptor(STDOUT_FILENO, standardOutputFailed, outputBlock);
+    err.toDescriptor(STDERR_FILENO, standardErrorFailed, messageBlock);
   }
 };
 StandardOutput standardOutput;
@@ -90,11 +97,25 @@ bool sameTarget(int first, int second) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// A pipe on standard output as large as a block, where the kernel allows
+// it, so that a block is written without waiting for the reader.
+void widenPipe(int fd) {
+#ifdef F_SETPIPE_SZ
+  struct stat target {};
+  if (::fstat(fd, &target) == 0 && S_ISFIFO(target.st_mode) &&
+      ::fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(outputBlock))
+    ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(outputBlock));
+#else
+  static_cast<void>(fd);
+#endif
+}
+
 }  // namespace
 
 Output* activeOutput = &standardOutput;
 
 void useStandardOutput() {
+  widenPipe(STDOUT_FILENO);
   const bool together = sameTarget(STDOUT_FILENO, STDERR_FILENO);
   standardOutput.messages = together ? &standardOutput.out : &standardOutput.err;
   standardOutput.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;

@@ -25,32 +25,41 @@ class Writer {
  public:
   using FailureHandler = void (*)(int error);
 
-  void toDescriptor(int fd, FailureHandler onFailure);
+  // Blocks of the given size: large ones for the output of a long run.
+  void toDescriptor(int fd, FailureHandler onFailure, std::size_t blockSize);
   void toMemory(std::string* memory);
   // Runs several times for every line.
   [[gnu::always_inline]] void put(std::string_view text) {
-    while (text.size() > sizeof buffer_ - used_) {
-      const std::size_t room = sizeof buffer_ - used_;
-      std::memcpy(buffer_ + used_, text.data(), room);
-      used_ = sizeof buffer_;
+    while (text.size() > capacity_ - used_) {
+      const std::size_t room = capacity_ - used_;
+      std::memcpy(buffer_.get() + used_, text.data(), room);
+      used_ = capacity_;
       text.remove_prefix(room);
       flush();
     }
     if (text.empty()) return;
-    std::memcpy(buffer_ + used_, text.data(), text.size());
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
   void flush();
 
  private:
   void emit(std::string_view text);
+  void allocate(std::size_t capacity);
 
   int fd_ = -1;
   std::string* memory_ = nullptr;
   FailureHandler onFailure_ = nullptr;
   std::size_t used_ = 0;
-  char buffer_[1 << 16];
+  std::size_t capacity_ = 0;
+  std::unique_ptr<char[]> buffer_;  // allocated once, untouched until written
 };
+
+// The block sizes: a megabyte for standard output, where a long run's output
+// goes (a sixteenth as many writes as 64 KiB blocks, and as many fewer waits
+// on a full pipe), 64 KiB for messages and for memory.
+inline constexpr std::size_t outputBlock = 1 << 20;
+inline constexpr std::size_t messageBlock = 1 << 16;
 
 // Where a run writes: standard output, and standard error for messages.
 struct Output {

@@ -75,6 +75,7 @@ TEST(Console, NoHeapAllocationPerLine) {
       "\n";
   std::string many;
   for (int i = 0; i < 2000; ++i) many += lines;
+  runOnFiles(lines);  // the first run of the process allocates its input buffer, once
   const FileRun few = runOnFiles(lines);
   const FileRun lots = runOnFiles(many);
   EXPECT_EQ(few.allocations, 0);
