@@ -26,6 +26,21 @@ BENCHMARK_CAPTURE(recognise, ten_items,
                   "FR_AMR      x--x-x-x xxxxxxxx 4 y    HR_AMR     ---x-x-x --xxxxxx 3 n\n");
 BENCHMARK_CAPTURE(recognise, refused, "FR_AMR 1 FR_AMR\n");
 
+void scan(benchmark::State& state, std::string_view line) {
+  tfo::ScannedLine scanned;
+  for (auto _ : state) {
+    tfo::LineContext context;
+    tfo::scanLine(line, &context, &scanned);
+    benchmark::DoNotOptimize(scanned);
+  }
+}
+BENCHMARK_CAPTURE(scan, four_items, "FR_AMR      12                       HR_AMR     10\n");
+BENCHMARK_CAPTURE(scan, seven_items,
+                  "UMTS_AMR_2  1                        HR_AMR     ---x-x-x --xxxxxx 3 n\n");
+BENCHMARK_CAPTURE(scan, ten_items,
+                  "FR_AMR      x--x-x-x xxxxxxxx 4 y    HR_AMR     ---x-x-x --xxxxxx 3 n\n");
+BENCHMARK_CAPTURE(scan, short_four, "FR_AMR 12 HR_AMR 10\n");
+
 tfo::TfoConfig pairOf(std::string_view line) {
   tfo::TfoConfig config{};
   tfo::LineContext context;

@@ -41,6 +41,15 @@ class Writer {
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
+  // Room for at least size bytes (at most a block) at the end of what is
+  // collected, to be written in place; commit() takes the end of what was.
+  [[gnu::always_inline]] char* reserve(std::size_t size) {
+    if (capacity_ - used_ < size) flush();
+    return buffer_.get() + used_;
+  }
+  [[gnu::always_inline]] void commit(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.get());
+  }
   void flush();
 
  private:
@@ -79,6 +88,12 @@ extern Output* activeOutput;
 void useStandardOutput();
 
 [[gnu::always_inline]] inline void writeOut(std::string_view text) { activeOutput->out.put(text); }
+// Standard output written in place: room for size bytes, then the end of
+// what was written there.
+[[gnu::always_inline]] inline char* reserveOut(std::size_t size) {
+  return activeOutput->out.reserve(size);
+}
+[[gnu::always_inline]] inline void commitOut(const char* end) { activeOutput->out.commit(end); }
 
 // One message on standard error, kept in order with standard output.
 inline void writeErr(std::string_view text) {

@@ -17,22 +17,21 @@ namespace tfo {
 
 namespace {
 
-void append(TableText* table, std::string_view text) {
-  std::copy(text.begin(), text.end(), table->data.begin() + table->size);
-  table->size += text.size();
-}
+char* append(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // A text of fixed length: copied without a call.
 template <std::size_t Size>
-void append(TableText* table, const char (&text)[Size]) {
-  std::copy_n(text, Size - 1, table->data.begin() + table->size);
-  table->size += Size - 1;
+char* append(char* at, const char (&text)[Size]) {
+  return std::copy_n(text, Size - 1, at);
 }
 
-void appendNumber(TableText* table, std::int32_t number) {
-  char* at = table->data.data() + table->size;
-  table->size =
-      static_cast<std::size_t>(std::to_chars(at, at + 11, number).ptr - table->data.data());
+// MACS is a digit in every table; to_chars for anything else.
+char* appendNumber(char* at, std::int32_t number) {
+  if (number >= 0 && number <= 9) {
+    *at = static_cast<char>('0' + number);
+    return at + 1;
+  }
+  return std::to_chars(at, at + 11, number).ptr;
 }
 
 // The OM line and the column header, by (local OM, distant OM).
@@ -86,49 +85,53 @@ constexpr RowName<5> wbRowNames[] = {{'2', '3', '.', '8', '5'},
                                      {' ', '6', '.', '6', '0'}};
 
 template <std::size_t Rows, std::size_t NameWidth>
-void appendRows(TableText* table, const RowName<NameWidth> (&names)[Rows],
-                const ModeSet (&columns)[tableColumns]) {
+char* appendRows(char* at, const RowName<NameWidth> (&names)[Rows],
+                 const ModeSet (&columns)[tableColumns]) {
   std::uint64_t held = 0;
   for (std::size_t k = 0; k < tableColumns; ++k) held |= spreadBits[columns[k]] << k;
-  char* at = table->data.data() + table->size;
   for (std::size_t row = 0; row < Rows; ++row) {
     const std::size_t bit = Rows - 1 - row;
     at = std::copy_n(names[row].begin(), NameWidth, at);
     at = std::copy_n(rowMarks[held >> (8 * bit) & 0x7F].begin(), 2 * tableColumns, at);
     *at++ = '\n';
   }
-  table->size = static_cast<std::size_t>(at - table->data.data());
+  return at;
 }
+
+// The table written from at on: its end, or at itself for a pair without one.
+char* writeTable(const TfoConfig* c, char* at) {
+  const PairClass kind = pairClass(c->l_Type, c->d_Type);
+  const bool wideband = isWideband(kind);
+  if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return at;
+  at = append(at, "\n\t");
+  at = append(at, codecName(c->l_Type));
+  at = append(at, "\t\t\t\t");
+  at = append(at, codecName(c->d_Type));
+  at = append(at, "\n\tMACS = ");
+  at = appendNumber(at, c->l_MACS);
+  at = append(at, "\t\t\t\tMACS = ");
+  at = appendNumber(at, c->d_MACS);
+  at = append(at, omLines[c->l_OM != 0][c->d_OM != 0]);
+  const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
+                                         c->cSCS,  c->d_ACS, c->d_SCS};
+  return wideband ? appendRows(at, wbRowNames, columns) : appendRows(at, amrRowNames, columns);
+}
+
+// The longest table: two names of twelve, two MACS of eleven, the longer OM
+// line, and eight rows.
+constexpr std::size_t largestTable = 2 + 12 + 4 + 12 + 8 + 11 + 11 + 11 + 64 + 8 * 19;
+static_assert(largestTable <= sizeof(TableText::data));
 
 }  // namespace
 
 bool formatTable(const TfoConfig* c, TableText* table) {
-  const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  const bool wideband = isWideband(kind);
-  if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return false;
-  table->size = 0;
-  append(table, "\n\t");
-  append(table, codecName(c->l_Type));
-  append(table, "\t\t\t\t");
-  append(table, codecName(c->d_Type));
-  append(table, "\n\tMACS = ");
-  appendNumber(table, c->l_MACS);
-  append(table, "\t\t\t\tMACS = ");
-  appendNumber(table, c->d_MACS);
-  append(table, omLines[c->l_OM != 0][c->d_OM != 0]);
-  const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
-                                         c->cSCS,  c->d_ACS, c->d_SCS};
-  if (wideband) {
-    appendRows(table, wbRowNames, columns);
-  } else {
-    appendRows(table, amrRowNames, columns);
-  }
-  return true;
+  char* const start = table->data.data();
+  table->size = static_cast<std::size_t>(writeTable(c, start) - start);
+  return table->size != 0;
 }
 
 int printData(TfoConfig* config) {
-  TableText table;
-  if (formatTable(config, &table)) writeOut(table.view());
+  commitOut(writeTable(config, reserveOut(largestTable)));
   return 0;
 }
 
