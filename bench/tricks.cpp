@@ -55,16 +55,17 @@ std::vector<std::string> variedLines() {
 
 // Every item of the line read as a text item.
 template <bool byWords>
-int countItems(const ScanText& text) {
-  const char* at = text.text();
+int countItems(std::string_view line) {
+  const char* at = line.data();
+  const char* const end = at + std::min(line.size(), maxRead);
   int items = 0;
   for (;;) {
-    while (classOf(*at) == CharClass::space) ++at;
-    if (*at == '\0') return items;
+    while (at < end && classOf(*at) == CharClass::space) ++at;
+    if (at == end || *at == '\0') return items;
     if constexpr (byWords) {
-      for (std::size_t run = 8; run == 8; at += run) run = charsBeforeControl(at);
+      for (std::size_t run = 8; run == 8 && end - at >= 8; at += run) run = charsBeforeControl(at);
     }
-    while (classOf(*at) == CharClass::ordinary) ++at;
+    while (at < end && classOf(*at) == CharClass::ordinary) ++at;
     ++items;
   }
 }
@@ -73,10 +74,7 @@ template <bool byWords>
 void textItems(benchmark::State& state) {
   const std::vector<std::string> lines = variedLines();
   for (auto _ : state) {
-    for (std::string_view line : lines) {
-      const ScanText text(line);
-      benchmark::DoNotOptimize(countItems<byWords>(text));
-    }
+    for (std::string_view line : lines) benchmark::DoNotOptimize(countItems<byWords>(line));
   }
 }
 BENCHMARK(textItems<true>)->Name("textItemsByWords");

@@ -65,8 +65,7 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
   scanned->kind = LineKind::refused;
   scanned->message = notSupported;
   scanned->format = 0;
-  const ScanText text(line);
-  Scanner scanner(text);
+  Scanner scanner(line);
   ScanItem* items = scanned->items;
   if (!scanner.text(&items[0])) {
     // A line without a token continues a comment, and is refused otherwise.
@@ -89,7 +88,6 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
     if (scanned->format != 0) scanned->kind = LineKind::accepted;
   }
   if (scanned->kind != LineKind::refused) scanned->message = {};
-  text.pointInto(line, items, scanned->format == 0 ? 1 : scanned->format);
 }
 
 std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) {

@@ -5,11 +5,9 @@
 namespace tfo {
 
 int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
-  const ScanText text(line);
-  Scanner scanner(text);
+  Scanner scanner(line);
   int assigned = 0;
   while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) ++assigned;
-  text.pointInto(line, items, assigned);
   return assigned == 0 && scanner.exhausted() ? -1 : assigned;
 }
 

@@ -40,30 +40,6 @@ inline constexpr auto charClasses = [] {
 }();
 constexpr CharClass classOf(char c) { return charClasses[static_cast<unsigned char>(c)]; }
 
-// A line as one read hands it out, with the NUL that ends it for the scanner.
-// Text after a NUL byte is not part of what the line says.
-class ScanText {
- public:
-  explicit ScanText(std::string_view line) {
-    const std::size_t size = std::min(line.size(), maxRead);
-    std::memcpy(text_, line.data(), size);
-    // The NUL, and the eight bytes after it that a read of eight characters
-    // at a time may look at.
-    std::memset(text_ + size, 0, 1 + 8);
-  }
-  const char* text() const { return text_; }
-  // The items read from the copy, as parts of the line it was made from.
-  void pointInto(std::string_view line, ScanItem* items, int count) const {
-    for (int i = 0; i < count; ++i) {
-      const std::ptrdiff_t offset = items[i].text.data() - text_;  // within the line's first bytes
-      items[i].text = {line.data() + offset, items[i].text.size()};
-    }
-  }
-
- private:
-  char text_[maxRead + 1 + 8];
-};
-
 // How many of the eight characters at p come before the first one below
 // '!': white space, the NUL, or another control character. Most items are
 // shorter than eight, so one test usually finds where an item ends, where a
@@ -79,34 +55,39 @@ inline std::size_t charsBeforeControl(const char* p) {
   return below == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(below)) / 8;
 }
 
-// Reads the items of one line in turn: every item first skips white space;
-// text runs to the next white space, a number is an optional sign and
-// digits, a character is one byte. A copy of a scanner resumes where it was.
+// Reads the items of one line in turn, in place: every item first skips
+// white space; text runs to the next white space, a number is an optional
+// sign and digits, a character is one byte. What one read holds (the first
+// maxRead bytes) is read, and a NUL byte ends it. A copy of a scanner
+// resumes where it was.
 class Scanner {
  public:
-  explicit Scanner(const ScanText& line) : at_(line.text()) {}
+  explicit Scanner(std::string_view line)
+      : at_(line.data()), end_(line.data() + std::min(line.size(), maxRead)) {}
 
   // Each reads one item of its kind; false when it cannot be assigned. They
   // run for every item of every line, so they are always inlined.
   [[gnu::always_inline]] bool text(ScanItem* item) {
     const char* at = itemStart();
-    if (*at == '\0') return false;
+    if (at == nullptr) return false;
     const char* const start = at;
-    for (std::size_t run = 8; run == 8; at += run) run = charsBeforeControl(at);
-    while (classOf(*at) == CharClass::ordinary) ++at;  // past other control characters
+    // Eight bytes a test while eight remain, then byte by byte; past other
+    // control characters, which belong to the item.
+    for (std::size_t run = 8; run == 8 && end_ - at >= 8; at += run) run = charsBeforeControl(at);
+    while (at < end_ && classOf(*at) == CharClass::ordinary) ++at;
     return assign(start, at, item);
   }
   [[gnu::always_inline]] bool number(ScanItem* item) {
     const char* at = itemStart();
-    if (*at == '\0') return false;
+    if (at == nullptr) return false;
     const char* const start = at;
-    const bool read = scanNumber(&at, &item->number);
+    const bool read = scanNumber(&at, end_, &item->number);
     at_ = at;
     return read && assign(start, at, item);
   }
   [[gnu::always_inline]] bool character(ScanItem* item) {
     const char* at = itemStart();
-    if (*at == '\0') return false;
+    if (at == nullptr) return false;
     return assign(at, at + 1, item);
   }
   bool scan(ItemKind kind, ScanItem* item) {
@@ -117,12 +98,15 @@ class Scanner {
     }
     return false;
   }
-  bool exhausted() const { return *at_ == '\0'; }
+  // Whether nothing but white space is left.
+  bool exhausted() { return itemStart() == nullptr; }
 
  private:
+  // Where the next item starts; null when the read ends first, at its end or
+  // at a NUL.
   [[gnu::always_inline]] const char* itemStart() {
-    while (classOf(*at_) == CharClass::space) ++at_;
-    return at_;
+    while (at_ < end_ && classOf(*at_) == CharClass::space) ++at_;
+    return at_ < end_ && *at_ != '\0' ? at_ : nullptr;
   }
   bool assign(const char* start, const char* end, ScanItem* item) {
     at_ = end;
@@ -131,14 +115,16 @@ class Scanner {
   }
 
   // Values beyond 32 bits saturate, so they meet the ordinary range checks.
-  [[gnu::always_inline]] static bool scanNumber(const char** cursor, std::int32_t* number) {
+  [[gnu::always_inline]] static bool scanNumber(const char** cursor, const char* end,
+                                                std::int32_t* number) {
     const char* at = *cursor;
     const bool negative = *at == '-';
     if (*at == '-' || *at == '+') ++at;
     const char* const digits = at;
     constexpr std::int64_t cap = std::int64_t{1} << 31;
     std::int64_t magnitude = 0;
-    for (; *at >= '0' && *at <= '9'; ++at) magnitude = std::min(cap, magnitude * 10 + (*at - '0'));
+    for (; at < end && *at >= '0' && *at <= '9'; ++at)
+      magnitude = std::min(cap, magnitude * 10 + (*at - '0'));
     *cursor = at;
     if (at == digits) return false;
     *number = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
@@ -146,6 +132,7 @@ class Scanner {
   }
 
   const char* at_;
+  const char* end_;
 };
 
 }  // namespace tfo
