@@ -3,6 +3,8 @@
 #include "explicit_config.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "mode_sets.h"
 
@@ -49,6 +51,16 @@ ModeSet allowedModes(CodecType type) { return type == HR_AMR ? 0x3F : 0xFF; }
 
 ModeSet s2cs(std::string_view text) {
   if (text.size() != 8) return 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // All eight at once: a byte is 'x' or 'X' when, lowered, it equals 'x';
+    // the multiplication gathers byte i's mark into bit 7 - i of the top byte.
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    const std::uint64_t other = (word | 0x2020202020202020u) ^ 0x7878787878787878u;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Fu;
+    const std::uint64_t marks = ~((((other & low7) + low7) | other) | low7);
+    return static_cast<ModeSet>(((marks >> 7) * 0x8040201008040201u) >> 56);
+  }
   unsigned set = 0;
   for (std::size_t i = 0; i < 8; ++i)
     set |= unsigned{presentMarks[static_cast<unsigned char>(text[i])]} << (7 - i);

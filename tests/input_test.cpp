@@ -164,6 +164,21 @@ TEST(ExplicitConfig, TextToModeSet) {
       {"", 0x00},         {"xxxxxxxx", 0xFF}, {"abcdefgx", 0x01}, {"x.......", 0x80},
   };
   for (const Case& c : cases) EXPECT_EQ(s2cs(c.text), c.expected) << c.text;
+  // Every byte in every place: only 'x' and 'X' mark a mode, whatever
+  // stands beside them ('x' | 0x80, 'X' - 0x20 and NUL are no marks).
+  for (int place = 0; place < 8; ++place) {
+    for (int byte = 0; byte < 256; ++byte) {
+      for (const char beside : {'-', 'x', '\0', '\xff'}) {
+        std::string text(8, beside);
+        text[place] = static_cast<char>(byte);
+        ModeSet expected = 0;
+        for (int i = 0; i < 8; ++i) {
+          if (text[i] == 'x' || text[i] == 'X') expected |= static_cast<ModeSet>(0x80 >> i);
+        }
+        ASSERT_EQ(s2cs(text), expected) << "byte " << byte << " at " << place;
+      }
+    }
+  }
 }
 
 struct ExplicitCase {
