@@ -35,19 +35,39 @@ char* appendNumber(char* at, std::int32_t number) {
 }
 
 // The OM line and the column header, by (local OM, distant OM).
-constexpr std::string_view omLines[2][2] = {
+constexpr std::string_view omTexts[2][2] = {
     {"\n\tOM   = no\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
      "\n\tOM   = no\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
     {"\n\tOM   = yes\t\t\t\tOM   = no\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n",
      "\n\tOM   = yes\t\t\t\tOM   = yes\n\n\tSCS\tACS\tiACS\toACS\tcSCS\tACS\tSCS\n"},
 };
 
-// A mode row is its name, then a TAB and a mark for each of the seven sets.
-constexpr std::size_t tableColumns = 7;
-using RowMarks = std::array<char, 2 * tableColumns>;
+// The same, each in 64 bytes, so that its copy has a fixed length.
+struct OmLine {
+  std::array<char, 64> text;
+  std::size_t size;
+};
+constexpr auto omLines = [] {
+  std::array<std::array<OmLine, 2>, 2> lines{};
+  for (int local = 0; local < 2; ++local) {
+    for (int distant = 0; distant < 2; ++distant) {
+      const std::string_view text = omTexts[local][distant];
+      std::copy(text.begin(), text.end(), lines[local][distant].text.begin());
+      lines[local][distant].size = text.size();
+    }
+  }
+  return lines;
+}();
 
-// The marks of a row, indexed by seven bits: bit k is set when the set of
-// column k holds the row's mode.
+// A mode row is its name, then a TAB and a mark for each of the seven sets,
+// then the line end.
+constexpr std::size_t tableColumns = 7;
+constexpr std::size_t rowMarksSize = 2 * tableColumns + 1;
+// Sixteen bytes, one copy: the last is written over by the next row.
+using RowMarks = std::array<char, 16>;
+
+// The marks of a row and its line end, indexed by seven bits: bit k is set
+// when the set of column k holds the row's mode.
 constexpr auto rowMarks = [] {
   std::array<RowMarks, 1 << tableColumns> marks{};
   for (std::size_t held = 0; held < marks.size(); ++held) {
@@ -55,6 +75,7 @@ constexpr auto rowMarks = [] {
       marks[held][2 * k] = '\t';
       marks[held][2 * k + 1] = (held >> k & 1) != 0 ? 'x' : '-';
     }
+    marks[held][2 * tableColumns] = '\n';
   }
   return marks;
 }();
@@ -92,8 +113,9 @@ char* appendRows(char* at, const RowName<NameWidth> (&names)[Rows],
   for (std::size_t row = 0; row < Rows; ++row) {
     const std::size_t bit = Rows - 1 - row;
     at = std::copy_n(names[row].begin(), NameWidth, at);
-    at = std::copy_n(rowMarks[held >> (8 * bit) & 0x7F].begin(), 2 * tableColumns, at);
-    *at++ = '\n';
+    const RowMarks& marks = rowMarks[held >> (8 * bit) & 0x7F];
+    std::copy(marks.begin(), marks.end(), at);
+    at += rowMarksSize;
   }
   return at;
 }
@@ -111,15 +133,17 @@ char* writeTable(const TfoConfig* c, char* at) {
   at = appendNumber(at, c->l_MACS);
   at = append(at, "\t\t\t\tMACS = ");
   at = appendNumber(at, c->d_MACS);
-  at = append(at, omLines[c->l_OM != 0][c->d_OM != 0]);
+  const OmLine& om = omLines[c->l_OM != 0][c->d_OM != 0];
+  std::copy(om.text.begin(), om.text.end(), at);  // the room holds it: it is counted in full
+  at += om.size;
   const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
                                          c->cSCS,  c->d_ACS, c->d_SCS};
   return wideband ? appendRows(at, wbRowNames, columns) : appendRows(at, amrRowNames, columns);
 }
 
 // The longest table: two names of twelve, two MACS of eleven, the longer OM
-// line, and eight rows.
-constexpr std::size_t largestTable = 2 + 12 + 4 + 12 + 8 + 11 + 11 + 11 + 64 + 8 * 19;
+// line, and eight rows, and the byte that the last row's copy writes beyond.
+constexpr std::size_t largestTable = 2 + 12 + 4 + 12 + 8 + 11 + 11 + 11 + 64 + 8 * 19 + 1;
 static_assert(largestTable <= sizeof(TableText::data));
 
 }  // namespace

@@ -76,20 +76,10 @@ constexpr auto helpBlock = paddedBlock<69>(helpLines);
 constexpr PaddedLine bannerLines[] = {rule, {' ', "Exiting TFO Morvandelix"}, rule};
 constexpr auto bannerBlock = paddedBlock<75>(bannerLines);
 
-// The separator before each verdict: 69 hyphens and a blank, then the arrow.
-constexpr auto separatorBlock = [] {
-  constexpr std::string_view tail = " \n==> ";
-  std::array<char, 69 + tail.size()> block{};
-  std::fill_n(block.begin(), 69, '-');
-  std::copy(tail.begin(), tail.end(), block.begin() + 69);
-  return block;
-}();
-
 }  // namespace
 
 const std::string_view helpText = asText(helpBlock);
 const std::string_view bannerText = asText(bannerBlock);
-const std::string_view separatorText = asText(separatorBlock);
 
 int helptext() {
   writeOut(helpText);

@@ -9,7 +9,12 @@ namespace tfo {
 
 extern const std::string_view helpText;
 extern const std::string_view bannerText;
-extern const std::string_view separatorText;  // a line of hyphens, then "==> "
+// The separator before each verdict: 69 hyphens and a blank, then the arrow.
+// Its length is known here, so that its copy is made without a call.
+inline constexpr std::string_view separatorText =
+    "---------------------------------------------------------------------"
+    " \n==> ";
+static_assert(separatorText.find_first_not_of('-') == 69);
 inline constexpr std::string_view promptText =
     " \nYour input, please; (e=exit h=help ;=comment):\n\n";
 inline constexpr std::string_view exitAcknowledged = " OK exit now\n";
