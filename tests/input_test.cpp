@@ -5,9 +5,11 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "console.h"
 #include "explicit_config.h"
+#include "keywords.h"
 #include "output.h"
 #include "presets.h"
 #include "reader.h"
@@ -269,6 +271,41 @@ struct LineCase {
 
 constexpr std::string_view notSupported =
     "\a\aERROR! This combination of parameters is not supported by this program\n";
+
+// Every keyword in the columns it belongs to, and words that are one change
+// away from one (case, a character more or less, another character
+// anywhere), which are none.
+TEST(Keywords, WholeWordsWithCaseInTheirColumns) {
+  for (const Keyword& keyword : allKeywords()) {
+    for (const Column column : {Column::a, Column::b}) {
+      CodecType type = GSM_HR;
+      const bool member = column == Column::a ? keyword.inColumnA : keyword.inColumnB;
+      EXPECT_EQ(lookupKeyword(keyword.word, column, &type), member) << keyword.word;
+      if (member) {
+        EXPECT_EQ(type, keyword.type) << keyword.word;
+      }
+    }
+    const std::string word(keyword.word);
+    std::vector<std::string> near = {word + "x", word.substr(1), word.substr(0, word.size() - 1),
+                                     " " + word, word + '\0'};
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      for (const char other : {'a', 'Z', '_', '-', '2', '\0', '\xff'}) {
+        std::string changed = word;
+        changed[i] = static_cast<char>(other == word[i] ? 'q' : other);
+        near.push_back(changed);
+      }
+    }
+    for (const std::string& miss : near) {
+      bool isKeyword = false;
+      for (const Keyword& k : allKeywords()) isKeyword = isKeyword || k.word == miss;
+      CodecType type;
+      EXPECT_EQ(lookupKeyword(miss, Column::a, &type), isKeyword) << miss;
+    }
+  }
+  CodecType type;
+  for (const char* none : {"", "e", "FR_AM", "fr_amr", "UMTS_AMR-WB2", "GSM_EFR_"})
+    EXPECT_FALSE(lookupKeyword(none, Column::a, &type)) << none;
+}
 
 TEST(RecogniseLine, CommandsFormatsAndKeywords) {
   const LineCase cases[] = {
