@@ -88,6 +88,31 @@ constexpr auto escapedIn = [](bool json) {
 constexpr auto jsonEscaped = escapedIn(true);
 constexpr auto csvEscaped = escapedIn(false);
 
+// Whether any of the text's bytes needs more than a copy: a byte beyond
+// ASCII (checked as UTF-8), a control character, a quote, and for CSV a
+// comma and DEL, for JSON a backslash. Eight bytes a test: no carry
+// crosses a byte.
+bool needsCare(std::string_view text, bool json) {
+  constexpr std::uint64_t ones = 0x0101010101010101u, low7 = 0x7F7F7F7F7F7F7F7Fu;
+  const auto zeroBytes = [](std::uint64_t w) { return ~(((w & low7) + low7) | w) & ~low7; };
+  const std::uint64_t other = (json ? '\\' : ',') * ones;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + at, sizeof w);
+    const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
+    std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
+    if (!json) care |= zeroBytes(w ^ (0x7F * ones));
+    if (care != 0) return true;
+  }
+  const auto& escaped = json ? jsonEscaped : csvEscaped;
+  for (; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 0x80 || escaped[c] || (!json && (c == ',' || c < 0x20 || c == 0x7F))) return true;
+  }
+  return false;
+}
+
 void putJsonString(RecordText* out, std::string_view text) {
   out->put('"');
   const auto escape = [](char c) { return jsonEscaped[static_cast<unsigned char>(c)]; };
@@ -261,6 +286,12 @@ void RecordWriter::separate(std::string_view name) {
 
 void RecordWriter::text(std::string_view name, std::string_view value) {
   separate(name);
+  if (!needsCare(value, json_)) {  // most values: copied as they are
+    if (json_) out_.put('"');
+    out_.put(value);
+    if (json_) out_.put('"');
+    return;
+  }
   if (json_) {
     putJsonString(&out_, value);
   } else {

@@ -21,7 +21,8 @@ enum class OutputFormat : std::uint8_t { text, csv, json };
 // short, and copying them here costs less than a call of the writer each.
 class RecordText {
  public:
-  void put(std::string_view text) {
+  // Many short pieces for every record: always inlined.
+  [[gnu::always_inline]] void put(std::string_view text) {
     if (text.size() > sizeof text_ / 4) {  // a trace: straight to the writer
       flush();
       writeOut(text);
@@ -31,7 +32,7 @@ class RecordText {
     std::memcpy(text_ + size_, text.data(), text.size());
     size_ += text.size();
   }
-  void put(char c) {
+  [[gnu::always_inline]] void put(char c) {
     if (room() == 0) flush();
     text_[size_++] = c;
   }
