@@ -57,13 +57,15 @@ echo "to /dev/null:    tool $(ms "$tool"), cat of its output $(ms "$floor"), rat
 mixed=$tool
 
 # Each shape of line, 200,000 of them, to /dev/null: time per line against
-# the mixed script's.
+# the mixed script's, the two run in turn.
+head -n 200000 "$work/script" >"$work/mixed"
 shape() { # name, then an awk program printing one line for i
   awk -v n=200000 "BEGIN { for (i = 0; i < n; i++) $2 }" >"$work/shape"
-  local t
-  t=$(timed "'$program' <'$work/shape' >/dev/null 2>&1")
-  awk -v name="$1" -v t="$t" -v m="$mixed" 'BEGIN {
-    printf "  %-22s %6.0f ns a line, %.2f of the mixed script\n", name, t / 200000, (t / 200000) / (m / 1e6) }'
+  local t m
+  read -r t m < <(paired "'$program' <'$work/shape' >/dev/null 2>&1" \
+    "'$program' <'$work/mixed' >/dev/null 2>&1")
+  awk -v name="$1" -v t="$t" -v m="$m" 'BEGIN {
+    printf "  %-22s %6.0f ns a line, %.2f of the mixed script\n", name, t / 200000, t / m }'
 }
 echo "each shape to /dev/null (mixed script: $(awk -v m="$mixed" 'BEGIN { printf "%.0f", m / 1e6 }') ns a line):"
 shape "four items" 'print "FR_AMR " (i % 16) " HR_AMR " (i % 6)'

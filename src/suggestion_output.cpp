@@ -79,24 +79,17 @@ void writeText(const SuggestionSettings& settings, const SuggestedLine& line,
   writeOut("\n");
 }
 
-// The fields of every record, in their order.
-constexpr std::string_view recordFields[] = {"source",
-                                             "line",
-                                             "input",
-                                             "accepted",
-                                             "message",
-                                             "verdict",
-                                             "kind",
-                                             "rank",
-                                             "suggestion",
-                                             "changes",
-                                             "sides_changed",
-                                             "changed",
-                                             "suggested_verdict",
-                                             "suggested_kind",
-                                             "searched",
-                                             "better",
-                                             "note"};
+// The fields of every record, in their order: the line's, the pair's, the
+// suggestion's, the search's.
+// clang-format off
+constexpr std::string_view recordFields[] = {
+    "source", "line", "input", "accepted", "message",
+    "verdict", "kind",
+    "rank", "suggestion", "changes", "sides_changed", "changed", "suggested_verdict",
+    "suggested_kind",
+    "searched", "better", "note"};
+// clang-format on
+constexpr std::size_t firstPairField = 5, firstSuggestionField = 7, firstSearchField = 14;
 
 // One record: the line, its verdict, and the suggestion of that rank or none.
 void writeRecord(const SuggestionSettings& settings, const SuggestedLine& line,
@@ -109,7 +102,8 @@ void writeRecord(const SuggestionSettings& settings, const SuggestedLine& line,
   out.literal("accepted", line.pair != nullptr ? "true" : "false");
   out.text("message", line.message);
   if (found == nullptr) {
-    for (std::size_t i = 5; i < std::size(recordFields); ++i) out.null(recordFields[i]);
+    for (std::size_t i = firstPairField; i < std::size(recordFields); ++i)
+      out.null(recordFields[i]);
     if (settings.explain) out.null("trace");
     out.end();
     return;
@@ -118,7 +112,7 @@ void writeRecord(const SuggestionSettings& settings, const SuggestedLine& line,
   out.text("kind", verdictKindId(verdictKind(found->verdict)));
   const Suggestion* s = rank == 0 ? nullptr : &found->suggestions[rank - 1];
   if (s == nullptr) {
-    for (std::size_t i = 7; i < 14; ++i) out.null(recordFields[i]);
+    for (std::size_t i = firstSuggestionField; i < firstSearchField; ++i) out.null(recordFields[i]);
   } else {
     out.number("rank", static_cast<long>(rank));
     out.text("suggestion", s->line);
