@@ -8,6 +8,7 @@
 #include "tfo/tfo.h"
 #include "tfo_decision.h"
 #include "trace.h"
+#include "verdicts.h"
 
 namespace tfo {
 
@@ -64,11 +65,7 @@ LineOutcome readLine(std::string_view line) {
   return outcome;
 }
 
-std::string Decision::printedVerdict() const {
-  std::string text;
-  for (std::string_view part : verdictText(verdict)) text += part;
-  return text;
-}
+std::string Decision::printedVerdict() const { return std::string(tfo::printedVerdict(verdict)); }
 
 Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   Decision decision{};

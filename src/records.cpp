@@ -9,6 +9,7 @@
 
 #include "output.h"
 #include "pair_classes.h"
+#include "verdicts.h"
 
 namespace tfo {
 
@@ -181,7 +182,7 @@ class RecordFields {
     if (c != nullptr) {
       add(Field::text, "verdict", verdictId(r.verdict));
       add(Field::text, "kind", verdictKindId(verdictKind(r.verdict)));
-      add(Field::text, "text", printed(r.verdict));
+      add(Field::text, "text", printedVerdict(r.verdict));
     } else {
       for (std::string_view name : {"verdict", "kind", "text"}) add(Field::none, name, {});
     }
@@ -234,20 +235,11 @@ class RecordFields {
       add(Field::none, name, {});
     }
   }
-  std::string_view printed(Verdict verdict) {
-    std::size_t size = 0;
-    for (std::string_view part : verdictText(verdict)) {
-      part.copy(verdict_.data() + size, part.size());
-      size += part.size();
-    }
-    return {verdict_.data(), size};
-  }
 
   std::array<Field, 32> fields_;
   std::size_t count_ = 0;
   SideFieldsText local_, distant_;
   char sets_[3][8];
-  std::array<char, 512> verdict_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "output.h"
 #include "pair_classes.h"
 #include "trace_words.h"
+#include "verdicts.h"
 
 namespace tfo {
 
@@ -141,9 +142,7 @@ Verdict decideTfo(TfoConfig* c) {
 
 int tfo_decision_main(TfoConfig* config) {
   const PairClass kind = pairClass(config->l_Type, config->d_Type);
-  for (std::string_view part : verdictText(decideTfo(config))) {
-    if (!part.empty()) writeOut(part);
-  }
+  writeOut(printedVerdict(decideTfo(config)));
   return isWideband(kind) ? 1 : 0;
 }
 

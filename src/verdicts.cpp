@@ -4,6 +4,7 @@
 #include "verdicts.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace tfo {
@@ -105,6 +106,27 @@ constexpr KindEntry kinds[verdictKindCount] = {
 
 constexpr VerdictEntry unknownVerdict = {{}, notPossible, {}};
 
+// Each verdict's pieces joined, worked out at compile time: the console
+// writes a verdict with one copy.
+struct JoinedVerdicts {
+  std::array<char, 8192> text{};
+  std::array<std::size_t, verdictCount + 1> start{};
+};
+constexpr JoinedVerdicts joinVerdicts() {
+  JoinedVerdicts joined;
+  std::size_t size = 0;
+  for (std::size_t v = 0; v < std::size(verdicts); ++v) {
+    joined.start[v] = size;
+    // By reference: GCC 12 refuses to copy the empty views here.
+    for (const std::string_view& part : verdicts[v].text) {
+      for (const char c : part) joined.text[size++] = c;
+    }
+  }
+  joined.start[std::size(verdicts)] = size;
+  return joined;
+}
+constexpr JoinedVerdicts joinedVerdicts = joinVerdicts();
+
 const VerdictEntry& entryOf(Verdict verdict) {
   const auto index = static_cast<unsigned>(verdict);
   return index < std::size(verdicts) ? verdicts[index] : unknownVerdict;
@@ -114,12 +136,17 @@ const VerdictEntry& entryOf(Verdict verdict) {
 
 const VerdictText& verdictText(Verdict verdict) { return entryOf(verdict).text; }
 
+std::string_view printedVerdict(Verdict verdict) {
+  const auto index = static_cast<unsigned>(verdict);
+  if (index >= static_cast<unsigned>(verdictCount)) return {};
+  const std::size_t start = joinedVerdicts.start[index];
+  return {joinedVerdicts.text.data() + start, joinedVerdicts.start[index + 1] - start};
+}
+
 std::string verdictLine(Verdict verdict) {
-  std::string text;
-  for (std::string_view part : verdictText(verdict)) {
-    if (part != singleModeHeading)
-      text += part;  // common to the class, says nothing of this verdict
-  }
+  std::string_view text = printedVerdict(verdict);
+  if (text.starts_with(singleModeHeading))
+    text.remove_prefix(singleModeHeading.size());  // common to the class
   std::string words;
   for (std::string_view rest = text; !rest.empty();) {
     std::string_view line = rest.substr(0, rest.find('\n'));

@@ -13,4 +13,8 @@ inline constexpr std::string_view singleModeHeading =
     "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
     "in single mode configurations! \n\n";
 
+// The verdict as the console prints it after "==> ", its pieces joined; a
+// view of a constant, empty for a value outside the enumeration.
+std::string_view printedVerdict(Verdict verdict);
+
 }  // namespace tfo
