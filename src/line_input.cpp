@@ -5,7 +5,12 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +19,25 @@
 namespace tfo {
 
 namespace {
+
+#if defined(__SSE2__)
+// The first line end among the window's bytes, sixteen at a time. It may read
+// up to fifteen bytes past the window: the buffer has that room, zeroed.
+const char* lineEndIn(const char* start, std::size_t window) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (std::size_t at = 0; at < window; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
+    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    if (window - at < 16) found &= (1u << (window - at)) - 1;
+    if (found != 0) return start + at + std::countr_zero(found);
+  }
+  return nullptr;
+}
+#else
+const char* lineEndIn(const char* start, std::size_t window) {
+  return static_cast<const char*>(std::memchr(start, '\n', window));
+}
+#endif
 
 ssize_t readDescriptor(void* from, char* into, std::size_t room) {
   for (;;) {
@@ -33,7 +57,7 @@ void LineReader::fromSource(ReadBytes read, void* from) {
   read_ = read;
   from_ = from;
   error_ = 0;
-  if (buffer_ == nullptr) buffer_.reset(new char[inputBlock]);
+  if (buffer_ == nullptr) buffer_.reset(new char[inputBlock + inputSlack]);
   data_ = buffer_.get();
   begin_ = end_ = 0;
   ended_ = false;
@@ -53,7 +77,9 @@ bool LineReader::next(std::string_view* line) {
     const std::size_t available = end_ - begin_;
     const std::size_t window = std::min(available, maxRead);
     const char* start = data_ + begin_;
-    const void* lineEnd = window > 0 ? std::memchr(start, '\n', window) : nullptr;
+    const void* lineEnd = window == 0              ? nullptr
+                          : data_ == buffer_.get() ? lineEndIn(start, window)
+                                                   : std::memchr(start, '\n', window);
     std::size_t length;
     if (lineEnd != nullptr) {
       length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
@@ -81,6 +107,7 @@ void LineReader::refill() {
   const ssize_t got = read_(from_, buffer_.get() + end_, inputBlock - end_);
   if (got > 0) {
     end_ += static_cast<std::size_t>(got);
+    std::memset(buffer_.get() + end_, 0, inputSlack);  // what the search for a line end may read
     return;
   }
   ended_ = true;

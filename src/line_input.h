@@ -48,5 +48,6 @@ class LineReader {
 };
 
 inline constexpr std::size_t inputBlock = 1 << 20;
+inline constexpr std::size_t inputSlack = 16;  // zeroed bytes after what was read
 
 }  // namespace tfo
