@@ -130,7 +130,7 @@ void writeProblem(std::initializer_list<std::string_view> parts) {
   auto add = [&](std::string_view part) {
     const std::size_t room = sizeof line - 1 - size;
     part = part.substr(0, room);
-    std::memcpy(line + size, part.data(), part.size());
+    std::copy(part.begin(), part.end(), line + size);
     size += part.size();
   };
   add(programName);

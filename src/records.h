@@ -29,6 +29,7 @@ class RecordText {
       return;
     }
     if (text.size() > room()) flush();
+    if (text.empty()) return;  // an empty view may have no data at all
     std::memcpy(text_ + size_, text.data(), text.size());
     size_ += text.size();
   }
