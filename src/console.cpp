@@ -84,12 +84,7 @@ void writeLineSuggestions(const TfoConfig* pair, std::string_view message) {
                      withoutLineEnd(withoutBells(message)),
                      pair,
                      {}};
-  if (pair != nullptr) {
-    for (const Side side : {Side::local, Side::distant}) {
-      SideForm& form = line.forms[static_cast<int>(side)];
-      form.preferred = preferredNumber(run->scanned, side, &form.number);
-    }
-  }
+  if (pair != nullptr) line.forms = sideForms(run->scanned);
   writeSuggestions(suggestionSettings(), line);
 }
 

@@ -56,12 +56,7 @@ LineOutcome readLine(std::string_view line) {
   const ScannedLine read = recogniseLine(line, &context, &outcome.pair);
   outcome.kind = read.kind;
   outcome.message = read.message;
-  if (read.kind == LineKind::accepted) {
-    for (const Side side : {Side::local, Side::distant}) {
-      SideForm& form = outcome.forms[static_cast<int>(side)];
-      form.preferred = preferredNumber(read, side, &form.number);
-    }
-  }
+  if (read.kind == LineKind::accepted) outcome.forms = sideForms(read);
   return outcome;
 }
 

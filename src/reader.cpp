@@ -127,6 +127,15 @@ bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number) {
   return items.preferred;
 }
 
+std::array<SideForm, 2> sideForms(const ScannedLine& line) {
+  std::array<SideForm, 2> forms{};
+  for (const Side side : {Side::local, Side::distant}) {
+    SideForm& form = forms[static_cast<int>(side)];
+    form.preferred = preferredNumber(line, side, &form.number);
+  }
+  return forms;
+}
+
 std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config) {
   const SideItems* sides = formatSides(line.format);
   const std::string_view refusal = sideRefusal(sides[0], line.items, config);

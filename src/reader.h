@@ -3,6 +3,7 @@
 // a pair looked up and checked. Pure: nothing is read or printed here.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -60,6 +61,8 @@ std::string_view sideRefusal(const SideItems& side, const ScanItem* items, TfoCo
 // The preferred configuration number the side of a pair line was given by;
 // false when the side was given explicitly.
 bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);
+// How both sides of a pair line are given, local then distant.
+std::array<SideForm, 2> sideForms(const ScannedLine& line);
 
 // Both sides of a pair line, local first: an empty view, or the first refusal.
 std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config);
