@@ -447,6 +447,13 @@ try {
   await accessible(page, "390 px, a refused line");
   await noSidewaysScroll(page, "390 px, a refused line");
   await page.screenshot({ path: join(screenshots, "refused-390.png"), fullPage: true });
+  await page.fill("#line", "UMTS_AMR x------- xxxxxxxx 8 n UMTS_AMR_2 xx------ xxxxxxxx 8 n");
+  await page.press("#line", "Enter");
+  check(await page.$$eval("#suggestion-list li", (items) => items.length) === 5, "390 px: five suggestions");
+  await noSidewaysScroll(page, "390 px, suggestions");
+  await targetsLargeEnough(page, "390 px, suggestions");
+  await accessible(page, "390 px, suggestions");
+  await page.screenshot({ path: join(screenshots, "suggestions-390.png"), fullPage: true });
   await page.setViewportSize({ width: 360, height: 800 });
   await noSidewaysScroll(page, "360 px");
   await page.screenshot({ path: join(screenshots, "configurator-360.png"), fullPage: true });
