@@ -136,27 +136,48 @@ std::string modeNames(ModeSet set) {
   return names;
 }
 
-void describeSide(std::string* words, std::string_view side, const SideCandidate& c,
-                  const SideConfig& given, SideForm givenForm) {
-  if (c.changes == 0) return;
-  const auto clause = [words](std::string text) {
-    if (!words->empty()) *words += "; ";
-    *words += text;
-  };
-  if (c.form.preferred) {
-    clause(std::string(side) + " preferred configuration: " + std::to_string(givenForm.number) +
-           " to " + std::to_string(c.form.number));
-    return;
+// What one side changed in one respect, as a clause: its preferred number,
+// its ACS or its OM; empty when it did not change so.
+enum class Respect : std::uint8_t { number, acs, om };
+
+std::string clauseOf(Respect respect, std::string_view side, const SideCandidate& c,
+                     const SideConfig& given, SideForm givenForm) {
+  if (c.changes == 0) return {};
+  switch (respect) {
+    case Respect::number:
+      if (!c.form.preferred) return {};
+      return std::string(side) + " preferred configuration: " + std::to_string(givenForm.number) +
+             " to " + std::to_string(c.form.number);
+    case Respect::acs: {
+      if (c.form.preferred || (c.added == 0 && c.removed == 0)) return {};
+      std::string acs = std::string(side) + " ACS: ";
+      if (c.added != 0) acs += "add " + modeNames(c.added);
+      if (c.added != 0 && c.removed != 0) acs += ", ";
+      if (c.removed != 0) acs += "remove " + modeNames(c.removed);
+      return acs;
+    }
+    case Respect::om:
+      if (c.form.preferred || c.config.om == given.om) return {};
+      return std::string(side) + " OM: " + (given.om != 0 ? "y to n" : "n to y");
   }
-  if (c.added != 0 || c.removed != 0) {
-    std::string acs = std::string(side) + " ACS: ";
-    if (c.added != 0) acs += "add " + modeNames(c.added);
-    if (c.added != 0 && c.removed != 0) acs += ", ";
-    if (c.removed != 0) acs += "remove " + modeNames(c.removed);
-    clause(acs);
+  return {};
+}
+
+// The changes in words: numbers first, then the ACSs, then the OMs, each
+// local before distant ("distant ACS: remove 12.2; local OM: n to y").
+std::string describe(const SideCandidate& local, const SideCandidate& distant,
+                     const TfoConfig& pair, const std::array<SideForm, 2>& forms) {
+  std::string words;
+  for (const Respect respect : {Respect::number, Respect::acs, Respect::om}) {
+    for (const std::string& clause :
+         {clauseOf(respect, "local", local, sideOf(pair, Side::local), forms[0]),
+          clauseOf(respect, "distant", distant, sideOf(pair, Side::distant), forms[1])}) {
+      if (clause.empty()) continue;
+      if (!words.empty()) words += "; ";
+      words += clause;
+    }
   }
-  if (c.config.om != given.om)
-    clause(std::string(side) + " OM: " + (given.om != 0 ? "y to n" : "n to y"));
+  return words;
 }
 
 // Why the forms cannot be those of a line that gives the pair; empty when they can.
@@ -263,8 +284,7 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
     s.changes = r.changes;
     s.sidesChanged = r.sides;
     s.line = consoleLine(s.pair, &s.forms);
-    describeSide(&s.changed, "local", l, givenLocal, forms[0]);
-    describeSide(&s.changed, "distant", d, givenDistant, forms[1]);
+    s.changed = describe(l, d, pair, forms);
   }
   return found;
 }

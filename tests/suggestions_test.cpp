@@ -229,6 +229,23 @@ TEST(Suggestions, WordsLinesAndForms) {
   }
 }
 
+// The words name the numbers first, then the ACSs, then the OMs, each
+// local before distant.
+TEST(Suggestions, WordsInTheirOrder) {
+  const LineOutcome pair =
+      accepted("UMTS_AMR x------- xxxxxxxx 8 n UMTS_AMR_2 xx------ xxxxxxxx 8 n");
+  const Suggestions found = suggestChanges(pair.pair, pair.forms, SearchSides::both, 3);
+  ASSERT_EQ(found.suggestions.size(), 3u);
+  EXPECT_EQ(found.suggestions[2].line,
+            "UMTS_AMR x------- xxxxxxxx 8 y UMTS_AMR_2 x------- xxxxxxxx 8 n");
+  EXPECT_EQ(found.suggestions[2].changed, "distant ACS: remove 10.2; local OM: n to y");
+  const LineOutcome numbers = accepted("UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n");
+  const Suggestions both = suggestChanges(numbers.pair, numbers.forms, SearchSides::both, 1);
+  ASSERT_EQ(both.suggestions.size(), 1u);
+  EXPECT_EQ(both.suggestions[0].changed,
+            "local preferred configuration: 4 to 6; distant ACS: remove 4.75");
+}
+
 TEST(Suggestions, NothingToSuggest) {
   struct Case {
     const char* line;

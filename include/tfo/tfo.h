@@ -264,7 +264,9 @@ struct Suggestion {
                                   // numbers changed, over both sides
   int sidesChanged;               // 1 or 2
   std::string line;               // the console line that gives the changed pair
-  std::string changed;  // what changed, in words: "distant ACS: remove 12.2; local OM: n to y"
+  // What changed, in words: preferred numbers, then ACSs, then OMs, each
+  // local before distant ("distant ACS: remove 12.2; local OM: n to y").
+  std::string changed;
 };
 
 // The outcome of suggestChanges.
