@@ -90,23 +90,15 @@ void standardOutputFailed(int error) {
   std::_Exit(outputFailureStatus);
 }
 
-bool sameTarget(int first, int second) {
-  struct stat a {};
-  struct stat b {};
-  if (::fstat(first, &a) != 0 || ::fstat(second, &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // A pipe on standard output as large as a block, where the kernel allows
 // it, so that a block is written without waiting for the reader.
-void widenPipe(int fd) {
+void widenPipe(int fd, const struct stat& target) {
 #ifdef F_SETPIPE_SZ
-  struct stat target {};
-  if (::fstat(fd, &target) == 0 && S_ISFIFO(target.st_mode) &&
-      ::fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(outputBlock))
+  if (S_ISFIFO(target.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < static_cast<int>(outputBlock))
     ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(outputBlock));
 #else
   static_cast<void>(fd);
+  static_cast<void>(target);
 #endif
 }
 
@@ -115,8 +107,12 @@ void widenPipe(int fd) {
 Output* activeOutput = &standardOutput;
 
 void useStandardOutput() {
-  widenPipe(STDOUT_FILENO);
-  const bool together = sameTarget(STDOUT_FILENO, STDERR_FILENO);
+  struct stat out {};
+  struct stat err {};
+  const bool outKnown = ::fstat(STDOUT_FILENO, &out) == 0;
+  if (outKnown) widenPipe(STDOUT_FILENO, out);
+  const bool together = outKnown && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
+                        out.st_ino == err.st_ino;
   standardOutput.messages = together ? &standardOutput.out : &standardOutput.err;
   standardOutput.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
   activeOutput = &standardOutput;

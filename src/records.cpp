@@ -89,6 +89,11 @@ constexpr auto escapedIn = [](bool json) {
 constexpr auto jsonEscaped = escapedIn(true);
 constexpr auto csvEscaped = escapedIn(false);
 
+// The characters for which a CSV field is quoted.
+constexpr bool quotedInCsv(unsigned char c) {
+  return c == ',' || c == '"' || c < 0x20 || c == 0x7F;
+}
+
 // Whether any of the text's bytes needs more than a copy: a byte beyond
 // ASCII (checked as UTF-8), a control character, a quote, and for CSV a
 // comma and DEL, for JSON a backslash. Eight bytes a test: no carry
@@ -109,7 +114,7 @@ bool needsCare(std::string_view text, bool json) {
   const auto& escaped = json ? jsonEscaped : csvEscaped;
   for (; at < text.size(); ++at) {
     const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80 || escaped[c] || (!json && (c == ',' || c < 0x20 || c == 0x7F))) return true;
+    if (c >= 0x80 || escaped[c] || (!json && quotedInCsv(c))) return true;
   }
   return false;
 }
@@ -140,7 +145,7 @@ void putJsonString(RecordText* out, std::string_view text) {
 void putCsvField(RecordText* out, std::string_view text) {
   bool quote = false;
   for (char c : text) {
-    if (c == ',' || c == '"' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) quote = true;
+    if (quotedInCsv(static_cast<unsigned char>(c))) quote = true;
   }
   if (quote) out->put('"');
   const auto escape = [](char c) { return csvEscaped[static_cast<unsigned char>(c)]; };

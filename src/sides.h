@@ -30,6 +30,12 @@ inline SideFields fieldsOf(TfoConfig* c, Side side) {
   return {c->d_Type, c->d_ACS, c->d_SCS, c->d_MACS, c->d_OM};
 }
 
+// The four configuration fields of one side, as values.
+inline SideConfig configOf(const TfoConfig& c, Side side) {
+  if (side == Side::local) return {c.l_ACS, c.l_SCS, c.l_MACS, c.l_OM};
+  return {c.d_ACS, c.d_SCS, c.d_MACS, c.d_OM};
+}
+
 inline void store(const SideFields& fields, const SideConfig& row) {
   fields.acs = row.acs;
   fields.scs = row.scs;

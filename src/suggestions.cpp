@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "explicit_config.h"
-#include "names.h"
 #include "presets.h"
 #include "records.h"
 #include "sides.h"
 #include "tfo/tfo.h"
 #include "tfo_decision.h"
+#include "trace.h"
 #include "trace_words.h"
 
 namespace tfo {
@@ -94,11 +94,6 @@ struct Ranked {
   bool operator<(const Ranked& other) const { return key() < other.key(); }
 };
 
-SideConfig sideOf(const TfoConfig& c, Side side) {
-  if (side == Side::local) return {c.l_ACS, c.l_SCS, c.l_MACS, c.l_OM};
-  return {c.d_ACS, c.d_SCS, c.d_MACS, c.d_OM};
-}
-
 void putSide(std::string* line, CodecType type, const SideConfig& config, SideForm form) {
   *line += codecKeyword(type);
   *line += ' ';
@@ -120,20 +115,10 @@ void putSide(std::string* line, CodecType type, const SideConfig& config, SideFo
 std::string consoleLine(const TfoConfig& pair, std::array<SideForm, 2>* forms) {
   if (!(*forms)[0].preferred) (*forms)[1].preferred = false;
   std::string line;
-  putSide(&line, pair.l_Type, sideOf(pair, Side::local), (*forms)[0]);
+  putSide(&line, pair.l_Type, configOf(pair, Side::local), (*forms)[0]);
   line += ' ';
-  putSide(&line, pair.d_Type, sideOf(pair, Side::distant), (*forms)[1]);
+  putSide(&line, pair.d_Type, configOf(pair, Side::distant), (*forms)[1]);
   return line;
-}
-
-std::string modeNames(ModeSet set) {
-  std::string names;
-  for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
-    if ((set & mode) == 0) continue;
-    if (!names.empty()) names += ", ";
-    names += modeName(mode);
-  }
-  return names;
 }
 
 // What one side changed in one respect, as a clause: its preferred number,
@@ -170,8 +155,8 @@ std::string describe(const SideCandidate& local, const SideCandidate& distant,
   std::string words;
   for (const Respect respect : {Respect::number, Respect::acs, Respect::om}) {
     for (const std::string& clause :
-         {clauseOf(respect, "local", local, sideOf(pair, Side::local), forms[0]),
-          clauseOf(respect, "distant", distant, sideOf(pair, Side::distant), forms[1])}) {
+         {clauseOf(respect, "local", local, configOf(pair, Side::local), forms[0]),
+          clauseOf(respect, "distant", distant, configOf(pair, Side::distant), forms[1])}) {
       if (clause.empty()) continue;
       if (!words.empty()) words += "; ";
       words += clause;
@@ -196,11 +181,11 @@ std::string_view formFault(const TfoConfig& pair, const std::array<SideForm, 2>&
     const CodecType type = side == Side::local ? pair.l_Type : pair.d_Type;
     SideConfig row;
     if (forms[s].preferred &&
-        (!presetRow(type, forms[s].number, &row) || !sameConfig(row, sideOf(pair, side))))
+        (!presetRow(type, forms[s].number, &row) || !sameConfig(row, configOf(pair, side))))
       return faults[0][s];
     if (forms[s].preferred) continue;
     if (familyOf(type) == Family::amrWb) return faults[1][s];
-    const SideConfig given = sideOf(pair, side);
+    const SideConfig given = configOf(pair, side);
     if (familyOf(type) == Family::amr &&
         (given.macs > largestMacs(type) || std::popcount(given.acs) > given.macs ||
          (given.scs & ~allowedModes(type)) != 0))
@@ -211,14 +196,8 @@ std::string_view formFault(const TfoConfig& pair, const std::array<SideForm, 2>&
 }
 
 TfoConfig withSides(TfoConfig pair, const SideConfig& local, const SideConfig& distant) {
-  pair.l_ACS = local.acs;
-  pair.l_SCS = local.scs;
-  pair.l_MACS = local.macs;
-  pair.l_OM = local.om;
-  pair.d_ACS = distant.acs;
-  pair.d_SCS = distant.scs;
-  pair.d_MACS = distant.macs;
-  pair.d_OM = distant.om;
+  store(fieldsOf(&pair, Side::local), local);
+  store(fieldsOf(&pair, Side::distant), distant);
   pair.oACS = pair.cSCS = pair.iACS = 0;
   return pair;
 }
@@ -237,8 +216,8 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
   const auto ownKind = static_cast<std::uint8_t>(verdictKind(own.verdict));
   if (ownKind == static_cast<std::uint8_t>(VerdictKind::immediate) || limit == 0) return found;
 
-  const SideConfig givenLocal = sideOf(pair, Side::local);
-  const SideConfig givenDistant = sideOf(pair, Side::distant);
+  const SideConfig givenLocal = configOf(pair, Side::local);
+  const SideConfig givenDistant = configOf(pair, Side::distant);
   const Family distantFamily = familyOf(pair.d_Type);
   const std::vector<SideCandidate> local =
       sideCandidates(pair.l_Type, givenLocal, forms[0], sides != SearchSides::distant,

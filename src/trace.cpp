@@ -33,14 +33,21 @@ std::string modeOf(ModeSet mode, bool wideband) {
   return std::string(name);
 }
 
-std::string modeList(ModeSet set, bool wideband) {
-  std::string list = "{";
+std::string modeNames(ModeSet set, bool wideband) {
+  std::string names;
   for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
     if ((set & mode) == 0) continue;
-    if (list.size() > 1) list += ", ";
-    list += modeOf(static_cast<ModeSet>(mode), wideband);
+    if (!names.empty()) names += ", ";
+    names += modeOf(static_cast<ModeSet>(mode), wideband);
   }
-  return list + "}";
+  return names;
+}
+
+std::string modeList(ModeSet set, bool wideband) {
+  std::string list(1, '{');
+  list += modeNames(set, wideband);
+  list += '}';
+  return list;
 }
 
 std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }

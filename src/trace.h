@@ -31,6 +31,8 @@ class TraceScope {
 // A set as "{12.2, 7.40}", one mode by its name ("none" for no mode), a
 // codec type by its keyword.
 std::string modeList(ModeSet set, bool wideband = false);
+// The same without the braces: "12.2, 7.40".
+std::string modeNames(ModeSet set, bool wideband = false);
 std::string modeOf(ModeSet mode, bool wideband = false);
 std::string typeName(CodecType type);
 
