@@ -43,13 +43,13 @@ struct CsvRows {
 };
 
 void checkRecords(std::string_view input) {
-  for (tfo::OutputFormat format : {tfo::OutputFormat::json, tfo::OutputFormat::csv}) {
+  for (tfo::RecordFormat format : {tfo::RecordFormat::json, tfo::RecordFormat::csv}) {
     tfo::RunSettings settings;
     settings.format = format;
     settings.explain = input.size() % 2 == 0;
     std::string out, err;
     tfo::runConsoleOnText(input, &out, &err, settings);
-    if (format == tfo::OutputFormat::json) {
+    if (format == tfo::RecordFormat::json) {
       std::size_t at = 0;
       while (at < out.size()) {
         const std::size_t end = out.find('\n', at);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The modes of the program: usage, version, the listings, and the console
-// run over the files, with line editing where a person types.
+// run over the files, with line editing where a person types. The process's
+// streams, its name and its exit are the program's: the library is handed
+// an output that writes to them.
 #include "cli.h"
 
 #include <unistd.h>
@@ -19,23 +21,29 @@ namespace tfo {
 
 namespace {
 
-int finish(int status) {
-  flushOutput();
-  return status != 0 ? status : errorOutputFailed() ? outputFailureStatus : 0;
+// A standard output that cannot be written ends the program: there is no
+// one left to tell but standard error.
+void standardOutputFailed(void* output, int error) {
+  static_cast<Output*>(output)->reportOutputFailure(error);
+  std::_Exit(outputFailureStatus);
 }
 
-int runFiles(const Options& options, bool explain) {
+int finish(Output& output, int status) {
+  output.flush();
+  return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
+}
+
+int runFiles(Output& output, const Options& options, bool explain) {
   RunSettings settings;
-  settings.explain = explain;
-  settings.batch = options.batch;
-  settings.format = options.format;
-  settings.strict = options.strict;
-  settings.warnExtra =
-      options.warnExtra || options.batch || options.suggest || options.format != OutputFormat::text;
+  settings.options.explain = explain;
+  settings.options.batch = options.batch;
+  settings.options.format = options.format;
+  settings.options.strict = options.strict;
+  settings.options.warnExtra = options.warnExtra;
+  settings.options.suggest = options.suggest;
+  settings.options.suggestSides = options.suggestSides;
+  settings.options.suggestLimit = options.limit;
   settings.files = options.files;
-  settings.suggest = options.suggest;
-  settings.suggestSides = options.suggestSides;
-  settings.suggestLimit = options.limit;
   // A person types at the prompt: lines are edited, and kept in the history.
   const bool typing = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
   std::string history;
@@ -47,7 +55,7 @@ int runFiles(const Options& options, bool explain) {
     editing = startLineEditor(history.empty() ? nullptr : history.c_str());
   }
   if (editing) settings.editor = readEditedLine;
-  const int status = runConsole(settings);
+  const int status = Console(settings, output).run();
   if (editing) stopLineEditor();
   return status;
 }
@@ -55,28 +63,33 @@ int runFiles(const Options& options, bool explain) {
 }  // namespace
 
 int runProgram(int argc, char** argv, bool explain) {
-  programName = explain ? "tfo-explain" : "tfo";
-  useStandardOutput();
+  const std::string_view programName = explain ? "tfo-explain" : "tfo";
+  Output output;
+  output.toStandardStreams(programName, standardOutputFailed);
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
   const Options options = parseOptions(arguments);
   if (!options.error.empty()) {
-    writeProblem({options.error, " (see '", programName, " --help')"});
-    return finish(usageStatus);
+    output.problem({options.error, " (see '", programName, " --help')"});
+    return finish(output, usageStatus);
   }
   switch (options.mode) {
-    case Mode::help: writeUsage(programName); return finish(0);
+    case Mode::help: writeUsage(output, programName); return finish(output, 0);
     case Mode::version:
-      writeOut(programName);
-      writeOut(" " TFO_VERSION "\n");
-      return finish(0);
-    case Mode::listTypes: writeTypeList(options.format); return finish(0);
-    case Mode::listType: writePresetList(options.listed, options.format); return finish(0);
+      output.write(programName);
+      output.write(" ");
+      output.write(version());
+      output.write("\n");
+      return finish(output, 0);
+    case Mode::listTypes: writeTypeList(output, options.format); return finish(output, 0);
+    case Mode::listType:
+      writePresetList(output, options.listed, options.format);
+      return finish(output, 0);
     case Mode::matrix:
-      writeMatrix(options.matrixLocal, options.matrixDistant, options.format);
-      return finish(0);
+      writeMatrix(output, options.matrixLocal, options.matrixDistant, options.format);
+      return finish(output, 0);
     case Mode::run: break;
   }
-  return runFiles(options, explain);
+  return runFiles(output, options, explain);
 }
 
 }  // namespace tfo

@@ -1,56 +1,88 @@
 // SPDX-License-Identifier: Apache-2.0
-// The console: the prompt and the reading of lines until a pair is
-// accepted, the printing forms of the side checks, and the run loop in its
-// modes (the interactive console, batch, CSV and JSON records).
+// The console: one run of it as an object that owns its settings, its input
+// and the state it carries from line to line, writing to an output it is
+// handed; the prompt and the reading of lines until a pair is accepted, the
+// printing of a decision, and the run loop in its modes (the interactive
+// console, batch, CSV and JSON records, suggestions).
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "input_sources.h"
 #include "line_input.h"
-#include "records.h"
+#include "output.h"
+#include "reader.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
 
-// How a run reads and writes. The defaults are the console as it has always
-// been: the help text, prompts and banner, messages as they are.
+// What a run reads, beside the options the library's callers give too.
 struct RunSettings {
-  bool explain = false;  // each verdict followed by how it came about (tfo-explain)
-  // No banner, help text or prompts; messages as FILE:LINE: message, without bells.
-  bool batch = false;
-  OutputFormat format = OutputFormat::text;  // csv and json imply batch
-  bool warnExtra = false;                    // a warning for words after a line's format
-  bool strict = false;                       // a refused line makes the exit status 65
-  std::span<const std::string_view> files;   // read in turn; none: standard input
-  // Instead of each pair's table, the changes that give it a better verdict (implies batch).
-  bool suggest = false;
-  SearchSides suggestSides = SearchSides::both;
-  std::size_t suggestLimit = 5;
+  ConsoleOptions options;
+  std::span<const std::string_view> files;  // read in turn; none: standard input
   // Standard input through a line editor instead of its descriptor.
   ReadBytes editor = nullptr;
   void* editorState = nullptr;
 };
 
-// Reads lines until one gives an accepted pair (1, the record filled) or the
-// run ends with "e" or the end of input (0). Prints the prompt, the copies of
-// input lines once echoInput is set, the help text and the refusals.
-int getInputData(TfoConfig* config, int* echoInput);
+// What the options come to for a run: worked out here once, for the
+// programs, the page and the library alike.
+struct RunFlags {
+  bool batch;      // no banner, help text or prompts; messages located
+  bool records;    // CSV or JSON on standard output, and nothing else
+  bool quiet;      // no copies of input lines and no exit acknowledgement
+  bool warnExtra;  // a warning for words after a line's format
+};
+RunFlags runFlags(const ConsoleOptions& options);
 
-// The side from a preferred number or from explicit items: 1 when accepted,
-// else 0 after the refusal has been written to standard error.
-int setPreferredConfig(TfoConfig* config, Side side, std::int32_t number);
-int setExplicitConfig(TfoConfig* config, Side side, std::string_view acsText,
-                      std::string_view scsText, std::int32_t macs, char om);
+class Console {
+ public:
+  // A run over the settings' files (or standard input), written to output.
+  Console(const RunSettings& settings, Output& output);
+  // A run over a text in memory, named as standard input.
+  Console(const ConsoleOptions& options, std::string_view text, Output& output);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
-// The whole run on the process's standard streams and the given files;
-// returns the exit status.
-int runConsole(const RunSettings& settings);
-// The same on a text in memory, named as standard input; the files and the
-// editor of the settings are not used.
-int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
-                     const RunSettings& settings);
+  // The whole run; returns the exit status.
+  int run();
+
+  // Reads lines until one gives an accepted pair (1, the record filled) or
+  // the run ends with "e" or the end of input (0). Prints the prompt, the
+  // copies of input lines once echoInput is set, the help text and the
+  // refusals.
+  int getInputData(TfoConfig* config, int* echoInput);
+  // Decides the pair and prints its verdict; 1 for the AMR-WB classes,
+  // else 0. After an internal failure nothing is printed but its message.
+  int tfo_decision_main(TfoConfig* config);
+  // Prints the table of a decided pair, when it has one; always 0.
+  int printData(TfoConfig* config);
+  // Prints the help text; always 1.
+  int helptext();
+
+ private:
+  bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict);
+  void explainPair(TfoConfig* config);
+  void recordPair(TfoConfig* config);
+  void refuse(Refusal refusal);
+  void warnIfIgnored();
+  void writeLocated(std::string_view message);
+  void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace);
+  void writeLineSuggestions(const TfoConfig* pair);
+  int exitStatus() const;
+
+  ConsoleOptions options_;
+  RunFlags flags_;
+  Output& output_;
+  InputSources input_;
+  LineContext context_;
+  std::string_view line_;     // the latest line read
+  std::string_view ignored_;  // its words after its format, for warnings and records
+  ScannedLine scanned_;       // what it is
+  bool anyRefused_ = false;
+  bool failed_ = false;  // an internal consistency failure ended the run
+};
 
 }  // namespace tfo

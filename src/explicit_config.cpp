@@ -7,33 +7,11 @@
 #include <cstring>
 
 #include "mode_sets.h"
+#include "refusals.h"
 
 namespace tfo {
 
 namespace {
-
-enum ExplicitCheck {
-  acsLength,
-  scsLength,
-  macsOver4,
-  macsRange,
-  omValue,
-  acsInScs,
-  acsSize,
-  hrTop
-};
-constexpr std::string_view explicitRefusals[8][2] = {
-    {"\a\aERROR: l_ACS not 8 chars long\n", "\a\aERROR: d_ACS not 8 chars long\n"},
-    {"\a\aERROR: l_SCS not 8 chars long\n", "\a\aERROR: d_SCS not 8 chars long\n"},
-    {"\a\aERROR: l_MACS bigger than 4\n", "\a\aERROR: d_MACS bigger than 4\n"},
-    {"\a\aERROR: l_MACS not between 1 and 8\n", "\a\aERROR: d_MACS not between 1 and 8\n"},
-    {"\a\aERROR: l_OM not 'y' or 'n'\n", "\a\aERROR: d_OM not 'y' or 'n'\n"},
-    {"\a\aERROR: l_ACS not in l_SCS\n", "\a\aERROR: d_ACS not in d_SCS\n"},
-    {"\a\aERROR: More modes in l_ACS than what l_MACS allows \n",
-     "\a\aERROR: More modes in d_ACS than what d_MACS allows \n"},
-    {"\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n",
-     "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n"},
-};
 
 constexpr auto presentMarks = [] {
   std::array<std::uint8_t, 256> marks{};
@@ -47,7 +25,10 @@ int largestMacs(CodecType type) {
   return type == FR_AMR || type == HR_AMR || type == OHR_AMR ? 4 : 8;
 }
 
-ModeSet allowedModes(CodecType type) { return type == HR_AMR ? 0x3F : 0xFF; }
+ModeSet allowedModes(CodecType type) {
+  if (type == HR_AMR) return 0x3F;
+  return familyOf(type) == Family::amrWb ? wbAllModes : 0xFF;
+}
 
 ModeSet s2cs(std::string_view text) {
   if (text.size() != 8) return 0;
@@ -67,30 +48,31 @@ ModeSet s2cs(std::string_view text) {
   return static_cast<ModeSet>(set);
 }
 
-std::string_view explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
-                                       std::string_view scsText, std::int32_t macs, char om) {
+Refusal sideFault(CodecType type, const SideConfig& c, Side side) {
+  if (familyOf(type) == Family::gsm) return Refusal::none;  // nothing of it is read
+  const auto fault = [side](Refusal local) { return onSide(local, side); };
+  if (c.acs == 0) return fault(Refusal::localAcsLength);
+  if (c.scs == 0) return fault(Refusal::localScsLength);
+  if (c.macs > largestMacs(type) && largestMacs(type) == 4) return fault(Refusal::localMacsOver4);
+  if (c.macs < 1 || c.macs > 8) return fault(Refusal::localMacsRange);
+  if (c.om != 0 && c.om != 1) return fault(Refusal::localOmValue);
+  if ((c.scs & c.acs) != c.acs) return fault(Refusal::localAcsNotWithinScs);
+  if (c.macs < nModes(c.acs)) return fault(Refusal::localAcsOverMacs);
+  if (((c.scs | c.acs) & ~allowedModes(type)) != 0) return fault(Refusal::localHrTopModes);
+  return Refusal::none;
+}
+
+Refusal explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
+                              std::string_view scsText, std::int32_t macs, char om) {
   const SideFields fields = fieldsOf(config, side);
-  auto refuse = [side](ExplicitCheck check) {
-    return explicitRefusals[check][static_cast<int>(side)];
-  };
-  const CodecType type = fields.type;
-  if (familyOf(type) == Family::gsm) {
+  if (familyOf(fields.type) == Family::gsm) {
     store(fields, gsmRow);
-    return {};
+    return Refusal::none;
   }
-  const ModeSet acs = fields.acs = s2cs(acsText);
-  if (acs == 0) return refuse(acsLength);
-  const ModeSet scs = fields.scs = s2cs(scsText);
-  if (scs == 0) return refuse(scsLength);
-  if (macs > largestMacs(type) && largestMacs(type) == 4) return refuse(macsOver4);
-  if (macs < 1 || macs > 8) return refuse(macsRange);
-  fields.macs = macs;
-  if (om != 'y' && om != 'n') return refuse(omValue);
-  fields.om = om == 'y' ? 1 : 0;
-  if ((scs & acs) != acs) return refuse(acsInScs);
-  if (macs < nModes(acs)) return refuse(acsSize);
-  if (((scs | acs) & ~allowedModes(type)) != 0) return refuse(hrTop);
-  return {};
+  const SideConfig given{s2cs(acsText), s2cs(scsText), macs, om == 'y' ? 1 : om == 'n' ? 0 : -1};
+  const Refusal refusal = sideFault(fields.type, given, side);
+  if (refusal == Refusal::none) store(fields, given);
+  return refusal;
 }
 
 }  // namespace tfo

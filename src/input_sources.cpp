@@ -50,7 +50,7 @@ bool InputSources::next(std::string_view* line) {
     if (const int error = reader_.error(); error != 0) {
       readFailed_ = true;
       const std::string_view what = fd_ == STDIN_FILENO ? "standard input" : name_;
-      writeProblem({"cannot read ", what, ": ", std::strerror(error)});
+      output_->problem({"cannot read ", what, ": ", std::strerror(error)});
     }
     closeCurrent();
   }
@@ -76,7 +76,7 @@ bool InputSources::openNext() {
     name_ = file;
     if (fd_ < 0) {
       unopened_ = true;
-      writeProblem({file, ": ", std::strerror(errno)});
+      output_->problem({file, ": ", std::strerror(errno)});
       continue;
     }
     reader_.fromDescriptor(fd_);

@@ -16,6 +16,9 @@ inline constexpr std::string_view standardInputName = "<stdin>";
 
 class InputSources {
  public:
+  // Where the files that fail are reported, and what is flushed before
+  // each blocking read.
+  explicit InputSources(Output* output) : output_(output) { reader_.flushBeforeReading(output); }
   // The files in turn; none means standard input. Each file is opened when
   // the one before it has ended.
   void start(std::span<const std::string_view> files);
@@ -37,6 +40,7 @@ class InputSources {
   bool openNext();
   void closeCurrent();
 
+  Output* output_;
   LineReader reader_;
   std::span<const std::string_view> files_;
   std::size_t nextFile_ = 0;

@@ -103,7 +103,7 @@ void LineReader::refill() {
     begin_ = 0;
   }
   // Whatever was printed so far (the prompt) shows before the tool waits.
-  flushOutput();
+  if (output_ != nullptr) output_->flush();
   const ssize_t got = read_(from_, buffer_.get() + end_, inputBlock - end_);
   if (got > 0) {
     end_ += static_cast<std::size_t>(got);

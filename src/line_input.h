@@ -11,6 +11,8 @@
 
 namespace tfo {
 
+class Output;
+
 // One read takes at most this many characters of a line, its line end included.
 inline constexpr std::size_t maxRead = 254;
 
@@ -22,6 +24,9 @@ using ReadBytes = ssize_t (*)(void* from, char* into, std::size_t room);
 // text in memory.
 class LineReader {
  public:
+  // What is written there so far is handed on before each blocking read,
+  // so that a prompt shows before the tool waits.
+  void flushBeforeReading(Output* output) { output_ = output; }
   void fromDescriptor(int fd);
   void fromSource(ReadBytes read, void* from);
   void fromMemory(std::string_view text);
@@ -35,6 +40,7 @@ class LineReader {
  private:
   void refill();
 
+  Output* output_ = nullptr;
   ReadBytes read_ = nullptr;
   void* from_ = nullptr;
   int fd_ = -1;

@@ -6,9 +6,9 @@
 
 #include "keywords.h"
 #include "matrix.h"
+#include "names.h"
 #include "output.h"
 #include "presets.h"
-#include "trace.h"
 
 namespace tfo {
 
@@ -17,16 +17,16 @@ namespace {
 constexpr std::string_view familyNames[] = {"none", "AMR", "AMR-WB", "GSM"};
 
 // The text padded with blanks to the width, or followed by one blank.
-void putPadded(std::string_view text, std::size_t width) {
-  writeOut(text);
+void putPadded(Output& out, std::string_view text, std::size_t width) {
+  out.write(text);
   const std::size_t fill = text.size() < width ? width - text.size() : 1;
-  for (std::size_t i = 0; i < fill; ++i) writeOut(" ");
+  for (std::size_t i = 0; i < fill; ++i) out.write(" ");
 }
 
-void putRightAligned(long number, std::size_t width) {
+void putRightAligned(Output& out, long number, std::size_t width) {
   const std::string digits = std::to_string(number);
-  for (std::size_t i = digits.size(); i < width; ++i) writeOut(" ");
-  writeOut(digits);
+  for (std::size_t i = digits.size(); i < width; ++i) out.write(" ");
+  out.write(digits);
 }
 
 // The numbers a type accepts, as ranges: "0-5, 8-10"; a GSM type takes any
@@ -58,41 +58,31 @@ std::string otherKeywords(CodecType type) {
   return words;
 }
 
-std::string modeWords(ModeSet set, bool wideband) {
-  std::string words;
-  for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
-    if ((set & mode) == 0) continue;
-    if (!words.empty()) words += " ";
-    words += modeOf(static_cast<ModeSet>(mode), wideband);
-  }
-  return words;
-}
-
 }  // namespace
 
-void writeTypeList(OutputFormat format) {
-  if (format == OutputFormat::text) {
-    putPadded("type", 13);
-    putPadded("family", 8);
-    putPadded("preferred numbers", 19);
-    writeOut("also written\n");
+void writeTypeList(Output& out, RecordFormat format) {
+  if (format == RecordFormat::text) {
+    putPadded(out, "type", 13);
+    putPadded(out, "family", 8);
+    putPadded(out, "preferred numbers", 19);
+    out.write("also written\n");
   }
-  RecordWriter record(format);
+  RecordWriter record(format, out);
   record.header({"type", "family", "numbers", "also"});
   for (int t = 0; t < codecTypeCount; ++t) {
     const auto type = static_cast<CodecType>(t);
     const std::string_view family = familyNames[static_cast<int>(familyOf(type))];
     const std::string ranges = numberRanges(type), also = otherKeywords(type);
-    if (format == OutputFormat::text) {
-      putPadded(codecKeyword(type), 13);
-      putPadded(family, 8);
+    if (format == RecordFormat::text) {
+      putPadded(out, codecKeyword(type), 13);
+      putPadded(out, family, 8);
       if (also.empty()) {
-        writeOut(ranges);
+        out.write(ranges);
       } else {
-        putPadded(ranges, 19);
-        writeOut(also);
+        putPadded(out, ranges, 19);
+        out.write(also);
       }
-      writeOut("\n");
+      out.write("\n");
       continue;
     }
     record.begin();
@@ -104,15 +94,15 @@ void writeTypeList(OutputFormat format) {
   }
 }
 
-void writePresetList(CodecType type, OutputFormat format) {
+void writePresetList(Output& out, CodecType type, RecordFormat format) {
   const bool wideband = familyOf(type) == Family::amrWb;
   const PreferredNumbers accepted = preferredNumbers(type);
-  if (format == OutputFormat::text) {
-    writeOut("preferred configurations of ");
-    writeOut(codecKeyword(type));
-    writeOut("\n\nnumber  ACS       SCS       MACS  OM  modes of the ACS\n");
+  if (format == RecordFormat::text) {
+    out.write("preferred configurations of ");
+    out.write(codecKeyword(type));
+    out.write("\n\nnumber  ACS       SCS       MACS  OM  modes of the ACS\n");
   }
-  RecordWriter record(format);
+  RecordWriter record(format, out);
   record.header({"type", "number", "acs", "scs", "macs", "om", "modes"});
   for (int i = 0; i < accepted.count; ++i) {
     SideConfig row;
@@ -121,17 +111,18 @@ void writePresetList(CodecType type, OutputFormat format) {
     const std::string_view acsText = modeSetText(row.acs, wideband, &acs);
     const std::string_view scsText = modeSetText(row.scs, wideband, &scs);
     const std::string_view om = row.om != 0 ? "y" : "n";
-    const std::string modes = familyOf(type) == Family::gsm ? "" : modeWords(row.acs, wideband);
-    if (format == OutputFormat::text) {
-      putRightAligned(accepted.numbers[i], 6);
-      writeOut("  ");
-      putPadded(acsText, 10);
-      putPadded(scsText, 10);
-      putRightAligned(row.macs, 4);
-      writeOut("  ");
-      putPadded(om, 4);
-      writeOut(modes.empty() ? "-" : modes);
-      writeOut("\n");
+    const std::string modes =
+        familyOf(type) == Family::gsm ? "" : modeNames(row.acs, wideband, " ");
+    if (format == RecordFormat::text) {
+      putRightAligned(out, accepted.numbers[i], 6);
+      out.write("  ");
+      putPadded(out, acsText, 10);
+      putPadded(out, scsText, 10);
+      putRightAligned(out, row.macs, 4);
+      out.write("  ");
+      putPadded(out, om, 4);
+      out.write(modes.empty() ? "-" : modes);
+      out.write("\n");
       continue;
     }
     record.begin();
@@ -146,10 +137,10 @@ void writePresetList(CodecType type, OutputFormat format) {
   }
 }
 
-void writeMatrix(CodecType local, CodecType distant, OutputFormat format) {
+void writeMatrix(Output& out, CodecType local, CodecType distant, RecordFormat format) {
   const PreferredMatrix matrix = preferredMatrix(local, distant);
-  if (format != OutputFormat::text) {
-    RecordWriter record(format);
+  if (format != RecordFormat::text) {
+    RecordWriter record(format, out);
     record.header({"local", "local_number", "distant", "distant_number", "verdict", "kind"});
     for (int i = 0; i < matrix.local.count; ++i) {
       for (int j = 0; j < matrix.distant.count; ++j) {
@@ -166,29 +157,38 @@ void writeMatrix(CodecType local, CodecType distant, OutputFormat format) {
     }
     return;
   }
-  writeOut(codecKeyword(local));
-  writeOut(" (rows) with ");
-  writeOut(codecKeyword(distant));
-  writeOut(" (columns), each pair of preferred configurations:\n\n     ");
-  for (int j = 0; j < matrix.distant.count; ++j) putRightAligned(matrix.distant.numbers[j], 3);
-  writeOut("\n");
+  out.write(codecKeyword(local));
+  out.write(" (rows) with ");
+  out.write(codecKeyword(distant));
+  out.write(" (columns), each pair of preferred configurations:\n\n     ");
+  for (int j = 0; j < matrix.distant.count; ++j) putRightAligned(out, matrix.distant.numbers[j], 3);
+  out.write("\n");
   for (int i = 0; i < matrix.local.count; ++i) {
-    putRightAligned(matrix.local.numbers[i], 3);
-    writeOut("  ");
+    putRightAligned(out, matrix.local.numbers[i], 3);
+    out.write("  ");
     for (int j = 0; j < matrix.distant.count; ++j) {
       const char symbol[3] = {' ', ' ', verdictKindSymbol(verdictKind(matrix.verdicts[i][j]))};
-      writeOut({symbol, sizeof symbol});
+      out.write({symbol, sizeof symbol});
     }
-    writeOut("\n");
+    out.write("\n");
   }
-  writeOut("\n");
+  out.write("\n");
   for (int k = 0; k < verdictKindCount; ++k) {
     const auto kind = static_cast<VerdictKind>(k);
     const char symbol[4] = {' ', ' ', verdictKindSymbol(kind), ' '};
-    writeOut({symbol, sizeof symbol});
-    writeOut(verdictKindWords(kind));
-    writeOut("\n");
+    out.write({symbol, sizeof symbol});
+    out.write(verdictKindWords(kind));
+    out.write("\n");
   }
+}
+
+std::string matrixText(CodecType local, CodecType distant, RecordFormat format) {
+  std::string text;
+  Output output;
+  output.toMemory(&text, &text);
+  writeMatrix(output, local, distant, format);
+  output.flush();
+  return text;
 }
 
 }  // namespace tfo

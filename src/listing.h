@@ -3,13 +3,14 @@
 // configurations of one type, and the matrix of two types' preferred pairs.
 #pragma once
 
+#include "output.h"
 #include "records.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
 
-void writeTypeList(OutputFormat format);
-void writePresetList(CodecType type, OutputFormat format);
-void writeMatrix(CodecType local, CodecType distant, OutputFormat format);
+void writeTypeList(Output& out, RecordFormat format);
+void writePresetList(Output& out, CodecType type, RecordFormat format);
+void writeMatrix(Output& out, CodecType local, CodecType distant, RecordFormat format);
 
 }  // namespace tfo

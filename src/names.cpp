@@ -4,8 +4,6 @@
 
 #include <bit>
 
-#include "output.h"
-
 namespace tfo {
 
 namespace {
@@ -28,7 +26,6 @@ bool inCatalogue(CodecType type) {
 
 std::string_view codecName(CodecType type) {
   if (inCatalogue(type)) return codecNames[type];
-  writeErr("ERROR in name of Codec Type()\n");
   return "????????????";
 }
 
@@ -40,14 +37,33 @@ std::string_view codecKeyword(CodecType type) {
 
 std::string_view modeName(unsigned mode) {
   if (std::has_single_bit(mode) && mode <= mode12_2) return amrModeNames[std::countr_zero(mode)];
-  writeErr("ERROR in Codec Mode ()\n");
   return "????";
 }
 
 std::string_view WBmodeName(unsigned mode) {
   if (std::has_single_bit(mode) && mode < 32) return wbModeNames[std::countr_zero(mode)];
-  writeErr("ERROR in WB Codec Mode ()\n");
   return "????";
 }
+
+std::string modeOf(ModeSet mode, bool wideband) {
+  if (mode == 0) return "none";
+  std::string_view name = wideband ? WBmodeName(mode) : modeName(mode);
+  name.remove_prefix(name.find_first_not_of(' '));
+  return std::string(name);
+}
+
+std::string modeNames(ModeSet set, bool wideband, std::string_view separator) {
+  std::string names;
+  for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
+    if ((set & mode) == 0) continue;
+    if (!names.empty()) names += separator;
+    names += modeOf(static_cast<ModeSet>(mode), wideband);
+  }
+  return names;
+}
+
+std::string modeList(ModeSet set, bool wideband) { return "{" + modeNames(set, wideband) + "}"; }
+
+std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }
 
 }  // namespace tfo

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The display names of codec types and modes, as the result table prints
-// them; a bad argument gets a placeholder and a line on standard error.
+// them, and the words in which sets and modes are named elsewhere; a bad
+// argument gets a placeholder.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "tfo/tfo.h"
@@ -12,5 +14,13 @@ namespace tfo {
 std::string_view codecName(CodecType type);  // padded to 11 characters
 std::string_view modeName(unsigned mode);    // an AMR mode, "12.2"
 std::string_view WBmodeName(unsigned mode);  // an AMR-WB mode, padded to 5: " 6.60"
+
+// One mode by its name ("none" for no mode), a set's modes by their names,
+// highest first, with the separator between them ("12.2, 7.40"), the same in
+// braces ("{12.2, 7.40}"), and a codec type by its keyword.
+std::string modeOf(ModeSet mode, bool wideband = false);
+std::string modeNames(ModeSet set, bool wideband = false, std::string_view separator = ", ");
+std::string modeList(ModeSet set, bool wideband = false);
+std::string typeName(CodecType type);
 
 }  // namespace tfo

@@ -8,27 +8,30 @@
 #include <string>
 
 #include "mode_sets.h"
-#include "output.h"
+#include "names.h"
 #include "trace.h"
 #include "trace_words.h"
 
 namespace tfo {
 
-int lowModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate, int rateKind) {
+int lowModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate,
+                int rateKind) {
   const ModeSet threshold = rateKind != 0 ? mode7_40 : mode5_90;
   const ModeSet lowest = findLowest(candidate);
   const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
   const int passes = lowest > threshold && lowest > sidesLowest ? 0 : 1;
-  if (tracing()) traceLowModeRule(candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
+  if (n.tracing())
+    traceLowModeRule(*n.trace, candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
   return passes;
 }
 
-int highModeRule(ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
+int highModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
   const ModeSet highest = findHighest(candidate);
   const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
   const ModeSet floor = sidesHighest >> 1;
   const int passes = highest >= floor ? 1 : 0;
-  if (tracing()) traceHighModeRule(candidate, highest, sidesHighest, floor, passes != 0);
+  if (n.tracing())
+    traceHighModeRule(*n.trace, candidate, highest, sidesHighest, floor, passes != 0);
   return passes;
 }
 
@@ -116,17 +119,6 @@ void perform(const Step& step, ModeSet* candidates, ModeSet* selection) {
   }
 }
 
-// Modes as "10.2 or 12.2", for the conditions of steps.
-std::string alternatives(ModeSet modes) {
-  std::string text;
-  for (unsigned mode = 0x80; mode != 0; mode >>= 1) {
-    if ((modes & mode) == 0) continue;
-    if (!text.empty()) text += " or ";
-    text += modeOf(static_cast<ModeSet>(mode));
-  }
-  return text;
-}
-
 // A step that moved or removed a mode, in words.
 std::string describe(const Step& step, ModeSet moved) {
   std::string text = "step " + std::string(step.label) + ": ";
@@ -141,16 +133,18 @@ std::string describe(const Step& step, ModeSet moved) {
     reasons += reasons.empty() ? ", as " : " and ";
     reasons += reason;
   };
-  if (step.ifAll != 0) because(alternatives(step.ifAll) + " is a candidate");
-  if (step.ifNone != 0) because(alternatives(step.ifNone) + " is not");
-  if (step.ifAny != 0) because(alternatives(step.ifAny) + " is a candidate");
-  if (step.ifSelected != 0) because("the selection holds " + alternatives(step.ifSelected));
+  if (step.ifAll != 0) because(modeNames(step.ifAll, false, " or ") + " is a candidate");
+  if (step.ifNone != 0) because(modeNames(step.ifNone, false, " or ") + " is not");
+  if (step.ifAny != 0) because(modeNames(step.ifAny, false, " or ") + " is a candidate");
+  if (step.ifSelected != 0)
+    because("the selection holds " + modeNames(step.ifSelected, false, " or "));
   return text + reasons;
 }
 
-void traceCompletion(ModeSet candidates, ModeSet selection, std::int32_t limit) {
+void traceCompletion(DecisionTrace& trace, ModeSet candidates, ModeSet selection,
+                     std::int32_t limit) {
   const int selected = nModes(selection);
-  traceStep(TraceKind::sequenceEnd, 2,
+  traceStep(trace, TraceKind::sequenceEnd, 2,
             selected == limit
                 ? "complete: the selection holds " + std::to_string(limit) + " modes, the limit"
                 : "complete: the " + std::to_string(selected) + " selected and " +
@@ -160,21 +154,21 @@ void traceCompletion(ModeSet candidates, ModeSet selection, std::int32_t limit) 
 }
 
 // Runs the steps, each followed by the completion test; true when it held.
-bool runSequence(std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
-                 std::int32_t limit) {
+bool runSequence(DecisionNotes& n, std::span<const Step> steps, ModeSet* candidates,
+                 ModeSet* selection, std::int32_t limit) {
   for (const Step& step : steps) {
     if (applies(step, *candidates, *selection)) {
       const ModeSet before = *candidates;
       perform(step, candidates, selection);
-      if (tracing() && *candidates != before) {
-        traceStep(TraceKind::sequenceStep, 2,
+      if (n.tracing() && *candidates != before) {
+        traceStep(*n.trace, TraceKind::sequenceStep, 2,
                   describe(step, before & ~*candidates) + "; candidates " + modeList(*candidates) +
                       ", selection " + modeList(*selection),
                   *selection);
       }
     }
     if (ready(*candidates, *selection, limit)) {
-      if (tracing()) traceCompletion(*candidates, *selection, limit);
+      if (n.tracing()) traceCompletion(*n.trace, *candidates, *selection, limit);
       return true;
     }
   }
@@ -184,68 +178,61 @@ bool runSequence(std::span<const Step> steps, ModeSet* candidates, ModeSet* sele
 struct RateSequences {
   std::string_view rate;
   std::span<const Step> limit1, limit2;
-  std::string_view limit1Missed, limit2Missed, generalMissed;
+  std::uint8_t limit1Missed, limit2Missed, generalMissed;  // their point numbers
 };
 
-constexpr RateSequences fullRate = {
-    "full-rate",
-    frLimit1,
-    frLimit2,
-    "ERROR: This point 1 must never be reached.\n",
-    "ERROR: This point 2 must never be reached.\n",
-    "ERROR: This point 3 must never be reached.\n",
+constexpr RateSequences fullRate = {"full-rate", frLimit1, frLimit2, 1, 2, 3};
+constexpr RateSequences halfRate = {"half-rate", hrLimit1, hrLimit2, 4, 5, 6};
+
+constexpr std::string_view pointMessages[] = {
+    "ERROR: This point 1 must never be reached.\n", "ERROR: This point 2 must never be reached.\n",
+    "ERROR: This point 3 must never be reached.\n", "ERROR: This point 4 must never be reached.\n",
+    "ERROR: This point 5 must never be reached.\n", "ERROR: This point 6 must never be reached.\n",
 };
 
-constexpr RateSequences halfRate = {
-    "half-rate",
-    hrLimit1,
-    hrLimit2,
-    "ERROR: This point 4 must never be reached.\n",
-    "ERROR: This point 5 must never be reached.\n",
-    "ERROR: This point 6 must never be reached.\n",
-};
-
-void traceSequence(std::string_view rate, std::string_view which, ModeSet candidates,
-                   ModeSet selection) {
-  traceStep(TraceKind::sequence, 1,
+void traceSequence(DecisionTrace& trace, std::string_view rate, std::string_view which,
+                   ModeSet candidates, ModeSet selection) {
+  traceStep(trace, TraceKind::sequence, 1,
             "the " + std::string(rate) + " " + std::string(which) + " sequence, candidates " +
                 modeList(candidates) + ", selection " + modeList(selection),
             candidates);
 }
 
-void missed(std::string_view message) {
-  writeErr(message);
-  if (tracing()) {
-    traceStep(TraceKind::sequenceEnd, 2,
+void missed(DecisionNotes& n, std::uint8_t point) {
+  n.point(point);
+  if (n.tracing()) {
+    const std::string_view message = pointMessage(point);
+    traceStep(*n.trace, TraceKind::sequenceEnd, 2,
               "ended without completing: " + std::string(message.substr(0, message.size() - 1)));
   }
 }
 
-ModeSet selectOptimised(const RateSequences& rate, ModeSet candidates, std::int32_t limit) {
+ModeSet selectOptimised(DecisionNotes& n, const RateSequences& rate, ModeSet candidates,
+                        std::int32_t limit) {
   ModeSet selection = 0;
   for (;;) {
     if (limit == 1) {
-      if (tracing()) traceSequence(rate.rate, "limit-1", candidates, selection);
-      if (runSequence(rate.limit1, &candidates, &selection, limit)) break;
-      missed(rate.limit1Missed);
+      if (n.tracing()) traceSequence(*n.trace, rate.rate, "limit-1", candidates, selection);
+      if (runSequence(n, rate.limit1, &candidates, &selection, limit)) break;
+      missed(n, rate.limit1Missed);
     }
     if (limit == 2) {
-      if (tracing()) traceSequence(rate.rate, "limit-2", candidates, selection);
-      if (runSequence(rate.limit2, &candidates, &selection, limit)) break;
-      missed(rate.limit2Missed);
+      if (n.tracing()) traceSequence(*n.trace, rate.rate, "limit-2", candidates, selection);
+      if (runSequence(n, rate.limit2, &candidates, &selection, limit)) break;
+      missed(n, rate.limit2Missed);
     }
     const ModeSet before = candidates;
-    if (tracing()) traceSequence(rate.rate, "general", candidates, selection);
-    if (runSequence(generalSequence, &candidates, &selection, limit)) break;
-    missed(rate.generalMissed);
+    if (n.tracing()) traceSequence(*n.trace, rate.rate, "general", candidates, selection);
+    if (runSequence(n, generalSequence, &candidates, &selection, limit)) break;
+    missed(n, rate.generalMissed);
     // Only a negative limit gets here; once a pass moves nothing, every
     // further pass would repeat it forever.
     if (candidates == before) break;
   }
   if (nModes(selection) < limit && candidates != 0) {
     selection |= candidates;
-    if (tracing()) {
-      traceStep(TraceKind::sequenceEnd, 2,
+    if (n.tracing()) {
+      traceStep(*n.trace, TraceKind::sequenceEnd, 2,
                 "final step: adds the remaining candidates " + modeList(candidates), selection);
     }
   }
@@ -254,18 +241,23 @@ ModeSet selectOptimised(const RateSequences& rate, ModeSet candidates, std::int3
 
 }  // namespace
 
-ModeSet calc_OACS_FR(ModeSet candidates, std::int32_t limit) {
-  return selectOptimised(fullRate, candidates, limit);
+std::string_view pointMessage(int point) {
+  return point >= 1 && point <= 6 ? pointMessages[point - 1] : std::string_view();
 }
 
-ModeSet calc_OACS_HR(ModeSet candidates, std::int32_t limit) {
-  return selectOptimised(halfRate, candidates, limit);
+ModeSet calc_OACS_FR(DecisionNotes& n, ModeSet candidates, std::int32_t limit) {
+  return selectOptimised(n, fullRate, candidates, limit);
 }
 
-ModeSet calc_OACS(ModeSet candidates, std::int32_t limit, std::int32_t rateKind) {
-  if (rateKind == 0) return calc_OACS_HR(candidates, limit);
-  if (rateKind == 1) return calc_OACS_FR(candidates, limit);
-  failInternally("ERROR: invalid codec type.\n");
+ModeSet calc_OACS_HR(DecisionNotes& n, ModeSet candidates, std::int32_t limit) {
+  return selectOptimised(n, halfRate, candidates, limit);
+}
+
+ModeSet calc_OACS(DecisionNotes& n, ModeSet candidates, std::int32_t limit, std::int32_t rateKind) {
+  if (rateKind == 0) return calc_OACS_HR(n, candidates, limit);
+  if (rateKind == 1) return calc_OACS_FR(n, candidates, limit);
+  n.failure = "ERROR: invalid codec type.\n";
+  return 0;
 }
 
 }  // namespace tfo

@@ -59,10 +59,10 @@ constexpr SidesName sidesNames[] = {
 
 struct FormatName {
   std::string_view name;
-  OutputFormat format;
+  RecordFormat format;
 };
 constexpr FormatName formatNames[] = {
-    {"text", OutputFormat::text}, {"csv", OutputFormat::csv}, {"json", OutputFormat::json}};
+    {"text", RecordFormat::text}, {"csv", RecordFormat::csv}, {"json", RecordFormat::json}};
 
 constexpr std::string_view usageLines[] = {
     "Usage: @ [OPTION]... [FILE]...",
@@ -255,15 +255,15 @@ Options parseOptions(std::span<const std::string_view> arguments) {
   return Parser(arguments).parse();
 }
 
-void writeUsage(std::string_view program) {
+void writeUsage(Output& out, std::string_view program) {
   for (std::string_view line : usageLines) {
     if (const std::size_t at = line.find('@'); at != std::string_view::npos) {
-      writeOut(line.substr(0, at));
-      writeOut(program);
+      out.write(line.substr(0, at));
+      out.write(program);
       line.remove_prefix(at + 1);
     }
-    writeOut(line);
-    writeOut("\n");
+    out.write(line);
+    out.write("\n");
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records.h"
+#include "output.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -17,7 +17,7 @@ enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix
 
 struct Options {
   Mode mode = Mode::run;
-  OutputFormat format = OutputFormat::text;
+  RecordFormat format = RecordFormat::text;
   bool batch = false;
   bool strict = false;
   bool warnExtra = false;
@@ -38,6 +38,6 @@ struct Options {
 Options parseOptions(std::span<const std::string_view> arguments);
 
 // The usage text of --help, for the program of that name.
-void writeUsage(std::string_view program);
+void writeUsage(Output& out, std::string_view program);
 
 }  // namespace tfo

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The output layer: writing blocks to descriptors or memory, the routing of
-// messages, and what happens when standard output cannot be written.
+// messages, and the words for a standard output that cannot be written.
 #include "output.h"
 
 #include <fcntl.h>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 namespace tfo {
 
@@ -20,10 +19,11 @@ void Writer::allocate(std::size_t capacity) {
   used_ = 0;
 }
 
-void Writer::toDescriptor(int fd, FailureHandler onFailure, std::size_t blockSize) {
+void Writer::toDescriptor(int fd, FailureHandler onFailure, void* context, std::size_t blockSize) {
   fd_ = fd;
   memory_ = nullptr;
   onFailure_ = onFailure;
+  context_ = context;
   allocate(blockSize);
 }
 
@@ -49,46 +49,14 @@ void Writer::emit(std::string_view text) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      if (onFailure_ != nullptr) onFailure_(written < 0 ? errno : EIO);
+      if (onFailure_ != nullptr) onFailure_(context_, written < 0 ? errno : EIO);
       return;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
 }
 
-std::string_view programName = "tfo";
-
 namespace {
-
-bool errorFailed = false;
-
-void standardOutputFailed(int error);
-void standardErrorFailed(int) { errorFailed = true; }
-
-// The process's own streams, ready before anything is written.
-struct StandardOutput : Output {
-  StandardOutput() {
-    out.toDescriptor(STDOUT_FILENO, standardOutputFailed, outputBlock);
-    err.toDescriptor(STDERR_FILENO, standardErrorFailed, messageBlock);
-  }
-};
-StandardOutput standardOutput;
-
-void standardOutputFailed(int error) {
-  // Messages already made still reach standard error. A reader that went away
-  // ends the run quietly; anything else is reported.
-  if (standardOutput.messages != &standardOutput.out) standardOutput.err.flush();
-  if (error != EPIPE) {
-    char line[256];
-    const int length = std::snprintf(line, sizeof line, "tfo: cannot write standard output: %s\n",
-                                     std::strerror(error));
-    if (length > 0) {
-      const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
-      [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line, size);
-    }
-  }
-  std::_Exit(outputFailureStatus);
-}
 
 // A pipe on standard output as large as a block, where the kernel allows
 // it, so that a block is written without waiting for the reader.
@@ -104,23 +72,34 @@ void widenPipe(int fd, const struct stat& target) {
 
 }  // namespace
 
-Output* activeOutput = &standardOutput;
+void Output::errorWriteFailed(void* output, int) {
+  static_cast<Output*>(output)->errorFailed_ = true;
+}
 
-void useStandardOutput() {
+void Output::toStandardStreams(std::string_view programName,
+                               Writer::FailureHandler onOutputFailure) {
+  programName_ = programName;
+  out_.toDescriptor(STDOUT_FILENO, onOutputFailure, this, outputBlock);
+  err_.toDescriptor(STDERR_FILENO, errorWriteFailed, this, messageBlock);
   struct stat out {};
   struct stat err {};
   const bool outKnown = ::fstat(STDOUT_FILENO, &out) == 0;
   if (outKnown) widenPipe(STDOUT_FILENO, out);
   const bool together = outKnown && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
                         out.st_ino == err.st_ino;
-  standardOutput.messages = together ? &standardOutput.out : &standardOutput.err;
-  standardOutput.messagesAtOnce = ::isatty(STDERR_FILENO) != 0;
-  activeOutput = &standardOutput;
+  messages_ = together ? &out_ : &err_;
+  messagesAtOnce_ = ::isatty(STDERR_FILENO) != 0;
 }
 
-bool errorOutputFailed() { return errorFailed; }
+void Output::toMemory(std::string* out, std::string* err) {
+  out_.toMemory(out);
+  err_.toMemory(err);
+  messagesAtOnce_ = true;  // so err is always up to date
+  // One string for both: messages go through the output's buffer, in order.
+  messages_ = out == err ? &out_ : &err_;
+}
 
-void writeProblem(std::initializer_list<std::string_view> parts) {
+void Output::problem(std::initializer_list<std::string_view> parts) {
   char line[4352];  // a path of PATH_MAX bytes and its reason
   std::size_t size = 0;
   auto add = [&](std::string_view part) {
@@ -129,37 +108,31 @@ void writeProblem(std::initializer_list<std::string_view> parts) {
     std::copy(part.begin(), part.end(), line + size);
     size += part.size();
   };
-  add(programName);
+  add(programName_);
   add(": ");
   for (std::string_view part : parts) add(part);
   line[size++] = '\n';
-  writeErr({line, size});
+  message({line, size});
 }
 
-void flushOutput() {
-  activeOutput->out.flush();
-  activeOutput->err.flush();
+void Output::flush() {
+  out_.flush();
+  err_.flush();
 }
 
-void failInternally(std::string_view message) {
-  writeErr(message);
-  flushOutput();
-  std::exit(internalFailureStatus);
-}
-
-OutputToMemory::OutputToMemory(std::string* out, std::string* err)
-    : output_(std::make_unique<Output>()), previous_(activeOutput) {
-  output_->out.toMemory(out);
-  output_->err.toMemory(err);
-  output_->messagesAtOnce = true;  // so err is always up to date
-  // One string for both: messages go through the output's buffer, in order.
-  if (out == err) output_->messages = &output_->out;
-  activeOutput = output_.get();
-}
-
-OutputToMemory::~OutputToMemory() {
-  flushOutput();
-  activeOutput = previous_;
+void Output::reportOutputFailure(int error) {
+  // Messages already made still reach standard error.
+  if (messages_ != &out_) err_.flush();
+  if (error == EPIPE) return;
+  char line[256];
+  const std::string_view name = programName_.substr(0, 64);
+  const int length =
+      std::snprintf(line, sizeof line, "%.*s: cannot write standard output: %s\n",
+                    static_cast<int>(name.size()), name.data(), std::strerror(error));
+  if (length > 0) {
+    const auto size = std::min(static_cast<std::size_t>(length), sizeof line - 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, line, size);
+  }
 }
 
 }  // namespace tfo

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The output layer: the writer that collects output into large blocks, where
-// standard output and standard error go, flushing, write failures, and the
-// exit of an internal consistency failure.
+// The output layer: the writer that collects output into large blocks, and
+// a run's output: where standard output and standard error go, the routing
+// of messages, flushing and write failures.
 #pragma once
 
 #include <cstddef>
@@ -23,10 +23,11 @@ inline constexpr int outputFailureStatus = 74;    // reading or writing failed
 // Collects output and hands it on in large blocks, to a descriptor or to memory.
 class Writer {
  public:
-  using FailureHandler = void (*)(int error);
+  // Called with the context and the errno of a write that failed.
+  using FailureHandler = void (*)(void* context, int error);
 
   // Blocks of the given size: large ones for the output of a long run.
-  void toDescriptor(int fd, FailureHandler onFailure, std::size_t blockSize);
+  void toDescriptor(int fd, FailureHandler onFailure, void* context, std::size_t blockSize);
   void toMemory(std::string* memory);
   // Runs several times for every line.
   [[gnu::always_inline]] void put(std::string_view text) {
@@ -59,6 +60,7 @@ class Writer {
   int fd_ = -1;
   std::string* memory_ = nullptr;
   FailureHandler onFailure_ = nullptr;
+  void* context_ = nullptr;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::unique_ptr<char[]> buffer_;  // allocated once, untouched until written
@@ -70,65 +72,57 @@ class Writer {
 inline constexpr std::size_t outputBlock = 1 << 20;
 inline constexpr std::size_t messageBlock = 1 << 16;
 
-// Where a run writes: standard output, and standard error for messages.
-struct Output {
-  Writer out;
-  Writer err;
-  // Where messages go: out itself when both streams lead to the same place,
-  // so that one buffer keeps them in the order they happened.
-  Writer* messages = &err;
-  bool messagesAtOnce = false;  // standard error is a terminal, or memory
-};
-
-// The output in use: the process's standard streams unless redirected.
-extern Output* activeOutput;
-
-// Points the process's output at its standard streams, deciding once how
-// messages reach standard error.
-void useStandardOutput();
-
-[[gnu::always_inline]] inline void writeOut(std::string_view text) { activeOutput->out.put(text); }
-// Standard output written in place: room for size bytes, then the end of
-// what was written there.
-[[gnu::always_inline]] inline char* reserveOut(std::size_t size) {
-  return activeOutput->out.reserve(size);
-}
-[[gnu::always_inline]] inline void commitOut(const char* end) { activeOutput->out.commit(end); }
-
-// One message on standard error, kept in order with standard output.
-inline void writeErr(std::string_view text) {
-  activeOutput->messages->put(text);
-  if (activeOutput->messagesAtOnce) activeOutput->messages->flush();
-}
-
-// The name that the program's own messages begin with: "tfo" by default.
-extern std::string_view programName;
-
-// One message of the program about its arguments, files or streams: the
-// name, ": ", the parts, and a line end, as one message.
-void writeProblem(std::initializer_list<std::string_view> parts);
-
-// Whether a write to standard error has failed during the run.
-bool errorOutputFailed();
-
-// Hands on everything written so far; runs before every blocking read.
-void flushOutput();
-
-// An internal consistency failure: the message, then the process ends.
-[[noreturn]] void failInternally(std::string_view message);
-
-// While it lives, output goes to the two strings instead of the streams;
-// when they are one string, in the order it was written.
-class OutputToMemory {
+// Where one run writes: its standard output, and its standard error for
+// messages, each a descriptor or a string. Owned by whoever starts the run.
+class Output {
  public:
-  OutputToMemory(std::string* out, std::string* err);
-  ~OutputToMemory();
-  OutputToMemory(const OutputToMemory&) = delete;
-  OutputToMemory& operator=(const OutputToMemory&) = delete;
+  Output() = default;
+  Output(const Output&) = delete;  // messages_ points into the object
+  Output& operator=(const Output&) = delete;
+
+  // The process's standard streams, deciding once how messages reach
+  // standard error. programName begins the run's own messages; a failed
+  // write of standard output goes to onOutputFailure with this output.
+  void toStandardStreams(std::string_view programName, Writer::FailureHandler onOutputFailure);
+  // The two strings; when they are one string, in the order it was written.
+  void toMemory(std::string* out, std::string* err);
+
+  [[gnu::always_inline]] void write(std::string_view text) { out_.put(text); }
+  // Standard output written in place: room for size bytes, then the end of
+  // what was written there.
+  [[gnu::always_inline]] char* reserve(std::size_t size) { return out_.reserve(size); }
+  [[gnu::always_inline]] void commit(const char* end) { out_.commit(end); }
+
+  // One message on standard error, kept in order with standard output.
+  void message(std::string_view text) {
+    messages_->put(text);
+    if (messagesAtOnce_) messages_->flush();
+  }
+  // One message of the program about its arguments, files or streams: the
+  // name, ": ", the parts, and a line end, as one message.
+  void problem(std::initializer_list<std::string_view> parts);
+
+  // Hands on everything written so far; runs before every blocking read.
+  void flush();
+  // What a failed write of standard output leaves to say: the messages made
+  // so far, and the failure itself unless the reader went away (EPIPE).
+  void reportOutputFailure(int error);
+
+  std::string_view programName() const { return programName_; }
+  // Whether a write to standard error has failed.
+  bool errorFailed() const { return errorFailed_; }
 
  private:
-  std::unique_ptr<Output> output_;
-  Output* previous_;
+  static void errorWriteFailed(void* output, int error);
+
+  Writer out_;
+  Writer err_;
+  // Where messages go: out itself when both streams lead to the same place,
+  // so that one buffer keeps them in the order they happened.
+  Writer* messages_ = &err_;
+  bool messagesAtOnce_ = false;  // standard error is a terminal, or memory
+  bool errorFailed_ = false;
+  std::string_view programName_ = "tfo";
 };
 
 }  // namespace tfo

@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "refusals.h"
+
 namespace tfo {
 
 namespace {
@@ -23,11 +25,6 @@ constexpr SideConfig wbFixedPreset = {0x07, 0x07, 3, 0};
 constexpr SideConfig wbAdaptivePresets[6] = {
     {0x07, 0x07, 3, 0}, {0x07, 0x1F, 4, 1}, {0x0F, 0x0F, 4, 0},
     {0x0F, 0x1F, 4, 1}, {0x17, 0x17, 4, 0}, {0x17, 0x1F, 4, 1},
-};
-
-constexpr std::string_view presetRefusals[2] = {
-    "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n",
-    "\a\aERROR in distant Codec Type: This Preferred Configuration is not allowed \n",
 };
 
 // The rules in their order. Negative numbers are refused too, except for the
@@ -94,12 +91,12 @@ bool presetRowByRules(CodecType type, std::int32_t number, SideConfig* row) {
   return ruleRow(type, number, row);
 }
 
-std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
+Refusal preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number) {
   const SideFields fields = fieldsOf(config, side);
   SideConfig row;
-  if (!lookupRow(fields.type, number, &row)) return presetRefusals[static_cast<int>(side)];
+  if (!lookupRow(fields.type, number, &row)) return onSide(Refusal::localPreferredNotAllowed, side);
   store(fields, row);
-  return {};
+  return Refusal::none;
 }
 
 }  // namespace tfo

@@ -17,8 +17,8 @@ bool presetRow(CodecType type, std::int32_t number, SideConfig* row);
 // worked out from at compile time.
 bool presetRowByRules(CodecType type, std::int32_t number, SideConfig* row);
 
-// Fills the side of the record (its type already set) from the number: an
-// empty view when accepted, else the refusal message. Nothing is printed.
-std::string_view preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number);
+// Fills the side of the record (its type already set) from the number and
+// returns its refusal (Refusal::none when accepted). Nothing is printed.
+Refusal preferredConfigRefusal(TfoConfig* config, Side side, std::int32_t number);
 
 }  // namespace tfo

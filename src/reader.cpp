@@ -36,26 +36,19 @@ int fittingFormat(Scanner afterFirstItem, ScanItem* item) {
   return 0;
 }
 
-constexpr std::string_view notSupported =
-    "\a\aERROR! This combination of parameters is not supported by this program\n";
-constexpr std::string_view unknownLocal = "\a\aERROR: unknown local Codec Type\n";
-constexpr std::string_view unknownDistant = "\a\aERROR: unknown distant codec type\n";
-constexpr std::string_view localNotAllowed = "\a\aERROR: local Codec Type not allowed here\n";
-constexpr std::string_view distantNotAllowed = "\a\aERROR: distant Codec Type not allowed here\n";
-
 // clang-format off
 constexpr SideItems fourItemSides[2] = {
     // side          column     preferred keyword first unknown keyword
-    {Side::local,   Column::a, true,     0,      1,    unknownLocal},
-    {Side::distant, Column::a, true,     2,      3,    unknownDistant},
+    {Side::local,   Column::a, true,     0,      1,    Refusal::unknownLocalType},
+    {Side::distant, Column::a, true,     2,      3,    Refusal::unknownDistantType},
 };
 constexpr SideItems sevenItemSides[2] = {
-    {Side::local,   Column::a, true,     0,      1,    unknownLocal},
-    {Side::distant, Column::b, false,    2,      3,    distantNotAllowed},
+    {Side::local,   Column::a, true,     0,      1,    Refusal::unknownLocalType},
+    {Side::distant, Column::b, false,    2,      3,    Refusal::distantTypeNotAllowed},
 };
 constexpr SideItems tenItemSides[2] = {
-    {Side::local,   Column::b, false,    0,      1,    localNotAllowed},
-    {Side::distant, Column::b, false,    5,      6,    distantNotAllowed},
+    {Side::local,   Column::b, false,    0,      1,    Refusal::localTypeNotAllowed},
+    {Side::distant, Column::b, false,    5,      6,    Refusal::distantTypeNotAllowed},
 };
 // clang-format on
 
@@ -63,7 +56,7 @@ constexpr SideItems tenItemSides[2] = {
 
 void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned) {
   scanned->kind = LineKind::refused;
-  scanned->message = notSupported;
+  scanned->refusal = Refusal::notSupported;
   scanned->format = 0;
   Scanner scanner(line);
   ScanItem* items = scanned->items;
@@ -71,7 +64,7 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
     // A line without a token continues a comment, and is refused otherwise.
     if (context->afterComment) {
       scanned->kind = LineKind::comment;
-      scanned->message = {};
+      scanned->refusal = Refusal::none;
     }
     return;
   }
@@ -87,7 +80,7 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
     scanned->format = fittingFormat(scanner, items);
     if (scanned->format != 0) scanned->kind = LineKind::accepted;
   }
-  if (scanned->kind != LineKind::refused) scanned->message = {};
+  if (scanned->kind != LineKind::refused) scanned->refusal = Refusal::none;
 }
 
 std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) {
@@ -114,7 +107,7 @@ bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config
   return lookupKeyword(items[side.keyword].text, side.column, &fieldsOf(config, side.side).type);
 }
 
-std::string_view sideRefusal(const SideItems& side, const ScanItem* item, TfoConfig* config) {
+Refusal sideRefusal(const SideItems& side, const ScanItem* item, TfoConfig* config) {
   if (!setSideType(side, item, config)) return side.unknown;
   if (side.preferred) return preferredConfigRefusal(config, side.side, item[side.first].number);
   return explicitConfigRefusal(config, side.side, item[side.first].text, item[side.first + 1].text,
@@ -136,19 +129,18 @@ std::array<SideForm, 2> sideForms(const ScannedLine& line) {
   return forms;
 }
 
-std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config) {
+Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
   const SideItems* sides = formatSides(line.format);
-  const std::string_view refusal = sideRefusal(sides[0], line.items, config);
-  return refusal.empty() ? sideRefusal(sides[1], line.items, config) : refusal;
+  const Refusal refusal = sideRefusal(sides[0], line.items, config);
+  return refusal == Refusal::none ? sideRefusal(sides[1], line.items, config) : refusal;
 }
 
-ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
-  ScannedLine scanned;
-  scanLine(line, context, &scanned);
-  if (scanned.kind != LineKind::accepted) return scanned;
-  scanned.message = pairRefusal(scanned, config);
-  if (!scanned.message.empty()) scanned.kind = LineKind::refused;
-  return scanned;
+void recogniseLine(std::string_view line, LineContext* context, TfoConfig* config,
+                   ScannedLine* scanned) {
+  scanLine(line, context, scanned);
+  if (scanned->kind != LineKind::accepted) return;
+  scanned->refusal = pairRefusal(*scanned, config);
+  if (scanned->refusal != Refusal::none) scanned->kind = LineKind::refused;
 }
 
 }  // namespace tfo

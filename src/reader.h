@@ -23,9 +23,9 @@ struct LineContext {
 struct ScannedLine {
   // accepted here: a pair in one of the formats, its sides not yet checked.
   LineKind kind;
-  std::string_view message;  // the refusal, for LineKind::refused
-  int format;                // 4, 7 or 10 for a pair, else 0
-  ScanItem items[10];        // the items of its format, pointing into the line
+  Refusal refusal;     // why, for LineKind::refused
+  int format;          // 4, 7 or 10 for a pair, else 0
+  ScanItem items[10];  // the items of its format, pointing into the line
 };
 
 // The command or format of a line, with its items; the line is one read of
@@ -45,7 +45,7 @@ struct SideItems {
   bool preferred;
   std::uint8_t keyword;
   std::uint8_t first;
-  std::string_view unknown;  // the refusal of a keyword not in the column
+  Refusal unknown;  // the refusal of a keyword not in the column
 };
 
 // The two sides of a format with 4, 7 or 10 items, local first.
@@ -54,9 +54,8 @@ const SideItems* formatSides(int format);
 // Sets the side's type from its keyword; false when it is not in the column.
 bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config);
 
-// The side's type and configuration set from its items: an empty view, or
-// the refusal.
-std::string_view sideRefusal(const SideItems& side, const ScanItem* items, TfoConfig* config);
+// The side's type and configuration set from its items; its refusal.
+Refusal sideRefusal(const SideItems& side, const ScanItem* items, TfoConfig* config);
 
 // The preferred configuration number the side of a pair line was given by;
 // false when the side was given explicitly.
@@ -64,11 +63,18 @@ bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);
 // How both sides of a pair line are given, local then distant.
 std::array<SideForm, 2> sideForms(const ScannedLine& line);
 
-// Both sides of a pair line, local first: an empty view, or the first refusal.
-std::string_view pairRefusal(const ScannedLine& line, TfoConfig* config);
+// Both sides of a pair line, local first: the first refusal, or none.
+Refusal pairRefusal(const ScannedLine& line, TfoConfig* config);
 
 // The line scanned and, for a pair, its sides settled into the record; a
-// refused pair is LineKind::refused with its message.
-ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config);
+// refused pair is LineKind::refused with its refusal. The one reading of a
+// line: the console, the library and the page all read through it.
+void recogniseLine(std::string_view line, LineContext* context, TfoConfig* config,
+                   ScannedLine* scanned);
+inline ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
+  ScannedLine scanned;
+  recogniseLine(line, context, config, &scanned);
+  return scanned;
+}
 
 }  // namespace tfo

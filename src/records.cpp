@@ -9,6 +9,7 @@
 
 #include "output.h"
 #include "pair_classes.h"
+#include "refusals.h"
 #include "verdicts.h"
 
 namespace tfo {
@@ -47,8 +48,8 @@ std::size_t utf8Length(std::string_view text) {
 // Writes the text as valid UTF-8, each byte that is no part of a character
 // replaced by U+FFFD, and each ASCII character that escape() says needs it
 // passed to write().
-template <class Escape, class Write>
-void putText(RecordText* out, std::string_view text, Escape escape, Write write) {
+template <class Sink, class Escape, class Write>
+void putText(Sink* out, std::string_view text, Escape escape, Write write) {
   std::size_t plain = 0;  // the start of the run not yet written
   std::size_t at = 0;
   auto flushRun = [&] {
@@ -119,7 +120,17 @@ bool needsCare(std::string_view text, bool json) {
   return false;
 }
 
-void putJsonString(RecordText* out, std::string_view text) {
+}  // namespace
+
+// Where a JSON text is built for JsonWriter.
+struct StringSink {
+  std::string* text;
+  void put(std::string_view piece) { text->append(piece); }
+  void put(char c) { text->push_back(c); }
+};
+
+template <class Sink>
+void putJsonText(Sink* out, std::string_view text) {
   out->put('"');
   const auto escape = [](char c) { return jsonEscaped[static_cast<unsigned char>(c)]; };
   putText(out, text, escape, [out](char c) {
@@ -138,6 +149,15 @@ void putJsonString(RecordText* out, std::string_view text) {
   });
   out->put('"');
 }
+
+void putJsonString(RecordText* out, std::string_view text) { putJsonText(out, text); }
+
+void putJsonString(std::string* out, std::string_view text) {
+  StringSink sink{out};
+  putJsonText(&sink, text);
+}
+
+namespace {
 
 // A CSV field: quoted when it holds a comma, a quote, a line end or any
 // other control character; a quote is doubled, a NUL (which CSV readers
@@ -160,89 +180,65 @@ void putNumber(RecordText* out, long number) {
   out->put({digits, static_cast<std::size_t>(end - digits)});
 }
 
-// The fields of a record in their order; text, number, truth value or nothing.
-struct Field {
-  enum Kind : std::uint8_t { text, number, truth, none } kind;
-  std::string_view name;
-  std::string_view textValue;
-  long numberValue;
-};
-
 struct SideFieldsText {
   char acs[8], scs[8];
 };
 
-class RecordFields {
+// The fields of a line's record.
+class RecordFields : public FieldList {
  public:
   RecordFields(const LineRecord& r, bool withTrace) {
-    add(Field::text, "source", r.source);
-    addNumber("line", r.line);
-    add(Field::text, "input", r.input);
-    add(Field::truth, "accepted", r.pair != nullptr ? "true" : "false");
-    add(Field::text, "message", r.message);
-    add(Field::text, "ignored", r.ignored);
+    text("source", r.source);
+    number("line", r.line);
+    text("input", r.input);
+    truth("accepted", r.pair != nullptr);
+    text("message", refusalMessage(r.refusal));
+    text("ignored", r.ignored);
     const TfoConfig* c = r.pair;
     addSide(r, Side::local, c == nullptr ? nullptr : &local_);
     addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
-    if (c != nullptr) {
-      add(Field::text, "verdict", verdictId(r.verdict));
-      add(Field::text, "kind", verdictKindId(verdictKind(r.verdict)));
-      add(Field::text, "text", printedVerdict(r.verdict));
-    } else {
-      for (std::string_view name : {"verdict", "kind", "text"}) add(Field::none, name, {});
-    }
+    textOrNone("verdict", c != nullptr, verdictId(r.verdict));
+    textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
+    textOrNone("text", c != nullptr, verdictText(r.verdict));
     const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
     const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
     const bool wideband = isWideband(kind);
     addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
     addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
     addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
-    if (withTrace) add(c != nullptr ? Field::text : Field::none, "trace", r.trace);
+    textOrNone("refusal", c == nullptr, refusalId(r.refusal));
+    if (withTrace) textOrNone("trace", c != nullptr, r.trace);
   }
-  const Field* begin() const { return fields_.data(); }
-  const Field* end() const { return fields_.data() + count_; }
 
  private:
-  void add(Field::Kind kind, std::string_view name, std::string_view text) {
-    fields_[count_++] = {kind, name, text, 0};
-  }
-  void addNumber(std::string_view name, long number) {
-    fields_[count_++] = {Field::number, name, {}, number};
-  }
-  void addSide(const LineRecord& r, Side side, SideFieldsText* text) {
+  void addSide(const LineRecord& r, Side side, SideFieldsText* setTexts) {
     const bool local = side == Side::local;
     const std::string_view prefix[] = {local ? "l_type" : "d_type", local ? "l_number" : "d_number",
                                        local ? "l_acs" : "d_acs",   local ? "l_scs" : "d_scs",
                                        local ? "l_macs" : "d_macs", local ? "l_om" : "d_om"};
-    if (text == nullptr) {
-      for (std::string_view name : prefix) add(Field::none, name, {});
+    if (setTexts == nullptr) {
+      for (std::string_view name : prefix) none(name);
       return;
     }
     const TfoConfig& c = *r.pair;
     const CodecType type = local ? c.l_Type : c.d_Type;
     const bool wideband = familyOf(type) == Family::amrWb;
-    add(Field::text, prefix[0], codecKeyword(type));
-    std::int32_t number;
-    if (preferredNumber(*r.scanned, side, &number)) {
-      addNumber(prefix[1], number);
+    text(prefix[0], codecKeyword(type));
+    std::int32_t preferred;
+    if (preferredNumber(*r.scanned, side, &preferred)) {
+      number(prefix[1], preferred);
     } else {
-      add(Field::none, prefix[1], {});
+      none(prefix[1]);
     }
-    add(Field::text, prefix[2], modeSetText(local ? c.l_ACS : c.d_ACS, wideband, &text->acs));
-    add(Field::text, prefix[3], modeSetText(local ? c.l_SCS : c.d_SCS, wideband, &text->scs));
-    addNumber(prefix[4], local ? c.l_MACS : c.d_MACS);
-    add(Field::text, prefix[5], (local ? c.l_OM : c.d_OM) != 0 ? "y" : "n");
+    text(prefix[2], modeSetText(local ? c.l_ACS : c.d_ACS, wideband, &setTexts->acs));
+    text(prefix[3], modeSetText(local ? c.l_SCS : c.d_SCS, wideband, &setTexts->scs));
+    number(prefix[4], local ? c.l_MACS : c.d_MACS);
+    text(prefix[5], (local ? c.l_OM : c.d_OM) != 0 ? "y" : "n");
   }
-  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&text)[8]) {
-    if (has) {
-      add(Field::text, name, modeSetText(set, wideband, &text));
-    } else {
-      add(Field::none, name, {});
-    }
+  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]) {
+    textOrNone(name, has, has ? modeSetText(set, wideband, &setText) : std::string_view());
   }
 
-  std::array<Field, 32> fields_;
-  std::size_t count_ = 0;
   SideFieldsText local_, distant_;
   char sets_[3][8];
 };
@@ -318,17 +314,17 @@ void RecordWriter::end() {
   first_ = true;
 }
 
-void writeCsvHeader(bool withTrace) {
-  const LineRecord empty{{}, 0, {}, {}, {}, nullptr, nullptr, Verdict::notPossible, {}};
-  RecordWriter out(OutputFormat::csv);
-  for (const Field& field : RecordFields(empty, withTrace)) out.column(field.name);
+void writeHeader(Output& output, RecordFormat format, const FieldList& fields) {
+  if (format != RecordFormat::csv) return;
+  RecordWriter out(format, output);
+  for (const Field& field : fields) out.column(field.name);
   out.end();
 }
 
-void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace) {
-  RecordWriter out(format);
+void writeFields(Output& output, RecordFormat format, const FieldList& fields) {
+  RecordWriter out(format, output);
   out.begin();
-  for (const Field& field : RecordFields(record, withTrace)) {
+  for (const Field& field : fields) {
     switch (field.kind) {
       case Field::text: out.text(field.name, field.textValue); break;
       case Field::number: out.number(field.name, field.numberValue); break;
@@ -337,6 +333,80 @@ void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace) 
     }
   }
   out.end();
+}
+
+void writeCsvHeader(Output& output, bool withTrace) {
+  const LineRecord empty{{}, 0, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible, {}};
+  writeHeader(output, RecordFormat::csv, RecordFields(empty, withTrace));
+}
+
+void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace) {
+  writeFields(output, format, RecordFields(record, withTrace));
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+  separate();
+  putJsonString(out_, name);
+  out_->push_back(':');
+  first_ = true;  // the value follows without a comma
+  return *this;
+}
+
+void JsonWriter::separate() {
+  if (!first_) out_->push_back(',');
+  first_ = false;
+}
+
+JsonWriter& JsonWriter::string(std::string_view text) {
+  separate();
+  putJsonString(out_, text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::number(long value) {
+  separate();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out_->append(digits, end);
+  return *this;
+}
+
+JsonWriter& JsonWriter::boolean(bool value) {
+  separate();
+  out_->append(value ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+  separate();
+  out_->append("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::beginObject() {
+  separate();
+  out_->push_back('{');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::endObject() {
+  out_->push_back('}');
+  first_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::beginArray() {
+  separate();
+  out_->push_back('[');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::endArray() {
+  out_->push_back(']');
+  first_ = false;
+  return *this;
 }
 
 }  // namespace tfo

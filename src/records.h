@@ -3,6 +3,7 @@
 // refusal, as CSV (RFC 4180, with a header row) or as JSON Lines.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,17 +16,16 @@
 
 namespace tfo {
 
-enum class OutputFormat : std::uint8_t { text, csv, json };
-
 // A record is built here and handed to the writer whole: its pieces are
 // short, and copying them here costs less than a call of the writer each.
 class RecordText {
  public:
+  explicit RecordText(Output& output) : output_(output) {}
   // Many short pieces for every record: always inlined.
   [[gnu::always_inline]] void put(std::string_view text) {
     if (text.size() > sizeof text_ / 4) {  // a trace: straight to the writer
       flush();
-      writeOut(text);
+      output_.write(text);
       return;
     }
     if (text.size() > room()) flush();
@@ -38,12 +38,13 @@ class RecordText {
     text_[size_++] = c;
   }
   void flush() {
-    writeOut({text_, size_});
+    output_.write({text_, size_});
     size_ = 0;
   }
 
  private:
   std::size_t room() const { return sizeof text_ - size_; }
+  Output& output_;
   char text_[8192];
   std::size_t size_ = 0;
 };
@@ -53,8 +54,8 @@ class RecordText {
 // as the format needs.
 class RecordWriter {
  public:
-  explicit RecordWriter(OutputFormat format)
-      : json_(format == OutputFormat::json), csv_(format == OutputFormat::csv) {}
+  RecordWriter(RecordFormat format, Output& output)
+      : json_(format == RecordFormat::json), csv_(format == RecordFormat::csv), out_(output) {}
   // The CSV header row; nothing for the other formats.
   void header(std::initializer_list<std::string_view> names);
   void column(std::string_view name);  // one name of the header row, in turn
@@ -74,12 +75,49 @@ class RecordWriter {
   RecordText out_;
 };
 
+// One field of a record: a text, a number, a truth value, or nothing (null
+// in JSON, an empty field in CSV).
+struct Field {
+  enum Kind : std::uint8_t { text, number, truth, none } kind;
+  std::string_view name;
+  std::string_view textValue;  // for text; "true" or "false" for truth
+  long numberValue;
+};
+
+// The fields of one record in their order, added in turn. Every kind of
+// record is such a list, so that its CSV header and its rows come from the
+// same names.
+class FieldList {
+ public:
+  void text(std::string_view name, std::string_view value) { add({Field::text, name, value, 0}); }
+  void number(std::string_view name, long value) { add({Field::number, name, {}, value}); }
+  void truth(std::string_view name, bool value) {
+    add({Field::truth, name, value ? "true" : "false", 0});
+  }
+  void none(std::string_view name) { add({Field::none, name, {}, 0}); }
+  void textOrNone(std::string_view name, bool has, std::string_view value) {
+    add({has ? Field::text : Field::none, name, value, 0});
+  }
+  const Field* begin() const { return fields_.data(); }
+  const Field* end() const { return fields_.data() + count_; }
+
+ private:
+  void add(const Field& field) { fields_[count_++] = field; }
+  std::array<Field, 32> fields_;
+  std::size_t count_ = 0;
+};
+
+// The CSV header row of records with these fields (nothing for JSON).
+void writeHeader(Output& output, RecordFormat format, const FieldList& fields);
+// One record of the fields, on one line of standard output.
+void writeFields(Output& output, RecordFormat format, const FieldList& fields);
+
 // What one record says.
 struct LineRecord {
   std::string_view source;   // the file name, "<stdin>" for standard input
   long line;                 // its number within the source
   std::string_view input;    // the line as read, without its line end
-  std::string_view message;  // the refusal, bells and line end left out; empty when accepted
+  Refusal refusal;           // why the line was refused; none when accepted
   std::string_view ignored;  // words after the items of the line's format
   const ScannedLine* scanned;
   const TfoConfig* pair;  // the decided pair, for an accepted line; else null
@@ -88,9 +126,13 @@ struct LineRecord {
 };
 
 // The header row of the CSV records; with the trace column for tfo-explain.
-void writeCsvHeader(bool withTrace);
+void writeCsvHeader(Output& output, bool withTrace);
 // One record, on one line of standard output.
-void writeRecord(OutputFormat format, const LineRecord& record, bool withTrace);
+void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace);
+
+// A JSON string: quoted, escaped and made valid UTF-8 as the records' are.
+void putJsonString(RecordText* out, std::string_view text);
+void putJsonString(std::string* out, std::string_view text);
 
 // A mode set in the input's notation, highest mode first: eight characters
 // for AMR sets, five for AMR-WB sets.

@@ -16,26 +16,24 @@ namespace tfo {
 struct SuggestedLine {
   std::string_view source;
   long line;
-  std::string_view input;    // without its line end
-  std::string_view message;  // the refusal, without bells and line end
-  const TfoConfig* pair;     // null for a refused line
+  std::string_view input;  // without its line end
+  Refusal refusal;         // why it was refused; none for an accepted line
+  const TfoConfig* pair;   // null for a refused line
   std::array<SideForm, 2> forms;
 };
 
 struct SuggestionSettings {
-  OutputFormat format;
+  RecordFormat format;
   SearchSides sides;
   std::size_t limit;
   bool explain;  // how the first suggestion's verdict comes about
 };
 
-// Why a search found nothing to suggest, in words; empty when it found some.
-std::string suggestionNote(const Suggestions& found);
-
 // The CSV header row of the suggestion records.
-void writeSuggestionHeader(const SuggestionSettings& settings);
+void writeSuggestionHeader(Output& output, const SuggestionSettings& settings);
 // The search for an accepted line and what it found; for a refused line in
 // the record formats, its record.
-void writeSuggestions(const SuggestionSettings& settings, const SuggestedLine& line);
+void writeSuggestions(Output& output, const SuggestionSettings& settings,
+                      const SuggestedLine& line);
 
 }  // namespace tfo

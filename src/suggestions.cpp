@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "explicit_config.h"
+#include "names.h"
 #include "presets.h"
 #include "records.h"
 #include "sides.h"
@@ -167,13 +168,11 @@ std::string describe(const SideCandidate& local, const SideCandidate& distant,
 
 // Why the forms cannot be those of a line that gives the pair; empty when they can.
 std::string_view formFault(const TfoConfig& pair, const std::array<SideForm, 2>& forms) {
-  constexpr std::string_view faults[4][2] = {
+  constexpr std::string_view faults[3][2] = {
       {"local preferred number does not give the local side",
        "distant preferred number does not give the distant side"},
       {"local AMR-WB side is not given by a preferred number",
        "distant AMR-WB side is not given by a preferred number"},
-      {"local explicit side is one that no line gives (MACS, modes of its type)",
-       "distant explicit side is one that no line gives (MACS, modes of its type)"},
       {"no line gives an explicit local side beside an AMR-WB distant side", {}},
   };
   for (const Side side : {Side::local, Side::distant}) {
@@ -185,15 +184,18 @@ std::string_view formFault(const TfoConfig& pair, const std::array<SideForm, 2>&
       return faults[0][s];
     if (forms[s].preferred) continue;
     if (familyOf(type) == Family::amrWb) return faults[1][s];
-    const SideConfig given = configOf(pair, side);
-    if (familyOf(type) == Family::amr &&
-        (given.macs > largestMacs(type) || std::popcount(given.acs) > given.macs ||
-         (given.scs & ~allowedModes(type)) != 0))
-      return faults[2][s];
   }
-  if (!forms[0].preferred && familyOf(pair.d_Type) == Family::amrWb) return faults[3][0];
+  if (!forms[0].preferred && familyOf(pair.d_Type) == Family::amrWb) return faults[2][0];
   return {};
 }
+
+constexpr std::string_view immediateNote = "TFO is immediate already: nothing to change";
+constexpr std::string_view noTfoNote = "no configuration within the equipment's sets gives TFO: ";
+constexpr std::string_view noBetterNote =
+    "no configuration within the equipment's sets gives a better verdict: ";
+
+void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchSides sides,
+            std::size_t limit, std::uint8_t ownKind, Suggestions* found);
 
 TfoConfig withSides(TfoConfig pair, const SideConfig& local, const SideConfig& distant) {
   store(fieldsOf(&pair, Side::local), local);
@@ -213,8 +215,23 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
   if (found.error.empty()) found.error = formFault(pair, forms);
   if (!found.error.empty()) return found;
   found.pairClass = pairClassWords(pair.l_Type, pair.d_Type);
-  const auto ownKind = static_cast<std::uint8_t>(verdictKind(own.verdict));
-  if (ownKind == static_cast<std::uint8_t>(VerdictKind::immediate) || limit == 0) return found;
+  const VerdictKind ownKind = verdictKind(*own.verdict);
+  search(pair, forms, sides, limit, static_cast<std::uint8_t>(ownKind), &found);
+  if (ownKind == VerdictKind::immediate) {
+    found.note = immediateNote;
+  } else if (found.suggestions.empty()) {
+    found.note = std::string(ownKind == VerdictKind::notPossible ? noTfoNote : noBetterNote) +
+                 found.pairClass;
+  }
+  return found;
+}
+
+namespace {
+
+void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchSides sides,
+            std::size_t limit, std::uint8_t ownKind, Suggestions* out) {
+  Suggestions& found = *out;
+  if (ownKind == static_cast<std::uint8_t>(VerdictKind::immediate) || limit == 0) return;
 
   const SideConfig givenLocal = configOf(pair, Side::local);
   const SideConfig givenDistant = configOf(pair, Side::distant);
@@ -229,7 +246,8 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
   for (std::size_t l = 0; l < local.size(); ++l) {
     for (std::size_t d = l == 0 ? 1 : 0; d < distant.size(); ++d) {
       TfoConfig changed = withSides(pair, local[l].config, distant[d].config);
-      const Verdict verdict = decideTfo(&changed);
+      DecisionNotes notes;  // no side the search makes reaches a point or a failure
+      const Verdict verdict = decideTfo(notes, &changed);
       ++found.searched;
       const auto kind = static_cast<std::uint8_t>(verdictKind(verdict));
       if (kind >= ownKind) continue;
@@ -265,7 +283,8 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
     s.line = consoleLine(s.pair, &s.forms);
     s.changed = describe(l, d, pair, forms);
   }
-  return found;
 }
+
+}  // namespace
 
 }  // namespace tfo

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "names.h"
-#include "output.h"
 #include "pair_classes.h"
 
 namespace tfo {
@@ -120,7 +119,8 @@ char* appendRows(char* at, const RowName<NameWidth> (&names)[Rows],
   return at;
 }
 
-// The table written from at on: its end, or at itself for a pair without one.
+}  // namespace
+
 char* writeTable(const TfoConfig* c, char* at) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
   const bool wideband = isWideband(kind);
@@ -141,22 +141,8 @@ char* writeTable(const TfoConfig* c, char* at) {
   return wideband ? appendRows(at, wbRowNames, columns) : appendRows(at, amrRowNames, columns);
 }
 
-// The longest table: two names of twelve, two MACS of eleven, the longer OM
-// line, and eight rows, and the byte that the last row's copy writes beyond.
-constexpr std::size_t largestTable = 2 + 12 + 4 + 12 + 8 + 11 + 11 + 11 + 64 + 8 * 19 + 1;
-static_assert(largestTable <= sizeof(TableText::data));
-
-}  // namespace
-
-bool formatTable(const TfoConfig* c, TableText* table) {
-  char* const start = table->data.data();
-  table->size = static_cast<std::size_t>(writeTable(c, start) - start);
-  return table->size != 0;
-}
-
-int printData(TfoConfig* config) {
-  commitOut(writeTable(config, reserveOut(largestTable)));
-  return 0;
+std::size_t formatTable(const TfoConfig* c, char* into) {
+  return static_cast<std::size_t>(writeTable(c, into) - into);
 }
 
 }  // namespace tfo

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstddef>
 
-#include "output.h"
-
 namespace tfo {
 
 namespace {
@@ -80,10 +78,5 @@ constexpr auto bannerBlock = paddedBlock<75>(bannerLines);
 
 const std::string_view helpText = asText(helpBlock);
 const std::string_view bannerText = asText(bannerBlock);
-
-int helptext() {
-  writeOut(helpText);
-  return 1;
-}
 
 }  // namespace tfo

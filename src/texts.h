@@ -19,7 +19,4 @@ inline constexpr std::string_view promptText =
     " \nYour input, please; (e=exit h=help ;=comment):\n\n";
 inline constexpr std::string_view exitAcknowledged = " OK exit now\n";
 
-// Prints the help text; always 1.
-int helptext();
-
 }  // namespace tfo

@@ -8,7 +8,6 @@
 
 #include "mode_sets.h"
 #include "oacs.h"
-#include "output.h"
 #include "pair_classes.h"
 #include "trace_words.h"
 #include "verdicts.h"
@@ -23,24 +22,24 @@ namespace {
 constexpr ModeSet singleModePreference[] = {mode6_70, mode7_40, mode5_90, mode5_15,
                                             mode4_75, mode7_95, mode10_2, mode12_2};
 
-Verdict decideAdaptiveWb(TfoConfig* c) {
+Verdict decideAdaptiveWb(DecisionNotes& n, TfoConfig* c) {
   c->iACS = c->l_ACS & c->d_ACS;
   c->cSCS = c->l_SCS & c->d_SCS;
-  if (tracing()) traceAdaptiveWbSets(c);
-  if (!test(Check::wbHighModes, c->iACS > wbModes6_60to12_65, c)) {
-    if (test(Check::wbNeither, c->l_OM == 0 && c->d_OM == 0, c)) {
+  if (n.tracing()) traceAdaptiveWbSets(*n.trace, c);
+  if (!test(n, Check::wbHighModes, c->iACS > wbModes6_60to12_65, c)) {
+    if (test(n, Check::wbNeither, c->l_OM == 0 && c->d_OM == 0, c)) {
       c->oACS = wbModes6_60to12_65;
       return Verdict::wbNoModification;
     }
-    if (test(Check::wbLocalOnly, c->l_OM == 1 && c->d_OM == 0, c)) {
+    if (test(n, Check::wbLocalOnly, c->l_OM == 1 && c->d_OM == 0, c)) {
       c->oACS = c->d_ACS;
       return Verdict::wbModifyLocal;
     }
-    if (test(Check::wbDistantOnly, c->l_OM == 0 && c->d_OM == 1, c)) {
+    if (test(n, Check::wbDistantOnly, c->l_OM == 0 && c->d_OM == 1, c)) {
       c->oACS = c->l_ACS;
       return Verdict::wbModifyDistant;
     }
-    if (test(Check::wbBothTakeOver,
+    if (test(n, Check::wbBothTakeOver,
              c->l_OM == 1 && c->d_OM == 1 && c->cSCS == wbAllModes && c->l_ACS != c->d_ACS, c)) {
       // The side with the smaller ACS takes over the other side's ACS.
       c->oACS = std::max(c->l_ACS, c->d_ACS);
@@ -48,25 +47,25 @@ Verdict decideAdaptiveWb(TfoConfig* c) {
     }
   }
   // Common modes above 12.65, or both sides adaptive with nothing to change.
-  if (tracing()) traceNothingToModify(c->iACS);
+  if (n.tracing()) traceNothingToModify(*n.trace, c->iACS);
   c->oACS = c->iACS;
   return Verdict::wbNoModification;
 }
 
-Verdict decideAmr(TfoConfig* c) {
-  determine_IACS(c);
-  determine_OACS(c);
-  if (tracing()) traceTestsHeading();
-  if (test(Check::amrSameAcs, c->l_ACS == c->d_ACS, c)) return Verdict::amrSameAcs;
-  const std::size_t matching = testHeading(Check::amrFrHrMatching, c);
-  if (testOutcome(matching, FR_HR_matching(c))) return Verdict::amrFrHrMatching;
-  const std::size_t rejected = testHeading(Check::amrNotAcceptable, c);
-  if (testOutcome(rejected, c->oACS == 0 || !acceptable(c, c->oACS))) {
+Verdict decideAmr(DecisionNotes& n, TfoConfig* c) {
+  determine_IACS(n, c);
+  determine_OACS(n, c);
+  if (n.tracing()) traceTestsHeading(*n.trace);
+  if (test(n, Check::amrSameAcs, c->l_ACS == c->d_ACS, c)) return Verdict::amrSameAcs;
+  const std::size_t matching = testHeading(n, Check::amrFrHrMatching, c);
+  if (testOutcome(n, matching, FR_HR_matching(n, c))) return Verdict::amrFrHrMatching;
+  const std::size_t rejected = testHeading(n, Check::amrNotAcceptable, c);
+  if (testOutcome(n, rejected, c->oACS == 0 || !acceptable(n, c, c->oACS))) {
     return c->l_OM == 1 || c->d_OM == 1 ? Verdict::amrMismatchResolution
                                         : Verdict::amrVariousReasons;
   }
-  if (test(Check::amrSameSets, c->iACS == c->oACS, c)) return Verdict::amrImmediate;
-  if (test(Check::amrLowerPart, contiguous_subset(c->iACS, c->oACS) != 0, c))
+  if (test(n, Check::amrSameSets, c->iACS == c->oACS, c)) return Verdict::amrImmediate;
+  if (test(n, Check::amrLowerPart, contiguous_subset(c->iACS, c->oACS) != 0, c))
     return Verdict::amrThenOptimisation;
   return Verdict::amrAfterChange;
 }
@@ -84,46 +83,47 @@ constexpr Adaptation adaptations[2] = {
      Verdict::umtsLocalHasModes, Verdict::umtsDistantAdapts, Verdict::umtsDistantFindsNoMode},
 };
 
-Verdict oneSideAdapts(TfoConfig* c, Side adapting) {
+Verdict oneSideAdapts(DecisionNotes& n, TfoConfig* c, Side adapting) {
   const Adaptation& way = adaptations[static_cast<int>(adapting)];
   const bool local = adapting == Side::local;
   const ModeSet otherAcs = local ? c->d_ACS : c->l_ACS;
-  if (!test(way.otherSingle, nModes(otherAcs) == 1, c)) return way.otherHasModes;
+  if (!test(n, way.otherSingle, nModes(otherAcs) == 1, c)) return way.otherHasModes;
   c->iACS = otherAcs & (local ? c->l_SCS : c->d_SCS);
-  return test(way.supports, nModes(c->iACS) == 1, c) ? way.adapts : way.findsNoMode;
+  return test(n, way.supports, nModes(c->iACS) == 1, c) ? way.adapts : way.findsNoMode;
 }
 
-Verdict decideUmtsAmr(TfoConfig* c) {
-  determine_IACS(c);
-  determine_OACS(c);
+Verdict decideUmtsAmr(DecisionNotes& n, TfoConfig* c) {
+  determine_IACS(n, c);
+  determine_OACS(n, c);
   c->iACS = c->l_ACS & c->d_ACS;
-  if (tracing()) traceSingleModeRule(c->iACS);
-  if (test(Check::umtsSameSingleMode, nModes(c->iACS) == 1 && c->l_ACS == c->d_ACS, c))
+  if (n.tracing()) traceSingleModeRule(*n.trace, c->iACS);
+  if (test(n, Check::umtsSameSingleMode, nModes(c->iACS) == 1 && c->l_ACS == c->d_ACS, c))
     return Verdict::umtsOneCommonMode;
-  if (test(Check::umtsNeither, c->l_OM == 0 && c->d_OM == 0, c)) return Verdict::umtsNoSideCanAdapt;
-  if (test(Check::umtsLocalOnly, c->l_OM == 1 && c->d_OM == 0, c))
-    return oneSideAdapts(c, Side::local);
-  if (test(Check::umtsDistantOnly, c->l_OM == 0 && c->d_OM == 1, c))
-    return oneSideAdapts(c, Side::distant);
+  if (test(n, Check::umtsNeither, c->l_OM == 0 && c->d_OM == 0, c))
+    return Verdict::umtsNoSideCanAdapt;
+  if (test(n, Check::umtsLocalOnly, c->l_OM == 1 && c->d_OM == 0, c))
+    return oneSideAdapts(n, c, Side::local);
+  if (test(n, Check::umtsDistantOnly, c->l_OM == 0 && c->d_OM == 1, c))
+    return oneSideAdapts(n, c, Side::distant);
   c->cSCS = c->l_SCS & c->d_SCS;
-  if (tracing()) traceBothAdaptChoice(c->cSCS);
+  if (n.tracing()) traceBothAdaptChoice(*n.trace, c->cSCS);
   for (ModeSet mode : singleModePreference) {
     c->oACS = c->cSCS & mode;
     if (c->oACS != 0) break;
   }
-  if (tracing()) traceSingleModeChosen(c->oACS);
+  if (n.tracing()) traceSingleModeChosen(*n.trace, c->oACS);
   return c->oACS != 0 ? Verdict::umtsBothAdaptFound : Verdict::umtsBothAdaptNone;
 }
 
-Verdict decidePairClass(TfoConfig* c, PairClass kind) {
+Verdict decidePairClass(DecisionNotes& n, TfoConfig* c, PairClass kind) {
   switch (kind) {
     case PairClass::fixedWb:
       c->iACS = c->oACS = c->cSCS = wbModes6_60to12_65;
-      if (tracing()) traceFixedWb();
+      if (n.tracing()) traceFixedWb(*n.trace);
       return Verdict::wbNoModification;
-    case PairClass::adaptiveWb: return decideAdaptiveWb(c);
-    case PairClass::amr: return decideAmr(c);
-    case PairClass::umtsAmr: return decideUmtsAmr(c);
+    case PairClass::adaptiveWb: return decideAdaptiveWb(n, c);
+    case PairClass::amr: return decideAmr(n, c);
+    case PairClass::umtsAmr: return decideUmtsAmr(n, c);
     case PairClass::equalGsm: return Verdict::gsmImmediate;
     case PairClass::other: break;
   }
@@ -132,18 +132,12 @@ Verdict decidePairClass(TfoConfig* c, PairClass kind) {
 
 }  // namespace
 
-Verdict decideTfo(TfoConfig* c) {
+Verdict decideTfo(DecisionNotes& n, TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  if (tracing()) tracePairClass(c);
-  const Verdict verdict = decidePairClass(c, kind);
-  if (tracing()) traceVerdict(verdict);
+  if (n.tracing()) tracePairClass(*n.trace, c);
+  const Verdict verdict = decidePairClass(n, c, kind);
+  if (n.tracing()) traceVerdict(*n.trace, verdict);
   return verdict;
-}
-
-int tfo_decision_main(TfoConfig* config) {
-  const PairClass kind = pairClass(config->l_Type, config->d_Type);
-  writeOut(printedVerdict(decideTfo(config)));
-  return isWideband(kind) ? 1 : 0;
 }
 
 // ---- Immediate and optimised sets ------------------------------------------
@@ -164,93 +158,99 @@ int contiguous_subset(ModeSet candidate, ModeSet reference) {
   return isLowerPart(candidate, reference) ? 1 : 0;
 }
 
-ModeSet contiguous_subset_selection(ModeSet candidate, int localFlag, int distantFlag,
-                                    ModeSet localSet, ModeSet distantSet, int limit) {
+ModeSet contiguous_subset_selection(DecisionNotes& n, ModeSet candidate, int localFlag,
+                                    int distantFlag, ModeSet localSet, ModeSet distantSet,
+                                    int limit) {
   for (unsigned mask = mode12_2; mask != 0; mask >>= 1) {
     const bool lowerOfLocal = localFlag != 0 || isLowerPart(candidate, localSet);
     const bool lowerOfBoth =
         lowerOfLocal && (distantFlag != 0 || isLowerPart(candidate, distantSet));
     if (lowerOfBoth && nModes(candidate) <= limit) break;
-    if (tracing() && (candidate & mask) != 0)
-      traceRemoval(candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet, limit);
+    if (n.tracing() && (candidate & mask) != 0)
+      traceRemoval(*n.trace, candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet,
+                   limit);
     candidate = static_cast<ModeSet>(candidate & ~mask);
   }
   return candidate;
 }
 
-int determine_IACS(TfoConfig* c) {
+int determine_IACS(DecisionNotes& n, TfoConfig* c) {
   c->cSCS = c->l_SCS & c->d_SCS;
   c->cMACS = std::min(c->l_MACS, c->d_MACS);
   const ModeSet common = c->l_ACS & c->d_ACS;
-  if (tracing()) traceImmediateCut(c, common);
-  c->iACS = contiguous_subset_selection(common, 0, 0, c->l_ACS, c->d_ACS, c->cMACS);
-  if (tracing()) traceResult("iACS", c->iACS);
+  if (n.tracing()) traceImmediateCut(*n.trace, c, common);
+  c->iACS = contiguous_subset_selection(n, common, 0, 0, c->l_ACS, c->d_ACS, c->cMACS);
+  if (n.tracing()) traceResult(*n.trace, "iACS", c->iACS);
   return 0;
 }
 
-int determine_OACS(TfoConfig* c) {
+int determine_OACS(DecisionNotes& n, TfoConfig* c) {
   if (c->l_OM == 0 && c->d_OM == 0) {
-    calc_OACS_case1(c);
+    calc_OACS_case1(n, c);
   } else if (c->l_OM != 0 && c->d_OM != 0) {
     const int rate = rateKind(c->l_Type, c->d_Type);
-    if (tracing()) traceBothSidesWay(c, rate);
-    c->oACS = calc_OACS(c->cSCS, c->cMACS, rate);
+    if (n.tracing()) traceBothSidesWay(*n.trace, c, rate);
+    c->oACS = calc_OACS(n, c->cSCS, c->cMACS, rate);
   } else {
-    calc_OACS_case2(c);
+    calc_OACS_case2(n, c);
   }
-  if (tracing()) traceResult("oACS", c->oACS);
+  if (n.tracing()) traceResult(*n.trace, "oACS", c->oACS);
   return 0;
 }
 
-int calc_OACS_case1(TfoConfig* c) {
+int calc_OACS_case1(DecisionNotes& n, TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
   const bool lowerOfBoth =
       contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
-  if (tracing()) traceNeitherSideWay(common, lowerOfBoth);
+  if (n.tracing()) traceNeitherSideWay(*n.trace, common, lowerOfBoth);
   if (lowerOfBoth) {
     c->oACS = common;
   } else {
-    c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
+    c->oACS =
+        contiguous_subset_selection(n, common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
   }
   return 0;
 }
 
-int calc_OACS_case2(TfoConfig* c) {
+int calc_OACS_case2(DecisionNotes& n, TfoConfig* c) {
   const bool localAdapts = c->l_OM == 1 && c->d_OM == 0;
-  if (!localAdapts && !(c->l_OM == 0 && c->d_OM == 1))
-    failInternally("ERROR in calc_OACS_case2()\n");
+  if (!localAdapts && !(c->l_OM == 0 && c->d_OM == 1)) {
+    n.failure = "ERROR in calc_OACS_case2()\n";
+    return 0;
+  }
   // The side that may be modified takes what its SCS supports of the other's ACS.
   const ModeSet fixedAcs = localAdapts ? c->d_ACS : c->l_ACS;
   const ModeSet supported = localAdapts ? c->l_SCS : c->d_SCS;
   const ModeSet common = supported & fixedAcs;
   const bool passes = contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS;
-  if (tracing()) traceOneSideWay(localAdapts, fixedAcs, supported, common, passes);
+  if (n.tracing()) traceOneSideWay(*n.trace, localAdapts, fixedAcs, supported, common, passes);
   if (passes) {
     c->oACS = common;
   } else {
-    c->oACS = contiguous_subset_selection(common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
+    c->oACS =
+        contiguous_subset_selection(n, common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
   }
   return 0;
 }
 
 // ---- Acceptability ---------------------------------------------------------
 
-int acceptable(TfoConfig* c, ModeSet candidate) {
-  return lowModeRule(c->l_ACS, c->d_ACS, candidate, rateKind(c->l_Type, c->d_Type)) &&
-                 highModeRule(c->l_ACS, c->d_ACS, candidate)
+int acceptable(DecisionNotes& n, TfoConfig* c, ModeSet candidate) {
+  return lowModeRule(n, c->l_ACS, c->d_ACS, candidate, rateKind(c->l_Type, c->d_Type)) &&
+                 highModeRule(n, c->l_ACS, c->d_ACS, candidate)
              ? 1
              : 0;
 }
 
-int FR_HR_matching(TfoConfig* c) {
+int FR_HR_matching(DecisionNotes& n, TfoConfig* c) {
   auto pairsWithHr = [](CodecType t) { return t == FR_AMR || t == OHR_AMR || t == UMTS_AMR_2; };
   const bool frHrPair = (c->d_Type == HR_AMR && pairsWithHr(c->l_Type)) ||
                         (c->l_Type == HR_AMR && pairsWithHr(c->d_Type));
   if (!frHrPair || c->iACS == 0) {
-    if (tracing()) traceNoFrHrMatching(c, frHrPair);
+    if (n.tracing()) traceNoFrHrMatching(*n.trace, c, frHrPair);
     return 0;
   }
-  return acceptable(c, c->iACS);
+  return acceptable(n, c, c->iACS);
 }
 
 }  // namespace tfo

@@ -1,39 +1,37 @@
 // SPDX-License-Identifier: Apache-2.0
-// Recording a decision's steps: the scope that switches recording on, the
-// test whether it is on, and the words in which steps name sets and modes.
+// What a decision notes beside its verdict: the steps it records when it is
+// traced, the messages of the rules' unreachable points, and an internal
+// consistency failure. The decision is handed its notes; nothing is global.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tfo/tfo.h"
 
 namespace tfo {
 
-// The trace being recorded on this thread, or none.
-extern constinit thread_local DecisionTrace* activeTrace;
-inline bool tracing() { return activeTrace != nullptr; }
+struct DecisionNotes {
+  DecisionTrace* trace = nullptr;  // the steps are recorded here, when given
+  // The point messages of the selection sequences, in the order they came:
+  // the console prints them. No pair the input can give reaches one.
+  std::array<std::uint8_t, 16> points;  // their numbers, 1 to 6
+  std::size_t pointCount = 0;
+  // A check that can only fail on an internal fault: the decision is void,
+  // and the console ends the run with this message.
+  std::string_view failure;
 
-// Records one step; only while tracing().
-void traceStep(TraceKind kind, int depth, std::string text, ModeSet set = 0, bool held = false);
-
-// Decisions made while it lives are recorded in the trace.
-class TraceScope {
- public:
-  explicit TraceScope(DecisionTrace* trace);
-  ~TraceScope();
-  TraceScope(const TraceScope&) = delete;
-  TraceScope& operator=(const TraceScope&) = delete;
-
- private:
-  DecisionTrace* previous_;
+  bool tracing() const { return trace != nullptr; }
+  void point(std::uint8_t number) {
+    if (pointCount < points.size()) points[pointCount++] = number;
+  }
 };
 
-// A set as "{12.2, 7.40}", one mode by its name ("none" for no mode), a
-// codec type by its keyword.
-std::string modeList(ModeSet set, bool wideband = false);
-// The same without the braces: "12.2, 7.40".
-std::string modeNames(ModeSet set, bool wideband = false);
-std::string modeOf(ModeSet mode, bool wideband = false);
-std::string typeName(CodecType type);
+// Records one step.
+void traceStep(DecisionTrace& trace, TraceKind kind, int depth, std::string text, ModeSet set = 0,
+               bool held = false);
 
 }  // namespace tfo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mode_sets.h"
+#include "names.h"
 #include "trace.h"
 #include "verdicts.h"
 
@@ -94,17 +95,18 @@ std::string sides(const TfoConfig* c) {
 
 }  // namespace
 
-void traceTest(Check check, bool outcome, const TfoConfig* c) {
-  traceStep(TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0, outcome);
+void traceTest(DecisionTrace& trace, Check check, bool outcome, const TfoConfig* c) {
+  traceStep(trace, TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0,
+            outcome);
 }
 
-std::size_t traceTestHeading(Check check, const TfoConfig* c) {
-  traceStep(TraceKind::test, 1, checkLine(check, c) + "?");
-  return activeTrace->steps.size() - 1;
+std::size_t traceTestHeading(DecisionTrace& trace, Check check, const TfoConfig* c) {
+  traceStep(trace, TraceKind::test, 1, checkLine(check, c) + "?");
+  return trace.steps.size() - 1;
 }
 
-void traceTestOutcome(std::size_t heading, bool outcome) {
-  TraceStep& step = activeTrace->steps[heading];
+void traceTestOutcome(DecisionTrace& trace, std::size_t heading, bool outcome) {
+  TraceStep& step = trace.steps[heading];
   step.text += outcome ? " yes" : " no";
   step.held = outcome;
 }
@@ -115,74 +117,77 @@ std::string pairClassWords(CodecType local, CodecType distant) {
          std::string(classReason(local, distant, kind)) + ")";
 }
 
-void tracePairClass(const TfoConfig* c) {
-  traceStep(TraceKind::pairClass, 0,
+void tracePairClass(DecisionTrace& trace, const TfoConfig* c) {
+  traceStep(trace, TraceKind::pairClass, 0,
             "pair: " + sides(c) + ", " + pairClassWords(c->l_Type, c->d_Type));
 }
 
-void traceVerdict(Verdict verdict) {
-  traceStep(TraceKind::verdict, 0, "verdict: " + verdictLine(verdict));
+void traceVerdict(DecisionTrace& trace, Verdict verdict) {
+  traceStep(trace, TraceKind::verdict, 0, "verdict: " + verdictLine(verdict));
 }
 
-void traceTestsHeading() { traceStep(TraceKind::test, 0, "verdict tests:"); }
+void traceTestsHeading(DecisionTrace& trace) {
+  traceStep(trace, TraceKind::test, 0, "verdict tests:");
+}
 
-void traceFixedWb() {
-  traceStep(TraceKind::sets, 0,
+void traceFixedWb(DecisionTrace& trace) {
+  traceStep(trace, TraceKind::sets, 0,
             "iACS, oACS and cSCS = {12.65, 8.85, 6.60}, whatever the sides hold",
             wbModes6_60to12_65);
 }
 
-void traceAdaptiveWbSets(const TfoConfig* c) {
+void traceAdaptiveWbSets(DecisionTrace& trace, const TfoConfig* c) {
   constexpr bool wb = true;
-  traceStep(TraceKind::sets, 0, "iACS = local ACS AND distant ACS = " + modeList(c->iACS, wb),
-            c->iACS);
-  traceStep(TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS, wb),
-            c->cSCS);
-  traceTestsHeading();
+  traceStep(trace, TraceKind::sets, 0,
+            "iACS = local ACS AND distant ACS = " + modeList(c->iACS, wb), c->iACS);
+  traceStep(trace, TraceKind::sets, 0,
+            "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS, wb), c->cSCS);
+  traceTestsHeading(trace);
 }
 
-void traceNothingToModify(ModeSet iACS) {
-  traceStep(TraceKind::sets, 1, "nothing to modify: oACS = iACS", iACS);
+void traceNothingToModify(DecisionTrace& trace, ModeSet iACS) {
+  traceStep(trace, TraceKind::sets, 1, "nothing to modify: oACS = iACS", iACS);
 }
 
-void traceSingleModeRule(ModeSet iACS) {
-  traceStep(TraceKind::sets, 0,
+void traceSingleModeRule(DecisionTrace& trace, ModeSet iACS) {
+  traceStep(trace, TraceKind::sets, 0,
             "single-mode rule: iACS = local ACS AND distant ACS = " + modeList(iACS), iACS);
-  traceTestsHeading();
+  traceTestsHeading(trace);
 }
 
-void traceBothAdaptChoice(ModeSet cSCS) {
-  traceStep(TraceKind::test, 1,
+void traceBothAdaptChoice(DecisionTrace& trace, ModeSet cSCS) {
+  traceStep(trace, TraceKind::test, 1,
             "e. both sides may be modified: one mode of cSCS " + modeList(cSCS) +
                 ", the first in the order 6.70, 7.40, 5.90, 5.15, 4.75, 7.95, 10.2, 12.2",
             cSCS, true);
 }
 
-void traceSingleModeChosen(ModeSet oACS) {
+void traceSingleModeChosen(DecisionTrace& trace, ModeSet oACS) {
   if (oACS != 0) {
-    traceStep(TraceKind::sets, 2, "oACS = " + modeList(oACS), oACS);
+    traceStep(trace, TraceKind::sets, 2, "oACS = " + modeList(oACS), oACS);
   } else {
-    traceStep(TraceKind::sets, 2, "cSCS is empty: no mode", 0);
+    traceStep(trace, TraceKind::sets, 2, "cSCS is empty: no mode", 0);
   }
 }
 
-void traceImmediateCut(const TfoConfig* c, ModeSet common) {
-  traceStep(TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS), c->cSCS);
-  traceStep(TraceKind::sets, 0,
+void traceImmediateCut(DecisionTrace& trace, const TfoConfig* c, ModeSet common) {
+  traceStep(trace, TraceKind::sets, 0, "cSCS = local SCS AND distant SCS = " + modeList(c->cSCS),
+            c->cSCS);
+  traceStep(trace, TraceKind::sets, 0,
             "cMACS = the smaller MACS, of " + std::to_string(c->l_MACS) + " and " +
                 std::to_string(c->d_MACS) + " = " + std::to_string(c->cMACS));
-  traceStep(TraceKind::cut, 0,
+  traceStep(trace, TraceKind::cut, 0,
             "iACS: the common ACS " + modeList(common) +
                 ", cut from the top to a lower part of both ACSs with at most cMACS modes",
             common);
 }
 
-void traceResult(std::string_view name, ModeSet set) {
-  traceStep(TraceKind::sets, 1, std::string(name) + " = " + modeList(set), set);
+void traceResult(DecisionTrace& trace, std::string_view name, ModeSet set) {
+  traceStep(trace, TraceKind::sets, 1, std::string(name) + " = " + modeList(set), set);
 }
 
-void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowerOfDistant,
-                  ModeSet localSet, ModeSet distantSet, int limit) {
+void traceRemoval(DecisionTrace& trace, ModeSet candidate, unsigned mode, bool lowerOfLocal,
+                  bool lowerOfDistant, ModeSet localSet, ModeSet distantSet, int limit) {
   std::string why = modeList(candidate);
   if (!lowerOfLocal) {
     why += " is not a lower part of the local ACS " + modeList(localSet);
@@ -192,29 +197,30 @@ void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowe
     why += " holds " + std::to_string(nModes(candidate)) + " modes, more than " +
            std::to_string(limit);
   }
-  traceStep(TraceKind::removal, 1, "removes " + modeOf(static_cast<ModeSet>(mode)) + ": " + why,
+  traceStep(trace, TraceKind::removal, 1,
+            "removes " + modeOf(static_cast<ModeSet>(mode)) + ": " + why,
             static_cast<ModeSet>(candidate & ~mode));
 }
 
-void traceBothSidesWay(const TfoConfig* c, int rate) {
-  traceStep(TraceKind::way, 0,
+void traceBothSidesWay(DecisionTrace& trace, const TfoConfig* c, int rate) {
+  traceStep(trace, TraceKind::way, 0,
             "oACS: both sides may be modified: chosen from cSCS " + modeList(c->cSCS) + " by the " +
                 (rate != 0 ? "full-rate" : "half-rate") + " rules, at most " +
                 std::to_string(c->cMACS) + " modes",
             c->cSCS);
 }
 
-void traceNeitherSideWay(ModeSet common, bool lowerOfBoth) {
-  traceStep(TraceKind::way, 0,
+void traceNeitherSideWay(DecisionTrace& trace, ModeSet common, bool lowerOfBoth) {
+  traceStep(trace, TraceKind::way, 0,
             "oACS: neither side may be modified: the common ACS " + modeList(common) +
                 (lowerOfBoth ? ", a lower part of both ACSs"
                              : ", cut from the top to a lower part of both ACSs"),
             common);
 }
 
-void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, ModeSet common,
-                     bool passes) {
-  traceStep(TraceKind::way, 0,
+void traceOneSideWay(DecisionTrace& trace, bool localAdapts, ModeSet fixedAcs, ModeSet supported,
+                     ModeSet common, bool passes) {
+  traceStep(trace, TraceKind::way, 0,
             std::string("oACS: only the ") + (localAdapts ? "local" : "distant") +
                 " side may be modified: the part of the " + (localAdapts ? "distant" : "local") +
                 " ACS " + modeList(fixedAcs) + " that its SCS " + modeList(supported) +
@@ -225,15 +231,15 @@ void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, Mode
             common);
 }
 
-void traceNoFrHrMatching(const TfoConfig* c, bool frHrPair) {
-  traceStep(TraceKind::test, 2,
+void traceNoFrHrMatching(DecisionTrace& trace, const TfoConfig* c, bool frHrPair) {
+  traceStep(trace, TraceKind::test, 2,
             !frHrPair ? sides(c) + " is no pair of HR_AMR with FR_AMR, OHR_AMR or UMTS_AMR_2"
                       : std::string("iACS is empty"));
 }
 
-void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int rateKind,
-                      ModeSet sidesLowest, bool passes) {
-  traceStep(TraceKind::rule, 2,
+void traceLowModeRule(DecisionTrace& trace, ModeSet candidate, ModeSet lowest, ModeSet threshold,
+                      int rateKind, ModeSet sidesLowest, bool passes) {
+  traceStep(trace, TraceKind::rule, 2,
             "low-mode rule: the lowest mode " + modeOf(lowest) + " against the threshold " +
                 modeOf(threshold) + (rateKind != 0 ? " (full rate)" : " (half rate)") +
                 " and the lower of the sides' lowest modes, " + modeOf(sidesLowest) + ": " +
@@ -243,9 +249,9 @@ void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int 
             candidate, passes);
 }
 
-void traceHighModeRule(ModeSet candidate, ModeSet highest, ModeSet sidesHighest, ModeSet floor,
-                       bool passes) {
-  traceStep(TraceKind::rule, 2,
+void traceHighModeRule(DecisionTrace& trace, ModeSet candidate, ModeSet highest,
+                       ModeSet sidesHighest, ModeSet floor, bool passes) {
+  traceStep(trace, TraceKind::rule, 2,
             "high-mode rule: the highest mode " + modeOf(highest) +
                 " against one mode below the lower of the sides' highest modes, " +
                 modeOf(sidesHighest) + " -> " + modeOf(floor) + ": " +

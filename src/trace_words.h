@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The words of the decision's traced steps: one helper for each kind of
 // step, so that the decision spends one line on each. The trace... helpers
-// record; their callers test tracing() first, so an untraced decision pays
-// one test of a thread-local pointer per step.
+// record; their callers test notes.tracing() first, so an untraced decision
+// pays one test of a pointer it was handed per step.
 #pragma once
 
 #include <cstddef>
@@ -37,22 +37,22 @@ enum class Check : std::uint8_t {
   umtsDistantSupports,
 };
 
-void traceTest(Check check, bool outcome, const TfoConfig* c);
-std::size_t traceTestHeading(Check check, const TfoConfig* c);
-void traceTestOutcome(std::size_t heading, bool outcome);
+void traceTest(DecisionTrace& trace, Check check, bool outcome, const TfoConfig* c);
+std::size_t traceTestHeading(DecisionTrace& trace, Check check, const TfoConfig* c);
+void traceTestOutcome(DecisionTrace& trace, std::size_t heading, bool outcome);
 
 // Records the test with the record's sets in its words; returns the outcome.
-inline bool test(Check check, bool outcome, const TfoConfig* c) {
-  if (tracing()) traceTest(check, outcome, c);
+inline bool test(DecisionNotes& notes, Check check, bool outcome, const TfoConfig* c) {
+  if (notes.tracing()) traceTest(*notes.trace, check, outcome, c);
   return outcome;
 }
 // A test whose parts are recorded under it: its line comes first, and gets
 // its outcome once the parts are done.
-inline std::size_t testHeading(Check check, const TfoConfig* c) {
-  return tracing() ? traceTestHeading(check, c) : 0;
+inline std::size_t testHeading(DecisionNotes& notes, Check check, const TfoConfig* c) {
+  return notes.tracing() ? traceTestHeading(*notes.trace, check, c) : 0;
 }
-inline bool testOutcome(std::size_t heading, bool outcome) {
-  if (tracing()) traceTestOutcome(heading, outcome);
+inline bool testOutcome(DecisionNotes& notes, std::size_t heading, bool outcome) {
+  if (notes.tracing()) traceTestOutcome(*notes.trace, heading, outcome);
   return outcome;
 }
 
@@ -60,27 +60,27 @@ inline bool testOutcome(std::size_t heading, bool outcome) {
 // among HR_AMR, FR_AMR, UMTS_AMR_2 and OHR_AMR)".
 std::string pairClassWords(CodecType local, CodecType distant);
 
-void tracePairClass(const TfoConfig* c);
-void traceVerdict(Verdict verdict);
-void traceTestsHeading();
-void traceFixedWb();
-void traceAdaptiveWbSets(const TfoConfig* c);
-void traceNothingToModify(ModeSet iACS);
-void traceSingleModeRule(ModeSet iACS);
-void traceBothAdaptChoice(ModeSet cSCS);
-void traceSingleModeChosen(ModeSet oACS);
-void traceImmediateCut(const TfoConfig* c, ModeSet common);
-void traceResult(std::string_view name, ModeSet set);
-void traceRemoval(ModeSet candidate, unsigned mode, bool lowerOfLocal, bool lowerOfDistant,
-                  ModeSet localSet, ModeSet distantSet, int limit);
-void traceBothSidesWay(const TfoConfig* c, int rate);
-void traceNeitherSideWay(ModeSet common, bool lowerOfBoth);
-void traceOneSideWay(bool localAdapts, ModeSet fixedAcs, ModeSet supported, ModeSet common,
-                     bool passes);
-void traceNoFrHrMatching(const TfoConfig* c, bool frHrPair);
-void traceLowModeRule(ModeSet candidate, ModeSet lowest, ModeSet threshold, int rateKind,
-                      ModeSet sidesLowest, bool passes);
-void traceHighModeRule(ModeSet candidate, ModeSet highest, ModeSet sidesHighest, ModeSet floor,
-                       bool passes);
+void tracePairClass(DecisionTrace& trace, const TfoConfig* c);
+void traceVerdict(DecisionTrace& trace, Verdict verdict);
+void traceTestsHeading(DecisionTrace& trace);
+void traceFixedWb(DecisionTrace& trace);
+void traceAdaptiveWbSets(DecisionTrace& trace, const TfoConfig* c);
+void traceNothingToModify(DecisionTrace& trace, ModeSet iACS);
+void traceSingleModeRule(DecisionTrace& trace, ModeSet iACS);
+void traceBothAdaptChoice(DecisionTrace& trace, ModeSet cSCS);
+void traceSingleModeChosen(DecisionTrace& trace, ModeSet oACS);
+void traceImmediateCut(DecisionTrace& trace, const TfoConfig* c, ModeSet common);
+void traceResult(DecisionTrace& trace, std::string_view name, ModeSet set);
+void traceRemoval(DecisionTrace& trace, ModeSet candidate, unsigned mode, bool lowerOfLocal,
+                  bool lowerOfDistant, ModeSet localSet, ModeSet distantSet, int limit);
+void traceBothSidesWay(DecisionTrace& trace, const TfoConfig* c, int rate);
+void traceNeitherSideWay(DecisionTrace& trace, ModeSet common, bool lowerOfBoth);
+void traceOneSideWay(DecisionTrace& trace, bool localAdapts, ModeSet fixedAcs, ModeSet supported,
+                     ModeSet common, bool passes);
+void traceNoFrHrMatching(DecisionTrace& trace, const TfoConfig* c, bool frHrPair);
+void traceLowModeRule(DecisionTrace& trace, ModeSet candidate, ModeSet lowest, ModeSet threshold,
+                      int rateKind, ModeSet sidesLowest, bool passes);
+void traceHighModeRule(DecisionTrace& trace, ModeSet candidate, ModeSet highest,
+                       ModeSet sidesHighest, ModeSet floor, bool passes);
 
 }  // namespace tfo

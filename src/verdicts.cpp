@@ -25,7 +25,7 @@ constexpr std::string_view preferenceList =
 struct VerdictEntry {
   std::string_view id;
   VerdictKind kind;
-  VerdictText text;
+  std::array<std::string_view, 4> text;  // the pieces, joined below
 };
 
 using enum VerdictKind;
@@ -134,9 +134,7 @@ const VerdictEntry& entryOf(Verdict verdict) {
 
 }  // namespace
 
-const VerdictText& verdictText(Verdict verdict) { return entryOf(verdict).text; }
-
-std::string_view printedVerdict(Verdict verdict) {
+std::string_view verdictText(Verdict verdict) {
   const auto index = static_cast<unsigned>(verdict);
   if (index >= static_cast<unsigned>(verdictCount)) return {};
   const std::size_t start = joinedVerdicts.start[index];
@@ -144,7 +142,7 @@ std::string_view printedVerdict(Verdict verdict) {
 }
 
 std::string verdictLine(Verdict verdict) {
-  std::string_view text = printedVerdict(verdict);
+  std::string_view text = verdictText(verdict);
   if (text.starts_with(singleModeHeading))
     text.remove_prefix(singleModeHeading.size());  // common to the class
   std::string words;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The verdicts: their printed texts, stable identifiers and kinds, as one table.
+// The verdicts: their printed texts, stable identifiers and kinds, as one
+// table (the functions are declared in the public header).
 #pragma once
 
 #include <string_view>
@@ -12,9 +13,5 @@ namespace tfo {
 inline constexpr std::string_view singleModeHeading =
     "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
     "in single mode configurations! \n\n";
-
-// The verdict as the console prints it after "==> ", its pieces joined; a
-// view of a constant, empty for a value outside the enumeration.
-std::string_view printedVerdict(Verdict verdict);
 
 }  // namespace tfo

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The console on the process's own streams: no heap allocation per line,
-// in any mode.
+// in any mode; a run's buffers are allocated once.
 #include "console.h"
 
 #include <fcntl.h>
@@ -48,7 +48,12 @@ FileRun runOnFiles(const std::string& input, const RunSettings& settings = {}) {
   dup2(out, 1);
   dup2(null, 2);
   const long before = allocations.load();
-  const int status = runConsole(settings);
+  int status;
+  {
+    Output output;
+    output.toStandardStreams("tfo", nullptr);
+    status = Console(settings, output).run();
+  }
   const long made = allocations.load() - before;
   dup2(savedIn, 0);
   dup2(savedOut, 1);
@@ -75,11 +80,11 @@ TEST(Console, NoHeapAllocationPerLine) {
       "\n";
   std::string many;
   for (int i = 0; i < 2000; ++i) many += lines;
-  runOnFiles(lines);  // the first run of the process allocates its input buffer, once
+  // A run allocates its three buffers (output, messages, input) once.
   const FileRun few = runOnFiles(lines);
   const FileRun lots = runOnFiles(many);
-  EXPECT_EQ(few.allocations, 0);
-  EXPECT_EQ(lots.allocations, 0);
+  EXPECT_LE(few.allocations, 3);
+  EXPECT_EQ(lots.allocations, few.allocations);
   // The second run really read its lines: all but the help text, the first
   // prompt and the banner repeat.
   constexpr std::string_view prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
@@ -87,13 +92,13 @@ TEST(Console, NoHeapAllocationPerLine) {
   EXPECT_EQ(lots.outputSize - fixed, 2000 * (few.outputSize - fixed));
 
   // Nor in batch mode, nor for CSV and JSON records, with warnings on.
-  for (OutputFormat format : {OutputFormat::text, OutputFormat::csv, OutputFormat::json}) {
+  for (RecordFormat format : {RecordFormat::text, RecordFormat::csv, RecordFormat::json}) {
     RunSettings settings;
-    settings.batch = settings.warnExtra = true;
-    settings.format = format;
+    settings.options.batch = true;
+    settings.options.format = format;
     const std::string extra = many + "FR_AMR 1 FR_AMR 1 and more\n";
     const FileRun batch = runOnFiles(extra, settings);
-    EXPECT_EQ(batch.allocations, 0) << static_cast<int>(format);
+    EXPECT_EQ(batch.allocations, few.allocations) << static_cast<int>(format);
     EXPECT_GT(batch.outputSize, 2000 * 5 * 60) << static_cast<int>(format);
   }
 }

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "console.h"
 #include "names.h"
 #include "output.h"
 #include "reader.h"
+#include "refusals.h"
 #include "tfo_decision.h"
 
 namespace tfo {
@@ -18,7 +20,8 @@ TfoConfig pairFrom(std::string_view line) {
   TfoConfig config{};
   LineContext context;
   const ScannedLine recognised = recogniseLine(line, &context, &config);
-  EXPECT_EQ(recognised.kind, LineKind::accepted) << line << ": " << recognised.message;
+  EXPECT_EQ(recognised.kind, LineKind::accepted)
+      << line << ": " << refusalMessage(recognised.refusal);
   return config;
 }
 
@@ -26,41 +29,24 @@ TEST(Naming, CodecNames) {
   const std::string_view names[] = {"HR_AMR     ", "FR_AMR     ", "UMTS_AMR   ", "UMTS_AMR_2 ",
                                     "OHR_AMR    ", "FR_AMR-WB  ", "OHR_AMR-WB ", "OFR_AMR-WB ",
                                     "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     "};
-  std::string out, err;
-  OutputToMemory console(&out, &err);
   for (int type = 0; type < codecTypeCount; ++type)
     EXPECT_EQ(codecName(static_cast<CodecType>(type)), names[type]);
-  EXPECT_EQ(err, "");
 }
 
-TEST(Naming, BadArgumentsGivePlaceholderAndOneLine) {
-  struct Case {
-    std::string_view (*name)();
-    std::string_view placeholder, line;
-  };
-  const Case cases[] = {
-      {[] { return codecName(static_cast<CodecType>(12)); }, "????????????",
-       "ERROR in name of Codec Type()\n"},
-      {[] { return codecName(static_cast<CodecType>(-1)); }, "????????????",
-       "ERROR in name of Codec Type()\n"},
-      {[] { return modeName(0); }, "????", "ERROR in Codec Mode ()\n"},
-      {[] { return modeName(3); }, "????", "ERROR in Codec Mode ()\n"},
-      {[] { return modeName(256); }, "????", "ERROR in Codec Mode ()\n"},
-      {[] { return WBmodeName(32); }, "????", "ERROR in WB Codec Mode ()\n"},
-      {[] { return WBmodeName(0); }, "????", "ERROR in WB Codec Mode ()\n"},
-      {[] { return WBmodeName(6); }, "????", "ERROR in WB Codec Mode ()\n"},
-  };
-  for (const Case& c : cases) {
-    std::string out, err;
-    std::string_view name;
-    {
-      OutputToMemory console(&out, &err);
-      name = c.name();
-    }
-    EXPECT_EQ(name, c.placeholder);
-    EXPECT_EQ(err, c.line);
-    EXPECT_EQ(out, "");
-  }
+TEST(Naming, BadArgumentsGivePlaceholders) {
+  EXPECT_EQ(codecName(static_cast<CodecType>(12)), "????????????");
+  EXPECT_EQ(codecName(static_cast<CodecType>(-1)), "????????????");
+  for (unsigned mode : {0u, 3u, 256u}) EXPECT_EQ(modeName(mode), "????") << mode;
+  for (unsigned mode : {0u, 6u, 32u}) EXPECT_EQ(WBmodeName(mode), "????") << mode;
+}
+
+TEST(Naming, SetsAndModesInWords) {
+  EXPECT_EQ(modeNames(0x95), "12.2, 7.40, 5.90, 4.75");
+  EXPECT_EQ(modeNames(0xC0, false, " or "), "12.2 or 10.2");
+  EXPECT_EQ(modeNames(0x07, true, " "), "12.65 8.85 6.60");
+  EXPECT_EQ(modeList(0x00), "{}");
+  EXPECT_EQ(modeList(0x11, true), "{23.85, 6.60}");
+  EXPECT_EQ(modeOf(0), "none");
 }
 
 TEST(Naming, ModeNames) {
@@ -121,7 +107,8 @@ TEST(LowerPart, SelectionCutsFromTheTop) {
       {0xFF, 1, 1, 0, 0, 0, 0x00},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(contiguous_subset_selection(c.candidate, c.localFlag, c.distantFlag, c.local,
+    DecisionNotes notes;
+    EXPECT_EQ(contiguous_subset_selection(notes, c.candidate, c.localFlag, c.distantFlag, c.local,
                                           c.distant, c.limit),
               c.expected)
         << int{c.candidate};
@@ -144,8 +131,9 @@ TEST(ImmediateSet, CommonSetsAndLimit) {
   };
   for (const Case& c : cases) {
     TfoConfig config = pairFrom(c.line);
+    DecisionNotes notes;
     config.cMACS = 99;
-    determine_IACS(&config);
+    determine_IACS(notes, &config);
     EXPECT_EQ(config.cSCS, c.cSCS) << c.line;
     EXPECT_EQ(config.cMACS, c.cMACS) << c.line;
     EXPECT_EQ(config.iACS, c.iACS) << c.line;
@@ -167,8 +155,9 @@ TEST(OptimisedSet, OneSideAdapts) {
   };
   for (const Case& c : cases) {
     TfoConfig config = pairFrom(c.line);
-    determine_IACS(&config);
-    determine_OACS(&config);
+    DecisionNotes notes;
+    determine_IACS(notes, &config);
+    determine_OACS(notes, &config);
     EXPECT_EQ(config.oACS, c.oACS) << c.line;
   }
 }
@@ -181,12 +170,13 @@ TEST(OptimisedSet, RateKindFollowsHrAmr) {
   EXPECT_EQ(rateKind(FR_AMR, UMTS_AMR_2), 1);
 }
 
-TEST(OptimisedSetDeathTest, InvalidOmCombinationEndsTheProcess) {
+TEST(OptimisedSet, InvalidOmCombinationIsAnInternalFailure) {
   TfoConfig config = pairFrom("FR_AMR 1 FR_AMR 1");
   config.l_OM = 2;
   config.d_OM = 0;
-  EXPECT_EXIT(calc_OACS_case2(&config), testing::ExitedWithCode(internalFailureStatus),
-              "^ERROR in calc_OACS_case2\\(\\)\n$");
+  DecisionNotes notes;
+  calc_OACS_case2(notes, &config);
+  EXPECT_EQ(notes.failure, "ERROR in calc_OACS_case2()\n");
 }
 
 TEST(Acceptability, FrHrMatchingPairs) {
@@ -201,12 +191,13 @@ TEST(Acceptability, FrHrMatchingPairs) {
   };
   for (const Case& c : cases) {
     TfoConfig config{};
+    DecisionNotes notes;
     config.l_Type = c.local;
     config.d_Type = c.distant;
     config.l_ACS = config.d_ACS = config.iACS = 0x15;
-    EXPECT_EQ(FR_HR_matching(&config), c.expected) << c.local << " " << c.distant;
+    EXPECT_EQ(FR_HR_matching(notes, &config), c.expected) << c.local << " " << c.distant;
     config.iACS = 0;
-    EXPECT_EQ(FR_HR_matching(&config), 0) << "empty iACS";
+    EXPECT_EQ(FR_HR_matching(notes, &config), 0) << "empty iACS";
   }
 }
 
@@ -257,7 +248,8 @@ const DecisionCase decisionCases[] = {
 TEST(Decision, VerdictsAndSets) {
   for (const DecisionCase& c : decisionCases) {
     TfoConfig config = pairFrom(c.line);
-    EXPECT_EQ(decideTfo(&config), c.verdict) << c.line;
+    DecisionNotes notes;
+    EXPECT_EQ(decideTfo(notes, &config), c.verdict) << c.line;
     EXPECT_EQ(config.iACS, c.iACS) << c.line;
     EXPECT_EQ(config.oACS, c.oACS) << c.line;
     EXPECT_EQ(config.cSCS, c.cSCS) << c.line;
@@ -291,11 +283,10 @@ TEST(Decision, PrintsTheVerdictAndTellsAdaptiveClasses) {
   for (const Case& c : cases) {
     TfoConfig config = pairFrom(c.line);
     std::string out, err;
-    int result;
-    {
-      OutputToMemory console(&out, &err);
-      result = tfo_decision_main(&config);
-    }
+    Output output;
+    output.toMemory(&out, &err);
+    const int result = Console(ConsoleOptions{}, "", output).tfo_decision_main(&config);
+    output.flush();
     EXPECT_EQ(result, c.result) << c.line;
     EXPECT_EQ(out, c.printed) << c.line;
     EXPECT_EQ(err, "");

@@ -13,6 +13,7 @@
 #include "output.h"
 #include "presets.h"
 #include "reader.h"
+#include "refusals.h"
 
 namespace tfo {
 namespace {
@@ -62,7 +63,7 @@ TEST(PreferredConfig, NumbersEachTypeAccepts) {
         TfoConfig config{};
         config.l_Type = config.d_Type = c.type;
         config.l_MACS = config.d_MACS = -7;  // shows whether the side was written
-        const std::string_view refusal = preferredConfigRefusal(&config, side, n);
+        const std::string_view refusal = refusalText(preferredConfigRefusal(&config, side, n));
         SCOPED_TRACE(testing::Message() << "type " << c.type << " number " << n);
         if (c.accepts(n)) {
           EXPECT_EQ(refusal, "");
@@ -117,7 +118,7 @@ TEST(PreferredConfig, Rows) {
     TfoConfig config{};
     config.d_Type = c.type;
     SCOPED_TRACE(testing::Message() << "type " << c.type << " number " << c.number);
-    EXPECT_EQ(preferredConfigRefusal(&config, Side::distant, c.number), "");
+    EXPECT_EQ(preferredConfigRefusal(&config, Side::distant, c.number), Refusal::none);
     expectSide(config, Side::distant, c.expected);
   }
 }
@@ -137,22 +138,6 @@ TEST(PreferredConfig, TableAgreesWithTheRules) {
       EXPECT_EQ(fromTable.om, fromRules.om);
     }
   }
-}
-
-TEST(PreferredConfig, PrintingFormWritesTheRefusal) {
-  TfoConfig config{};
-  config.l_Type = HR_AMR;
-  std::string out, err;
-  int accepted, refused;
-  {
-    OutputToMemory console(&out, &err);
-    accepted = setPreferredConfig(&config, Side::local, 1);
-    refused = setPreferredConfig(&config, Side::local, 7);
-  }
-  EXPECT_EQ(accepted, 1);
-  EXPECT_EQ(refused, 0);
-  EXPECT_EQ(err, localPresetRefusal);
-  EXPECT_EQ(out, "");
 }
 
 TEST(ExplicitConfig, TextToModeSet) {
@@ -247,7 +232,8 @@ TEST(ExplicitConfig, ChecksInOrder) {
         }
       }
       SCOPED_TRACE(testing::Message() << c.acs << " " << c.scs << " " << c.macs << " " << c.om);
-      EXPECT_EQ(explicitConfigRefusal(&config, side, c.acs, c.scs, c.macs, c.om), expected);
+      EXPECT_EQ(refusalText(explicitConfigRefusal(&config, side, c.acs, c.scs, c.macs, c.om)),
+                expected);
       if (expected.empty()) {
         const SideConfig got = sideOf(config, side);
         if (familyOf(c.type) == Family::gsm) {
@@ -381,7 +367,7 @@ TEST(RecogniseLine, CommandsFormatsAndKeywords) {
     LineContext context;
     const ScannedLine got = recogniseLine(c.line, &context, &config);
     EXPECT_EQ(got.kind, c.kind) << c.line;
-    EXPECT_EQ(got.message, c.message) << c.line;
+    EXPECT_EQ(refusalText(got.refusal), c.message) << c.line;
   }
 }
 

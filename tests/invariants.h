@@ -27,18 +27,16 @@ inline std::string forbiddenErrorIn(std::string_view err) {
 }
 
 // Decides the pair and builds its table as the console does; returns the
-// first broken invariant, or "". err is the standard error that the caller's
-// OutputToMemory collects.
-inline std::string checkAcceptedPair(const TfoConfig& accepted, const std::string& err) {
-  const std::size_t errBefore = err.size();
+// first broken invariant, or "".
+inline std::string checkAcceptedPair(const TfoConfig& accepted) {
   const PairClass kind = pairClass(accepted.l_Type, accepted.d_Type);
   TfoConfig c = accepted;
-  decideTfo(&c);
-  TableText table;
-  const bool hasTable = formatTable(&c, &table);
-  if (std::string problem = forbiddenErrorIn(std::string_view(err).substr(errBefore));
-      !problem.empty())
-    return problem;
+  DecisionNotes notes;
+  decideTfo(notes, &c);
+  if (notes.pointCount != 0) return "the decision reached a point that no input may reach";
+  if (!notes.failure.empty()) return "an internal failure: " + std::string(notes.failure);
+  char table[largestTable];
+  const bool hasTable = formatTable(&c, table) != 0;
   const bool wideband = isWideband(kind);
   const bool amr = kind == PairClass::amr || kind == PairClass::umtsAmr;
   if (hasTable != (wideband || amr)) return "a table where none belongs, or none where one does";

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "mode_sets.h"
-#include "output.h"
 #include "preferred_lines.h"
 #include "reader.h"
 
@@ -22,8 +21,6 @@ bool sideComplete(ModeSet acs, ModeSet scs, int macs, int om, CodecType type) {
 }
 
 TEST(Invariants, EveryPreferredPair) {
-  std::string out, err;
-  OutputToMemory console(&out, &err);
   int accepted = 0;
   for (const std::string& line : preferredLines(-1, 16)) {
     TfoConfig config{};
@@ -34,13 +31,12 @@ TEST(Invariants, EveryPreferredPair) {
         << line;
     ASSERT_TRUE(sideComplete(config.d_ACS, config.d_SCS, config.d_MACS, config.d_OM, config.d_Type))
         << line;
-    const std::string problem = checkAcceptedPair(config, err);
+    const std::string problem = checkAcceptedPair(config);
     ASSERT_EQ(problem, "") << line;
   }
   // 16 numbers for four AMR types, 9 for HR_AMR, 2 and 6 for AMR-WB, 17 for GSM.
   const int perSide = 4 * 16 + 9 + 2 * 2 + 2 * 6 + 3 * 17;
   EXPECT_EQ(accepted, perSide * perSide);
-  EXPECT_EQ(err, "");
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "matrix.h"
-#include "output.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"
 
@@ -32,8 +30,8 @@ std::string expectedConsoleOutput(const Decision& decision) {
   static const std::string banner = empty.substr(empty.size() - bannerSize);
   static const std::string prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
   const std::string separator = std::string(69, '-') + " \n==> ";
-  return start + separator + decision.printedVerdict() + std::string(decision.tableText()) +
-         prompt + banner;
+  return start + separator + std::string(decision.printedVerdict()) +
+         std::string(decision.tableText()) + prompt + banner;
 }
 
 void expectSameAsConsole(const std::string& line) {
@@ -44,7 +42,7 @@ void expectSameAsConsole(const std::string& line) {
     EXPECT_EQ(run.err, "") << line;
   } else {
     ASSERT_EQ(outcome.kind, LineKind::refused) << line;
-    EXPECT_EQ(run.err, outcome.message) << line;
+    EXPECT_EQ(run.err, "\a\a" + std::string(outcome.message) + "\n") << line;
   }
 }
 
@@ -82,8 +80,108 @@ TEST(Library, DecisionGivesTheComputedSets) {
   EXPECT_EQ(decision.result.oACS, 0x4D);
   EXPECT_EQ(decision.result.cSCS, 0xFD);
   EXPECT_EQ(decidePair(readLine("GSM_FR 1 GSM_FR 1").pair).tableText(), "");
-  EXPECT_EQ(readLine("FR_AMR 16 FR_AMR 1").message,
-            "\a\aERROR in local Codec Type: This Preferred Configuration is not allowed \n");
+  const LineOutcome refused = readLine("FR_AMR 16 FR_AMR 1");
+  EXPECT_EQ(refused.refusal, Refusal::localPreferredNotAllowed);
+  EXPECT_EQ(refused.message,
+            "ERROR in local Codec Type: This Preferred Configuration is not allowed ");
+}
+
+// Every refusal the console can give: a distinct identifier of lower-case
+// words, its message, and a line that gets it.
+TEST(Library, RefusalsHaveIdsAndMessages) {
+  struct Case {
+    std::string_view line;
+    Refusal refusal;
+    std::string_view id;
+  };
+  const Case cases[] = {
+      {"FR_AMR", Refusal::notSupported, "not_supported"},
+      {"FR_AM 1 FR_AMR 1", Refusal::unknownLocalType, "unknown_local_type"},
+      {"FR_AMR 1 FR_AM 1", Refusal::unknownDistantType, "unknown_distant_type"},
+      {"FR_AMR-WB x x 1 n FR_AMR x x 1 n", Refusal::localTypeNotAllowed, "local_type_not_allowed"},
+      {"FR_AMR 1 FR_AMR-WB x x 1 n", Refusal::distantTypeNotAllowed, "distant_type_not_allowed"},
+      {"HR_AMR 7 FR_AMR 1", Refusal::localPreferredNotAllowed, "local_preferred_not_allowed"},
+      {"FR_AMR 1 HR_AMR 6", Refusal::distantPreferredNotAllowed, "distant_preferred_not_allowed"},
+      {"FR_AMR ------- xxxxxxxx 1 n FR_AMR x------- x------- 1 n", Refusal::localAcsLength,
+       "local_acs_length"},
+      {"FR_AMR 1 FR_AMR x xxxxxxxx 1 n", Refusal::distantAcsLength, "distant_acs_length"},
+      {"FR_AMR x------- x 1 n FR_AMR x------- x------- 1 n", Refusal::localScsLength,
+       "local_scs_length"},
+      {"FR_AMR 1 FR_AMR x------- x 1 n", Refusal::distantScsLength, "distant_scs_length"},
+      {"FR_AMR x------- x------- 5 n FR_AMR x------- x------- 1 n", Refusal::localMacsOver4,
+       "local_macs_over_4"},
+      {"FR_AMR 1 HR_AMR ------x- ------x- 5 n", Refusal::distantMacsOver4, "distant_macs_over_4"},
+      {"UMTS_AMR x------- x------- 9 n UMTS_AMR x------- x------- 1 n", Refusal::localMacsRange,
+       "local_macs_range"},
+      {"FR_AMR 1 UMTS_AMR x------- x------- 0 n", Refusal::distantMacsRange, "distant_macs_range"},
+      {"FR_AMR x------- x------- 1 z FR_AMR x------- x------- 1 n", Refusal::localOmValue,
+       "local_om_value"},
+      {"FR_AMR 1 FR_AMR x------- x------- 1 z", Refusal::distantOmValue, "distant_om_value"},
+      {"FR_AMR x------- -x------ 1 n FR_AMR x------- x------- 1 n", Refusal::localAcsNotWithinScs,
+       "local_acs_not_within_scs"},
+      {"FR_AMR 1 FR_AMR x------- -x------ 1 n", Refusal::distantAcsNotWithinScs,
+       "distant_acs_not_within_scs"},
+      {"FR_AMR xx------ xx------ 1 n FR_AMR x------- x------- 1 n", Refusal::localAcsOverMacs,
+       "local_acs_over_macs"},
+      {"FR_AMR 1 FR_AMR xx------ xx------ 1 n", Refusal::distantAcsOverMacs,
+       "distant_acs_over_macs"},
+      {"HR_AMR x------- x------- 1 n FR_AMR x------- x------- 1 n", Refusal::localHrTopModes,
+       "local_hr_top_modes"},
+      {"FR_AMR 1 HR_AMR -x------ -x------ 1 n", Refusal::distantHrTopModes, "distant_hr_top_modes"},
+  };
+  bool reached[refusalCount] = {};
+  for (const Case& c : cases) {
+    const LineOutcome read = readLine(c.line);
+    EXPECT_EQ(read.kind, LineKind::refused) << c.line;
+    EXPECT_EQ(read.refusal, c.refusal) << c.line;
+    EXPECT_EQ(refusalId(c.refusal), c.id);
+    EXPECT_EQ(read.message, refusalMessage(c.refusal)) << c.line;
+    reached[static_cast<int>(read.refusal)] = true;
+  }
+  std::vector<std::string_view> seen;
+  for (int r = 1; r < refusalCount; ++r) {
+    const auto refusal = static_cast<Refusal>(r);
+    EXPECT_TRUE(reached[r]) << refusalId(refusal);
+    const std::string_view id = refusalId(refusal), message = refusalMessage(refusal);
+    EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz_4"), std::string_view::npos) << id;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << id;
+    seen.push_back(id);
+    EXPECT_TRUE(message.substr(0, 5) == "ERROR") << id;
+    EXPECT_EQ(message.find_first_of("\a\n"), std::string_view::npos) << id;
+  }
+  EXPECT_EQ(refusalId(Refusal::none), "");
+  EXPECT_EQ(refusalMessage(Refusal::none), "");
+  EXPECT_EQ(refusalId(static_cast<Refusal>(refusalCount)), "");
+  for (const std::string_view line : {"; note", "e", "h", "FR_AMR 1 FR_AMR 1"}) {
+    EXPECT_EQ(readLine(line).refusal, Refusal::none) << line;
+    EXPECT_EQ(readLine(line).message, "") << line;
+  }
+}
+
+TEST(Library, VersionAndCodecTypes) {
+  EXPECT_EQ(version(), std::to_string(TFO_VERSION_MAJOR) + "." + std::to_string(TFO_VERSION_MINOR) +
+                           "." + std::to_string(TFO_VERSION_PATCH));
+  for (int t = 0; t < codecTypeCount; ++t) {
+    const CodecType type = codecTypes[static_cast<std::size_t>(t)];
+    EXPECT_EQ(static_cast<int>(type), t);
+    EXPECT_EQ(codecTypeNamed(codecKeyword(type)), type);
+  }
+  EXPECT_EQ(codecTypeNamed("FR_AMR_WB"), FR_AMR_WB);  // another spelling the console takes
+  EXPECT_EQ(codecTypeNamed("fr_amr"), std::nullopt);
+  EXPECT_EQ(codecTypeNamed(""), std::nullopt);
+}
+
+TEST(Library, SideRulesAreWhatLinesAccept) {
+  const SideRules hr = sideRules(HR_AMR);
+  EXPECT_EQ(hr.preferred.count, 9);
+  EXPECT_TRUE(hr.explicitAllowed);
+  EXPECT_EQ(hr.largestMacs, 4);
+  EXPECT_EQ(hr.modes, 0x3F);
+  const SideRules wb = sideRules(UMTS_AMR_WB);
+  EXPECT_EQ(wb.preferred.count, 6);
+  EXPECT_FALSE(wb.explicitAllowed);
+  EXPECT_EQ(sideRules(UMTS_AMR).largestMacs, 8);
+  EXPECT_EQ(sideRules(GSM_FR).preferred.count, 16);
 }
 
 // Records that no input line gives are refused with the side and the field
@@ -103,7 +201,13 @@ TEST(Library, MalformedRecordsGetAnError) {
       {"local OM 2", [](TfoConfig* c) { c->l_OM = 2; }, "local OM is not 0 or 1"},
       {"distant OM -1", [](TfoConfig* c) { c->d_OM = -1; }, "distant OM is not 0 or 1"},
       {"local MACS 0", [](TfoConfig* c) { c->l_MACS = 0; }, "local MACS is not between 1 and 8"},
-      {"distant MACS 9", [](TfoConfig* c) { c->d_MACS = 9; },
+      {"distant MACS 9 on HR_AMR", [](TfoConfig* c) { c->d_MACS = 9; },
+       "distant MACS is more than 4, the most its type allows"},
+      {"distant MACS 9 on UMTS_AMR",
+       [](TfoConfig* c) {
+         *c = readLine("UMTS_AMR 11 UMTS_AMR 13").pair;
+         c->d_MACS = 9;
+       },
        "distant MACS is not between 1 and 8"},
       {"local ACS empty", [](TfoConfig* c) { c->l_ACS = 0; }, "local ACS is empty"},
       {"distant ACS outside SCS", [](TfoConfig* c) { c->d_ACS = 0x80; },
@@ -123,10 +227,21 @@ TEST(Library, MalformedRecordsGetAnError) {
       {"AMR-WB side with an AMR mode",
        [](TfoConfig* c) {
          *c = readLine("UMTS_AMR-WB 5 OFR_AMR-WB 1").pair;
-         c->l_ACS |= 0x80;
          c->l_SCS |= 0x80;
        },
-       "local SCS holds modes that AMR-WB does not have"},
+       "local sets hold modes that its codec type does not have"},
+      {"HR_AMR side with 12.2 in its SCS", [](TfoConfig* c) { c->d_SCS |= 0x80; },
+       "distant sets hold modes that its codec type does not have"},
+      {"FR_AMR side with MACS 5", [](TfoConfig* c) { c->l_MACS = 5; },
+       "local MACS is more than 4, the most its type allows"},
+      {"ACS over MACS", [](TfoConfig* c) { c->l_MACS = 1; },
+       "local ACS holds more modes than the local MACS"},
+      {"distant SCS empty",
+       [](TfoConfig* c) {
+         c->d_SCS = 0;
+         c->d_ACS = 0x01;
+       },
+       "distant SCS is empty"},
       {"AMR side against a GSM side, OM 2",
        [](TfoConfig* c) {
          *c = readLine("GSM_FR 1 FR_AMR 1").pair;
@@ -137,19 +252,14 @@ TEST(Library, MalformedRecordsGetAnError) {
   for (const Case& c : cases) {
     TfoConfig pair = good;
     c.spoil(&pair);
-    std::string out, err;
-    Decision decision;
     DecisionTrace trace;
-    {
-      OutputToMemory capture(&out, &err);
-      decision = decidePair(pair, &trace);
-    }
+    const Decision decision = decidePair(pair, &trace);
     EXPECT_FALSE(decision.decided()) << c.what;
     EXPECT_EQ(decision.error, c.error) << c.what;
-    EXPECT_EQ(decision.verdict, Verdict::notPossible) << c.what;
+    EXPECT_EQ(decision.verdict, std::nullopt) << c.what;
+    EXPECT_EQ(decision.printedVerdict(), "") << c.what;
     EXPECT_EQ(decision.tableText(), "") << c.what;
     EXPECT_TRUE(trace.steps.empty()) << c.what;
-    EXPECT_EQ(out + err, "") << c.what;
   }
 }
 
@@ -185,8 +295,8 @@ TEST(Library, RecordsALineCanGiveAreDecided) {
     return c;
   }());
   const Decision clean = decidePair(readLine("FR_AMR 11 FR_AMR 13").pair);
-  EXPECT_EQ(stale.printedVerdict() + std::string(stale.tableText()),
-            clean.printedVerdict() + std::string(clean.tableText()));
+  EXPECT_EQ(std::string(stale.printedVerdict()) + std::string(stale.tableText()),
+            std::string(clean.printedVerdict()) + std::string(clean.tableText()));
 }
 
 TEST(Library, VerdictsHaveIdsAndKinds) {
@@ -219,10 +329,9 @@ TEST(Library, VerdictsHaveIdsAndKinds) {
     EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos) << id;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << id;
     seen.push_back(id);
-    std::string text;
-    for (std::string_view part : verdictText(verdict)) text += part;
-    const bool saysNotPossible = text.find("not possible") != std::string::npos ||
-                                 text.find("No common mode") != std::string::npos;
+    const std::string_view text = verdictText(verdict);
+    const bool saysNotPossible = text.find("not possible") != std::string_view::npos ||
+                                 text.find("No common mode") != std::string_view::npos;
     EXPECT_EQ(verdictKind(verdict) == VerdictKind::notPossible, saysNotPossible) << id;
   }
   const std::string_view kindIds[] = {"immediate", "modification", "mismatch", "not_possible"};
@@ -232,7 +341,7 @@ TEST(Library, VerdictsHaveIdsAndKinds) {
   }
   EXPECT_EQ(verdictId(static_cast<Verdict>(verdictCount)), "");
   EXPECT_EQ(verdictKindId(static_cast<VerdictKind>(verdictKindCount)), "");
-  EXPECT_EQ(verdictText(static_cast<Verdict>(200))[0], "");
+  EXPECT_EQ(verdictText(static_cast<Verdict>(200)), "");
 }
 
 // The matrix of preferred pairs gives, for every two types, the numbers the
@@ -258,6 +367,7 @@ TEST(Library, MatrixOfPreferredPairs) {
           ASSERT_EQ(matrix.local.numbers[i], ln) << line;
           ASSERT_EQ(matrix.distant.numbers[j], dn) << line;
           ASSERT_EQ(matrix.verdicts[i][j], decidePair(read.pair).verdict) << line;
+          ASSERT_EQ(matrix.local.numbers[i], sideRules(local).preferred.numbers[i]);
           ++j;
         }
         if (localAccepted) {

@@ -7,10 +7,16 @@
 #include <string>
 
 #include "mode_sets.h"
-#include "output.h"
 
 namespace tfo {
 namespace {
+
+// The point messages the decision noted, in their order.
+std::string pointsOf(const DecisionNotes& notes) {
+  std::string text;
+  for (std::size_t i = 0; i < notes.pointCount; ++i) text += pointMessage(notes.points[i]);
+  return text;
+}
 
 TEST(ModeSetLookups, CountHighestLowest) {
   struct Case {
@@ -120,8 +126,9 @@ TEST(ModeRules, LowAndHighModeRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int{c.local} << " " << int{c.distant} << " "
                                     << int{c.candidate} << " rate " << c.rate);
-    EXPECT_EQ(lowModeRule(c.local, c.distant, c.candidate, c.rate), c.low);
-    EXPECT_EQ(highModeRule(c.local, c.distant, c.candidate), c.high);
+    DecisionNotes notes;
+    EXPECT_EQ(lowModeRule(notes, c.local, c.distant, c.candidate, c.rate), c.low);
+    EXPECT_EQ(highModeRule(notes, c.local, c.distant, c.candidate), c.high);
   }
 }
 
@@ -165,22 +172,20 @@ TEST(OptimisedSelection, WorkedExamples) {
   for (const Selection& c : cases) {
     SCOPED_TRACE(testing::Message() << "rate " << c.rate << " candidates " << int{c.candidates}
                                     << " limit " << c.limit);
-    std::string out, err;
-    OutputToMemory console(&out, &err);
-    EXPECT_EQ(calc_OACS(c.candidates, c.limit, c.rate), c.expected);
-    EXPECT_EQ(
-        c.rate == 1 ? calc_OACS_FR(c.candidates, c.limit) : calc_OACS_HR(c.candidates, c.limit),
-        c.expected);
+    DecisionNotes notes;
+    EXPECT_EQ(calc_OACS(notes, c.candidates, c.limit, c.rate), c.expected);
+    EXPECT_EQ(c.rate == 1 ? calc_OACS_FR(notes, c.candidates, c.limit)
+                          : calc_OACS_HR(notes, c.candidates, c.limit),
+              c.expected);
   }
 }
 
 TEST(OptimisedSelection, EmptyCandidatesGiveEmptyResult) {
-  std::string out, err;
-  OutputToMemory console(&out, &err);
+  DecisionNotes notes;
   for (int rate = 0; rate <= 1; ++rate) {
-    for (int limit = 0; limit <= 8; ++limit) EXPECT_EQ(calc_OACS(0, limit, rate), 0);
+    for (int limit = 0; limit <= 8; ++limit) EXPECT_EQ(calc_OACS(notes, 0, limit, rate), 0);
   }
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(pointsOf(notes), "");
 }
 
 // For every candidate set and limit: only candidates, never over the limit,
@@ -189,12 +194,9 @@ TEST(OptimisedSelection, PropertiesOverEverySetAndLimit) {
   for (int rate = 0; rate <= 1; ++rate) {
     for (int set = 0; set < 256; ++set) {
       for (int limit = 0; limit <= 8; ++limit) {
-        std::string out, err;
-        ModeSet result;
-        {
-          OutputToMemory console(&out, &err);
-          result = calc_OACS(static_cast<ModeSet>(set), limit, rate);
-        }
+        DecisionNotes notes;
+        const ModeSet result = calc_OACS(notes, static_cast<ModeSet>(set), limit, rate);
+        const std::string err = pointsOf(notes);
         SCOPED_TRACE(testing::Message() << "rate " << rate << " set " << set << " limit " << limit);
         EXPECT_EQ(result & ~set, 0);
         EXPECT_LE(nModes(result), limit);
@@ -214,16 +216,18 @@ TEST(OptimisedSelection, PropertiesOverEverySetAndLimit) {
 
 // Not reachable from input, but a negative limit must not loop for ever.
 TEST(OptimisedSelection, NegativeLimitEnds) {
-  std::string out, err;
-  OutputToMemory console(&out, &err);
-  EXPECT_EQ(calc_OACS_FR(0xFF, -1), 0x5D);
+  DecisionNotes notes;
+  EXPECT_EQ(calc_OACS_FR(notes, 0xFF, -1), 0x5D);
   const std::string point3 = "ERROR: This point 3 must never be reached.\n";
-  EXPECT_EQ(err, point3 + point3 + point3);
+  EXPECT_EQ(pointsOf(notes), point3 + point3 + point3);
 }
 
-TEST(OptimisedSelectionDeathTest, InvalidRateKindEndsTheProcess) {
-  EXPECT_EXIT(calc_OACS(0xFF, 4, 2), testing::ExitedWithCode(internalFailureStatus),
-              "^ERROR: invalid codec type\\.\n$");
+// The failure comes back as a value: the process goes on.
+TEST(OptimisedSelection, InvalidRateKindIsAnInternalFailure) {
+  DecisionNotes notes;
+  EXPECT_EQ(calc_OACS(notes, 0xFF, 4, 2), 0);
+  EXPECT_EQ(notes.failure, "ERROR: invalid codec type.\n");
+  EXPECT_EQ(pointsOf(notes), "");
 }
 
 }  // namespace

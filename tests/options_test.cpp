@@ -17,11 +17,11 @@ TEST(Options, Accepted) {
   struct Case {
     std::vector<std::string_view> arguments;
     Mode mode;
-    OutputFormat format;
+    RecordFormat format;
     bool batch, strict, warnExtra;
     std::vector<std::string_view> files;
   };
-  using enum OutputFormat;
+  using enum RecordFormat;
   const Case cases[] = {
       {{}, Mode::run, text, false, false, false, {}},
       {{"a.txt", "-", "b.txt"}, Mode::run, text, false, false, false, {"a.txt", "-", "b.txt"}},

@@ -31,7 +31,7 @@ bool sameSides(const TfoConfig& a, const TfoConfig& b) {
 // than the pair's own; the list is in ranking order.
 void expectSound(const std::string& line, const Suggestions& found) {
   ASSERT_TRUE(found.error.empty()) << line << ": " << found.error;
-  const VerdictKind own = verdictKind(found.verdict);
+  const VerdictKind own = verdictKind(*found.verdict);
   for (std::size_t i = 0; i < found.suggestions.size(); ++i) {
     const Suggestion& s = found.suggestions[i];
     const LineOutcome back = readLine(s.line);
@@ -137,7 +137,7 @@ Best bruteForce(const TfoConfig& given) {
                                    sideText(la, given.l_SCS, given.l_MACS, lo) + " " +
                                    std::string(codecKeyword(given.d_Type)) + " " +
                                    sideText(da, given.d_SCS, given.d_MACS, dom);
-          const int kind = static_cast<int>(verdictKind(decidePair(readLine(line).pair).verdict));
+          const int kind = static_cast<int>(verdictKind(*decidePair(readLine(line).pair).verdict));
           const int changes = std::popcount(la ^ given.l_ACS) + std::popcount(da ^ given.d_ACS) +
                               (lo != given.l_OM) + (dom != given.d_OM);
           if (changes == 0) continue;
@@ -155,9 +155,9 @@ TEST(Suggestions, TheFirstHasTheFewestChangesOfTheBestKindReachable) {
   for (const std::string& line : sampleLines(40)) {
     const LineOutcome pair = accepted(line);
     const Suggestions found = suggestChanges(pair.pair, pair.forms, SearchSides::both, 1);
-    if (verdictKind(found.verdict) == VerdictKind::immediate) continue;
+    if (verdictKind(*found.verdict) == VerdictKind::immediate) continue;
     const Best best = bruteForce(pair.pair);
-    if (best.kind >= static_cast<int>(verdictKind(found.verdict))) {
+    if (best.kind >= static_cast<int>(verdictKind(*found.verdict))) {
       EXPECT_TRUE(found.suggestions.empty()) << line;
       continue;
     }
@@ -296,12 +296,13 @@ TEST(Suggestions, FormsThatNoLineGivesAreRefused) {
     const LineOutcome pair = accepted(c.line);
     EXPECT_EQ(suggestChanges(pair.pair, c.forms, SearchSides::both).error, c.error) << c.line;
   }
-  // An explicit FR_AMR side with more than four modes is one no line gives.
+  // An explicit FR_AMR side with more than four modes is one no line gives:
+  // the one check of a side finds it.
   TfoConfig wide = accepted("UMTS_AMR xxxxx--- xxxxxxxx 8 n UMTS_AMR xxxxx--- xxxxxxxx 8 n").pair;
   wide.l_Type = FR_AMR;
   wide.d_Type = FR_AMR;
   EXPECT_EQ(suggestChanges(wide, {}, SearchSides::both).error,
-            "local explicit side is one that no line gives (MACS, modes of its type)");
+            "local MACS is more than 4, the most its type allows");
   // A record no line gives at all gets the decision's own error.
   TfoConfig broken = accepted("FR_AMR 1 FR_AMR 1").pair;
   broken.l_OM = 2;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "names.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"
 #include "tfo_decision.h"
@@ -56,7 +57,7 @@ void expectTraceAgrees(const std::string& line) {
   EXPECT_EQ(trace.steps.front().kind, TraceKind::pairClass);
   EXPECT_EQ(trace.steps.back().kind, TraceKind::verdict);
   // The verdict step says the verdict: its last line, trimmed, ends it.
-  std::string last = traced.printedVerdict();
+  std::string last(traced.printedVerdict());
   while (!last.empty() && (last.back() == '\n' || last.back() == ' ')) last.pop_back();
   last = last.substr(last.rfind('\n') + 1);
   while (!last.empty() && last.front() == ' ') last.erase(0, 1);
@@ -80,7 +81,7 @@ void expectTraceAgrees(const std::string& line) {
     afterRemovals = trace.steps[i].set;
   EXPECT_EQ(afterRemovals, traced.result.iACS);
   // The verdict tests: every row before the one that matched says no.
-  const char matched = amrRow(traced.verdict);
+  const char matched = amrRow(*traced.verdict);
   for (const TraceStep& step : trace.steps) {
     if (step.kind != TraceKind::test || step.depth != 1) continue;
     const char row = step.text[0];
@@ -112,14 +113,13 @@ TEST(Trace, AgreesOnExplicitPairs) {
   for (const char* line : lines) expectTraceAgrees(line);
 }
 
-TEST(Trace, NothingIsRecordedWithoutAScope) {
+TEST(Trace, RecordedOnlyWhereItIsHandedIn) {
   DecisionTrace trace;
   const TfoConfig pair = readLine("FR_AMR 11 FR_AMR 13").pair;
-  decidePair(pair, &trace);
+  static_cast<void>(decidePair(pair, &trace));
   const std::size_t recorded = trace.steps.size();
   EXPECT_GT(recorded, 10u);
-  EXPECT_FALSE(tracing());
-  decidePair(pair);
+  static_cast<void>(decidePair(pair));
   EXPECT_EQ(trace.steps.size(), recorded);
 }
 
@@ -134,7 +134,7 @@ TEST(Trace, ExplainAddsOnlyTheWhyBlocks) {
   }
   std::string plain, plainErr, explained, explainedErr;
   runConsoleOnText(input, &plain, &plainErr);
-  runConsoleOnText(input, &explained, &explainedErr, true);
+  runConsoleOnText(input, &explained, &explainedErr, {.explain = true});
   EXPECT_EQ(explainedErr, plainErr);
   std::string stripped;
   int blocks = 0;

@@ -199,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const cha
   std::string messages;
   {
     tfo::OutputToMemory output(&answer, &messages);
-    tfo::writeMatrix(typeOf(localType), typeOf(distantType), tfo::OutputFormat::csv);
+    tfo::writeMatrix(typeOf(localType), typeOf(distantType), tfo::RecordFormat::csv);
   }
   return answer.c_str();
 }
@@ -219,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_records(const char* script) {
   answer.clear();
   std::string messages;
   tfo::RunSettings settings;
-  settings.format = tfo::OutputFormat::json;
+  settings.format = tfo::RecordFormat::json;
   settings.warnExtra = true;
   tfo::runConsoleOnText(script, &answer, &messages, settings);
   return answer.c_str();

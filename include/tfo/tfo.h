@@ -2,17 +2,36 @@
 // The TFO decision as a library: codec types and mode sets, the record of a
 // pair, reading one line of the console's input, deciding a pair with its
 // verdict, computed sets, result table and trace, and the whole console run
-// on text in memory. Needs C++17; nothing here prints or ends the program.
+// on text in memory. Needs C++17; nothing here prints or ends the program,
+// and nothing here keeps state between calls: any call may run on many
+// threads at once.
 #pragma once
+
+// C++17 or later, or this one error and nothing else: a missing include
+// ends the compilation at once, where #error would let the rest of the
+// header add errors of its own.
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) < 201703L
+#include "tfo.h needs C++17 or later: compile with -std=c++17"
+#else
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// The version of this library: a new major version breaks the interface.
+#define TFO_VERSION_MAJOR 2
+#define TFO_VERSION_MINOR 0
+#define TFO_VERSION_PATCH 0
+
 namespace tfo {
+
+// The version of the library the program runs with, "2.0.0"; compare it
+// with the TFO_VERSION_ macros it was built with.
+[[nodiscard]] std::string_view version();
 
 // ---- Codec types and mode sets ----------------------------------------------
 
@@ -34,6 +53,12 @@ enum CodecType : std::int32_t {
 };
 inline constexpr int codecTypeCount = 12;  // the values 0 to 11
 
+// The twelve codec types, in the order of their values.
+inline constexpr std::array<CodecType, codecTypeCount> codecTypes = {
+    HR_AMR,     FR_AMR,     UMTS_AMR,    UMTS_AMR_2, OHR_AMR, FR_AMR_WB,
+    OHR_AMR_WB, OFR_AMR_WB, UMTS_AMR_WB, GSM_EFR,    GSM_FR,  GSM_HR,
+};
+
 // The three families of codec types; none for a value outside them.
 enum class Family : std::uint8_t { none, amr, amrWb, gsm };
 
@@ -51,7 +76,12 @@ constexpr Family familyOf(CodecType type) {
 // The keyword of a codec type as the help text and the table print it
 // ("FR_AMR-WB"); an empty view for a value outside the twelve. The view
 // points to a constant of the library.
-std::string_view codecKeyword(CodecType type);
+[[nodiscard]] std::string_view codecKeyword(CodecType type);
+
+// The codec type of a keyword as a side given by a preferred number may
+// spell it (the type's own keyword or another spelling the console takes,
+// whole and with case); none for any other word.
+[[nodiscard]] std::optional<CodecType> codecTypeNamed(std::string_view keyword);
 
 // One bit per codec mode, a higher bit for a higher rate: AMR uses bit 7
 // (12.2) down to bit 0 (4.75), AMR-WB bit 4 (23.85) down to bit 0 (6.60).
@@ -92,10 +122,63 @@ struct TfoConfig {
 // The two sides of a pair.
 enum class Side : std::uint8_t { local, distant };
 
+// The preferred configuration numbers 0 to 15 that a codec type accepts,
+// in order.
+struct PreferredNumbers {
+  std::array<std::int8_t, 16> numbers;
+  int count = 0;
+};
+
+// What an input line may give a side of a codec type.
+struct SideRules {
+  PreferredNumbers preferred;
+  bool explicitAllowed;  // whether a line may give the side by explicit sets
+  int largestMacs;       // the largest MACS of an explicit side: 4 or 8
+  ModeSet modes;         // the modes an explicit side may hold
+};
+[[nodiscard]] SideRules sideRules(CodecType type);
+
 // ---- Reading a line -----------------------------------------------------------
 
 // What one input line is.
 enum class LineKind : std::uint8_t { comment, exit, help, refused, accepted };
+
+// Why a line is refused: one for each message the console can give. Their
+// identifiers (refusalId) are stable, for scripts.
+enum class Refusal : std::uint8_t {
+  none,                        // the line is not refused
+  notSupported,                // "not_supported": the line fits none of the formats
+  unknownLocalType,            // "unknown_local_type"
+  unknownDistantType,          // "unknown_distant_type"
+  localTypeNotAllowed,         // "local_type_not_allowed": no explicit sets for the type
+  distantTypeNotAllowed,       // "distant_type_not_allowed"
+  localPreferredNotAllowed,    // "local_preferred_not_allowed": a number the type refuses
+  distantPreferredNotAllowed,  // "distant_preferred_not_allowed"
+  localAcsLength,              // "local_acs_length": the ACS is not eight characters
+  distantAcsLength,            // "distant_acs_length"
+  localScsLength,              // "local_scs_length"
+  distantScsLength,            // "distant_scs_length"
+  localMacsOver4,              // "local_macs_over_4": FR_AMR, HR_AMR and OHR_AMR
+  distantMacsOver4,            // "distant_macs_over_4"
+  localMacsRange,              // "local_macs_range": not 1 to 8
+  distantMacsRange,            // "distant_macs_range"
+  localOmValue,                // "local_om_value": not y or n
+  distantOmValue,              // "distant_om_value"
+  localAcsNotWithinScs,        // "local_acs_not_within_scs"
+  distantAcsNotWithinScs,      // "distant_acs_not_within_scs"
+  localAcsOverMacs,            // "local_acs_over_macs": more modes than MACS
+  distantAcsOverMacs,          // "distant_acs_over_macs"
+  localHrTopModes,             // "local_hr_top_modes": 12.2 or 10.2 in an HR_AMR side
+  distantHrTopModes,           // "distant_hr_top_modes"
+};
+inline constexpr int refusalCount = 24;  // the values, none included
+
+// The stable identifier of a refusal ("local_acs_not_within_scs"); empty for
+// none and for a value outside the enumeration.
+[[nodiscard]] std::string_view refusalId(Refusal refusal);
+// The console's message for it, without its two bells and its line end
+// ("ERROR: l_ACS not in l_SCS"); empty for none.
+[[nodiscard]] std::string_view refusalMessage(Refusal refusal);
 
 // How a side of a pair line is given: by a preferred configuration number
 // of its type, or by explicit sets (ACS, SCS, MACS and OM written out).
@@ -106,9 +189,9 @@ struct SideForm {
 
 struct LineOutcome {
   LineKind kind;
-  // For a refused line, the one message that the console writes on standard
-  // error for it, bells and line end included; empty otherwise. It points to
-  // a constant of the library.
+  // For a refused line, why: Refusal::none for every other kind.
+  Refusal refusal;
+  // For a refused line, refusalMessage(refusal); empty otherwise.
   std::string_view message;
   // For an accepted line, the pair it describes; the computed sets are empty.
   TfoConfig pair;
@@ -120,7 +203,7 @@ struct LineOutcome {
 // "h", a comment, or a pair in one of the three formats. Any bytes are
 // allowed; as in the console, only the first 254 are read and a NUL byte
 // ends what the line says.
-LineOutcome readLine(std::string_view line);
+[[nodiscard]] LineOutcome readLine(std::string_view line);
 
 // ---- Verdicts ----------------------------------------------------------------
 
@@ -160,27 +243,25 @@ enum class VerdictKind : std::uint8_t {
 };
 inline constexpr int verdictKindCount = 4;
 
-VerdictKind verdictKind(Verdict verdict);
+[[nodiscard]] VerdictKind verdictKind(Verdict verdict);
 // A stable identifier of the verdict, such as "amr_same_acs", for scripts.
-std::string_view verdictId(Verdict verdict);
+[[nodiscard]] std::string_view verdictId(Verdict verdict);
 // A stable identifier of the kind: "immediate", "modification", "mismatch"
 // or "not_possible".
-std::string_view verdictKindId(VerdictKind kind);
+[[nodiscard]] std::string_view verdictKindId(VerdictKind kind);
 // The kind in words, as a legend shows it: "Immediate TFO" and so on.
-std::string_view verdictKindWords(VerdictKind kind);
+[[nodiscard]] std::string_view verdictKindWords(VerdictKind kind);
 // The kind as one letter, for a grid: 'I' immediate, 'O' after optimisation
 // or modification, 'C' codec mismatch resolution first, 'N' not possible;
 // '?' for a value outside the enumeration.
-char verdictKindSymbol(VerdictKind kind);
-// The verdict as the console prints it after "==> ": up to four constant
-// pieces, in order; the unused ones are empty.
-using VerdictText = std::array<std::string_view, 4>;
-const VerdictText& verdictText(Verdict verdict);
-// The views of all four functions above point to constants of the library;
-// a value outside the enumeration gives empty views.
+[[nodiscard]] char verdictKindSymbol(VerdictKind kind);
+// The verdict as the console prints it after "==> ", line ends included.
+[[nodiscard]] std::string_view verdictText(Verdict verdict);
+// The views of the functions above point to constants of the library; a
+// value outside the enumeration gives empty views.
 // The verdict on one line: its lines trimmed of blanks and joined by " / ",
 // the single-mode heading of the UMTS verdicts left out.
-std::string verdictLine(Verdict verdict);
+[[nodiscard]] std::string verdictLine(Verdict verdict);
 
 // ---- The trace of a decision ----------------------------------------------------
 
@@ -218,37 +299,39 @@ struct DecisionTrace {
 
 // ---- Deciding a pair -------------------------------------------------------------
 
-// The result table of a pair as the console prints it, in a fixed buffer.
-struct TableText {
-  std::array<char, 512> data;
-  std::size_t size = 0;
-  std::string_view view() const { return {data.data(), size}; }
-};
-
 // The outcome of decidePair.
-struct Decision {
+class Decision {
+ public:
   // Empty when the pair was decided. For a record that no input line can
-  // produce, a message naming the side and the field ("local OM is not 0 or
-  // 1"), pointing to a constant of the library; the other fields are then
-  // those of a pair that was not decided: Verdict::notPossible, the record
-  // as given, no table.
+  // give, a message naming the side and the field ("local OM is not 0 or
+  // 1"), pointing to a constant of the library; there is then no verdict.
   std::string_view error;
-  Verdict verdict;
-  TfoConfig result;  // the pair with its computed sets iACS, oACS and cSCS
-  TableText table;   // empty for the pairs that have no table
-  bool decided() const { return error.empty(); }
-  // The verdict as the console prints it after "==> " (the table follows it).
-  std::string printedVerdict() const;
-  std::string_view tableText() const { return table.view(); }  // a view into this Decision
+  std::optional<Verdict> verdict;  // the verdict, when the pair was decided
+  TfoConfig result;                // the pair with its computed sets iACS, oACS and cSCS
+
+  [[nodiscard]] bool decided() const { return verdict.has_value(); }
+  // The verdict as the console prints it after "==> " (the table follows
+  // it); empty when the pair was not decided.
+  [[nodiscard]] std::string_view printedVerdict() const;
+  // The result table as the console prints it: empty for the pairs that have
+  // none and when the pair was not decided. A view into this Decision.
+  [[nodiscard]] std::string_view tableText() const { return {table_.data(), tableSize_}; }
+
+ private:
+  friend Decision decidePair(const TfoConfig& pair, DecisionTrace* trace);
+  std::array<char, 512> table_{};
+  std::size_t tableSize_ = 0;
 };
 
 // Decides a pair as the console does, whatever the computed sets held. Each
 // side must be as an input line can give it: a type of the twelve and, for
-// AMR and AMR-WB types, OM 0 or 1, MACS 1 to 8 and an ACS that is not empty
-// and lies within the SCS, which for AMR-WB holds AMR-WB modes only;
-// otherwise the Decision carries an error. With a
-// trace, the steps of the decision are appended to it.
-Decision decidePair(const TfoConfig& pair, DecisionTrace* trace = nullptr);
+// AMR and AMR-WB types, an ACS that is not empty and lies within the SCS, a
+// MACS of 1 to 8 (at most 4 for FR_AMR, HR_AMR and OHR_AMR) that the ACS
+// does not exceed, OM 0 or 1, and only modes of the type (no 12.2 or 10.2
+// for HR_AMR, AMR-WB modes only for AMR-WB); otherwise the Decision carries
+// an error and no verdict. With a trace, the steps of the decision are
+// appended to it.
+[[nodiscard]] Decision decidePair(const TfoConfig& pair, DecisionTrace* trace = nullptr);
 
 // ---- Suggested changes -------------------------------------------------------------
 
@@ -276,7 +359,7 @@ struct Suggestions {
   // that does not give its side, an explicit AMR-WB side, an explicit local
   // side beside an AMR-WB distant side: no line gives such a pair).
   std::string_view error;
-  Verdict verdict;  // the pair's own verdict
+  std::optional<Verdict> verdict;  // the pair's own verdict, when it was decided
   // The best changed pairs, best first, at most the limit: by verdict kind
   // (immediate TFO, then after optimisation or modification, then codec
   // mismatch resolution first), then by the fewest changes, then by fewer
@@ -289,6 +372,9 @@ struct Suggestions {
   std::size_t searched = 0;  // changed pairs decided
   std::size_t better = 0;    // of them, those with a better verdict kind than the pair's
   std::string pairClass;     // the class of the pair in words, with the reason
+  // Why there is nothing to suggest, in words, as tfo --suggest says it;
+  // empty when there are suggestions or the pair was not searched.
+  std::string note;
 };
 
 // Searches the configurations an operator can set while the equipment stays:
@@ -300,18 +386,78 @@ struct Suggestions {
 // immediate TFO gets none. Up to some 500 configurations of one side, and
 // their product for both sides (a few hundred thousand, searched in tens of
 // milliseconds).
-Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>& forms,
-                           SearchSides sides, std::size_t limit = 5);
+[[nodiscard]] Suggestions suggestChanges(const TfoConfig& pair,
+                                         const std::array<SideForm, 2>& forms, SearchSides sides,
+                                         std::size_t limit = 5);
 
-// ---- The console in memory ---------------------------------------------------------
+// ---- The preferred matrix -----------------------------------------------------------
 
-// Runs the whole console on the input text, as the tfo program runs it on its
-// standard input, and appends what it writes to standard output and to
-// standard error to the two strings. With explain, each accepted pair is
-// followed by how its verdict came about, as tfo-explain prints it. Returns
-// the exit status the program would end with. Not to be run from two threads
-// at once.
+// For two codec types, the preferred configuration numbers each accepts and
+// the verdict of every pair of them.
+struct PreferredMatrix {
+  PreferredNumbers local, distant;  // the rows and the columns
+  // [i][j]: the verdict of local.numbers[i] with distant.numbers[j].
+  std::array<std::array<Verdict, 16>, 16> verdicts;
+};
+[[nodiscard]] PreferredMatrix preferredMatrix(CodecType local, CodecType distant);
+
+// ---- Records and the console in memory ------------------------------------------------
+
+// What a run writes on standard output: the console's text, or a record for
+// each pair or refused line (CSV with a header row, or JSON Lines).
+enum class RecordFormat : std::uint8_t { text, csv, json };
+
+// A JSON text built into a string: values, objects and arrays, with the
+// commas between them; strings are made valid UTF-8 (a byte that is none
+// becomes U+FFFD) and escaped as the records escape them.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string* out) : out_(out) {}
+  JsonWriter& key(std::string_view name);  // in an object, before each value
+  JsonWriter& string(std::string_view text);
+  JsonWriter& number(long value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& null();
+  JsonWriter& beginObject();
+  JsonWriter& endObject();
+  JsonWriter& beginArray();
+  JsonWriter& endArray();
+
+ private:
+  void separate();
+  std::string* out_;
+  bool first_ = true;  // no value yet in the object or array just begun
+};
+
+// What the tfo program prints for --matrix LOCAL DISTANT, in the format given.
+[[nodiscard]] std::string matrixText(CodecType local, CodecType distant, RecordFormat format);
+
+// How a console run reads and writes, as the tfo program's options ask; the
+// defaults are the console as it has always been.
+struct ConsoleOptions {
+  bool explain = false;  // each verdict followed by how it came about (tfo-explain)
+  // No banner, help text or prompts; messages as FILE:LINE: message, without
+  // bells, and a warning for words after a line's format.
+  bool batch = false;
+  RecordFormat format = RecordFormat::text;  // csv and json imply batch
+  bool warnExtra = false;                    // the warnings of batch mode in the console too
+  bool strict = false;                       // a refused line makes the exit status 65
+  // Instead of each pair's table, the changes that give it a better verdict
+  // (implies batch), at most suggestLimit a pair.
+  bool suggest = false;
+  SearchSides suggestSides = SearchSides::both;
+  std::size_t suggestLimit = 5;
+};
+
+// Runs the whole console on the input text, as the tfo program runs it on
+// its standard input with these options, and appends what it writes to
+// standard output and to standard error to the two strings (one string for
+// both gets them in the order they were written). Returns the exit status
+// the program would end with. Safe to run from many threads at once, each
+// with its own strings.
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
-                     bool explain = false);
+                     const ConsoleOptions& options = {});
 
 }  // namespace tfo
+
+#endif  // C++17
