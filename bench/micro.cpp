@@ -52,7 +52,8 @@ void decide(benchmark::State& state, std::string_view line) {
   const tfo::TfoConfig pair = pairOf(line);
   for (auto _ : state) {
     tfo::TfoConfig config = pair;
-    benchmark::DoNotOptimize(tfo::decideTfo(&config));
+    tfo::DecisionNotes notes;
+    benchmark::DoNotOptimize(tfo::decideTfo(notes, &config));
     benchmark::DoNotOptimize(config);
   }
 }
@@ -63,10 +64,11 @@ BENCHMARK_CAPTURE(decide, amr_wb, "UMTS_AMR_WB 3 UMTS_AMR_WB 5");
 
 void formatTable(benchmark::State& state, std::string_view line) {
   tfo::TfoConfig config = pairOf(line);
-  tfo::decideTfo(&config);
-  tfo::TableText table;
+  tfo::DecisionNotes notes;
+  tfo::decideTfo(notes, &config);
+  char table[tfo::largestTable];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(tfo::formatTable(&config, &table));
+    benchmark::DoNotOptimize(tfo::formatTable(&config, table));
     benchmark::DoNotOptimize(table);
   }
 }

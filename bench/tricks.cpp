@@ -153,15 +153,16 @@ TfoConfig decided(std::string_view line) {
   TfoConfig config{};
   LineContext context;
   recogniseLine(line, &context, &config);
-  decideTfo(&config);
+  DecisionNotes notes;
+  decideTfo(notes, &config);
   return config;
 }
 
 void tableRowsBySpreadBits(benchmark::State& state) {
   const TfoConfig config = decided("FR_AMR 11 FR_AMR 13");
-  TableText table;
+  char table[largestTable];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(formatTable(&config, &table));
+    benchmark::DoNotOptimize(formatTable(&config, table));
     benchmark::DoNotOptimize(table);
   }
 }
@@ -170,14 +171,14 @@ BENCHMARK(tableRowsBySpreadBits);
 // The whole table the plain way: its header as formatTable writes it, then the rows.
 void tableRowsPlain(benchmark::State& state) {
   const TfoConfig config = decided("FR_AMR 11 FR_AMR 13");
-  TableText table;
-  formatTable(&config, &table);
-  const std::size_t header = table.size - 8 * (4 + 14 + 1);
+  char table[largestTable];
+  const std::size_t header = formatTable(&config, table) - 8 * (4 + 14 + 1);
   for (auto _ : state) {
-    TableText plain;
-    std::copy_n(table.data.data(), header, plain.data.data());
-    plain.size = header + plainRows(&config, plain.data.data() + header);
+    char plain[largestTable];
+    std::copy_n(table, header, plain);
+    const std::size_t size = header + plainRows(&config, plain + header);
     benchmark::DoNotOptimize(plain);
+    benchmark::DoNotOptimize(size);
   }
 }
 BENCHMARK(tableRowsPlain);

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The plain console, then the same with each decision's trace.
   for (bool explain : {false, true}) {
     std::string out, err;
-    const int status = tfo::runConsoleOnText(input, &out, &err, explain);
+    const int status = tfo::runConsoleOnText(input, &out, &err, {.explain = explain});
     const std::string problem = tfo::forbiddenErrorIn(err);
     constexpr std::string_view banner = "Exiting TFO Morvandelix";
     if (status != 0 || !problem.empty() || out.find(banner) == std::string::npos) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console.h"
 #include "explicit_config.h"
 #include "invariants.h"
 #include "output.h"
@@ -43,13 +44,13 @@ bool fillSide(tfo::TfoConfig* config, tfo::Side side, Bytes* bytes) {
   const std::uint8_t how = bytes->next();
   if ((how & 1) == 0 || tfo::familyOf(type) == tfo::Family::amrWb) {
     const auto number = static_cast<std::int8_t>(bytes->next());
-    return tfo::preferredConfigRefusal(config, side, number).empty();
+    return tfo::preferredConfigRefusal(config, side, number) == tfo::Refusal::none;
   }
   const std::string acs = modeText(bytes->next());
   const std::string scs = modeText(bytes->next());
   const std::int32_t macs = static_cast<std::int8_t>(bytes->next()) % 10;
   const char om = (how & 2) != 0 ? 'y' : 'n';
-  return tfo::explicitConfigRefusal(config, side, acs, scs, macs, om).empty();
+  return tfo::explicitConfigRefusal(config, side, acs, scs, macs, om) == tfo::Refusal::none;
 }
 
 // Any record at all through the library: it is decided or refused with a
@@ -67,14 +68,9 @@ std::string anyRecordProblem(Bytes* bytes) {
   record.d_SCS = bytes->next();
   record.d_MACS = field();
   record.d_OM = field() % 3;
-  std::string out, err;
-  tfo::Decision decision;
-  {
-    tfo::OutputToMemory capture(&out, &err);
-    tfo::DecisionTrace trace;
-    decision = tfo::decidePair(record, &trace);
-  }
-  if (!out.empty() || !err.empty()) return "decidePair printed: " + out + err;
+  tfo::DecisionTrace trace;
+  const tfo::Decision decision = tfo::decidePair(record, &trace);
+  if (decision.decided() == !decision.error.empty()) return "a verdict beside an error";
   if (!decision.decided() && decision.tableText() != "") return "a table for a refused record";
   return {};
 }
@@ -95,12 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!fillSide(&config, tfo::Side::local, &bytes)) return 0;
   if (!fillSide(&config, tfo::Side::distant, &bytes)) return 0;
   std::string out, err;
-  std::string problem;
+  std::string problem = tfo::checkAcceptedPair(config);
   {
-    tfo::OutputToMemory console(&out, &err);
-    problem = tfo::checkAcceptedPair(config, err);
-    tfo::tfo_decision_main(&config);
-    tfo::printData(&config);
+    tfo::Output output;
+    output.toMemory(&out, &err);
+    tfo::Console console(tfo::ConsoleOptions{}, "", output);
+    console.tfo_decision_main(&config);
+    console.printData(&config);
+    output.flush();
   }
   if (problem.empty()) problem = tfo::forbiddenErrorIn(err);
   // Recording the decision's steps changes nothing about it.

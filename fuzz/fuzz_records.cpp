@@ -44,7 +44,7 @@ struct CsvRows {
 
 void checkRecords(std::string_view input) {
   for (tfo::RecordFormat format : {tfo::RecordFormat::json, tfo::RecordFormat::csv}) {
-    tfo::RunSettings settings;
+    tfo::ConsoleOptions settings;
     settings.format = format;
     settings.explain = input.size() % 2 == 0;
     std::string out, err;

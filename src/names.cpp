@@ -62,7 +62,12 @@ std::string modeNames(ModeSet set, bool wideband, std::string_view separator) {
   return names;
 }
 
-std::string modeList(ModeSet set, bool wideband) { return "{" + modeNames(set, wideband) + "}"; }
+std::string modeList(ModeSet set, bool wideband) {
+  std::string list(1, '{');
+  list += modeNames(set, wideband);
+  list += '}';
+  return list;
+}
 
 std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }
 

@@ -1,86 +1,55 @@
 // SPDX-License-Identifier: Apache-2.0
 // The library for the web page: each entry point takes text and gives the
-// console's answer as JSON or as the text the tfo program would print,
-// built from the library's own pieces.
+// console's answer as JSON or as the text the tfo program would print, built
+// from the library's public calls alone.
 #include <emscripten/emscripten.h>
 
 #include <string>
+#include <string_view>
 
-#include "console.h"
-#include "explicit_config.h"
-#include "keywords.h"
-#include "listing.h"
-#include "matrix.h"
-#include "output.h"
-#include "pair_classes.h"
-#include "reader.h"
-#include "suggestion_output.h"
 #include "tfo/tfo.h"
 
 namespace {
 
-// A JSON string literal of the text; the bells of error messages are left out.
-std::string quoted(std::string_view text) {
-  std::string json = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '\a': break;
-      case '"': json += "\\\""; break;
-      case '\\': json += "\\\\"; break;
-      case '\n': json += "\\n"; break;
-      case '\t': json += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static const char hex[] = "0123456789abcdef";
-          json += "\\u00";
-          json += hex[(c >> 4) & 0xF];
-          json += hex[c & 0xF];
-        } else {
-          json += c;
-        }
-    }
-  }
-  return json + "\"";
-}
-
 constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
+constexpr std::string_view familyNames[] = {"none", "amr", "amrWb", "gsm"};
 
-std::string number(long value) { return std::to_string(value); }
-
-std::string side(const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
-  std::string json = "{\"type\":" + quoted(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
-  json += ",\"number\":";
-  json += form.preferred ? number(form.number) : "null";
-  json += ",\"acs\":" + number(local ? c.l_ACS : c.d_ACS);
-  json += ",\"scs\":" + number(local ? c.l_SCS : c.d_SCS);
-  json += ",\"macs\":" + number(local ? c.l_MACS : c.d_MACS);
-  json += ",\"om\":" + number(local ? c.l_OM : c.d_OM);
-  return json + "}";
+void side(tfo::JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
+  json.beginObject();
+  json.key("type").string(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
+  json.key("number");
+  if (form.preferred) {
+    json.number(form.number);
+  } else {
+    json.null();
+  }
+  json.key("acs").number(local ? c.l_ACS : c.d_ACS);
+  json.key("scs").number(local ? c.l_SCS : c.d_SCS);
+  json.key("macs").number(local ? c.l_MACS : c.d_MACS);
+  json.key("om").number(local ? c.l_OM : c.d_OM);
+  json.endObject();
 }
 
 // The verdict's identifier, kind, the kind in words and the verdict on one line.
-std::string verdictFields(tfo::Verdict verdict) {
+void verdictFields(tfo::JsonWriter& json, tfo::Verdict verdict) {
   const tfo::VerdictKind kind = tfo::verdictKind(verdict);
-  return "\"verdict\":" + quoted(tfo::verdictId(verdict)) +
-         ",\"category\":" + quoted(tfo::verdictKindId(kind)) +
-         ",\"headline\":" + quoted(tfo::verdictKindWords(kind)) +
-         ",\"text\":" + quoted(tfo::verdictLine(verdict));
+  json.key("verdict").string(tfo::verdictId(verdict));
+  json.key("category").string(tfo::verdictKindId(kind));
+  json.key("headline").string(tfo::verdictKindWords(kind));
+  json.key("text").string(tfo::verdictLine(verdict));
 }
 
-// The numbers as a JSON array.
-std::string numberList(const tfo::PreferredNumbers& accepted) {
-  std::string list = "[";
-  for (int i = 0; i < accepted.count; ++i)
-    list += (i == 0 ? "" : ",") + number(accepted.numbers[i]);
-  return list + "]";
+void numberList(tfo::JsonWriter& json, const tfo::PreferredNumbers& accepted) {
+  json.beginArray();
+  for (int i = 0; i < accepted.count; ++i) json.number(accepted.numbers[i]);
+  json.endArray();
 }
 
 tfo::CodecType typeOf(const char* keyword) {
-  tfo::CodecType type = tfo::FR_AMR;
-  tfo::lookupKeyword(keyword, tfo::Column::a, &type);
-  return type;
+  return tfo::codecTypeNamed(keyword).value_or(tfo::FR_AMR);
 }
 
+// The answer of the latest call, which the page copies before the next.
 std::string answer;
 
 }  // namespace
@@ -94,31 +63,36 @@ extern "C" {
 // one), "wideband", "iACS", "oACS", "cSCS" and "trace".
 EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
   const tfo::LineOutcome input = tfo::readLine(line);
-  answer = "{\"kind\":" + quoted(lineKindNames[static_cast<int>(input.kind)]) +
-           ",\"message\":" + quoted(input.message);
+  answer.clear();
+  tfo::JsonWriter json(&answer);
+  json.beginObject();
+  json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
+  json.key("message").string(input.message);
   if (input.kind == tfo::LineKind::accepted) {
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
-    const tfo::VerdictKind kind = tfo::verdictKind(decision.verdict);
-    const tfo::PairClass pairClass = tfo::pairClass(input.pair.l_Type, input.pair.d_Type);
-    answer += ",\"local\":" + side(input.pair, true, input.forms[0]);
-    answer += ",\"distant\":" + side(input.pair, false, input.forms[1]);
-    answer += ",\"verdict\":" + quoted(tfo::verdictId(decision.verdict));
-    answer += ",\"category\":" + quoted(tfo::verdictKindId(kind));
-    answer += ",\"headline\":" + quoted(tfo::verdictKindWords(kind));
-    answer += ",\"text\":" + quoted(decision.printedVerdict());
-    answer +=
-        ",\"output\":" + quoted(decision.printedVerdict() + std::string(decision.tableText()));
-    answer += ",\"table\":";
-    answer += decision.tableText().empty() ? "false" : "true";
-    answer += ",\"wideband\":";
-    answer += tfo::isWideband(pairClass) ? "true" : "false";
-    answer += ",\"iACS\":" + number(decision.result.iACS);
-    answer += ",\"oACS\":" + number(decision.result.oACS);
-    answer += ",\"cSCS\":" + number(decision.result.cSCS);
-    answer += ",\"trace\":" + quoted(trace.text());
+    const tfo::Verdict verdict = decision.verdict.value_or(tfo::Verdict::notPossible);
+    const tfo::VerdictKind kind = tfo::verdictKind(verdict);
+    json.key("local");
+    side(json, input.pair, true, input.forms[0]);
+    json.key("distant");
+    side(json, input.pair, false, input.forms[1]);
+    json.key("verdict").string(tfo::verdictId(verdict));
+    json.key("category").string(tfo::verdictKindId(kind));
+    json.key("headline").string(tfo::verdictKindWords(kind));
+    json.key("text").string(decision.printedVerdict());
+    json.key("output").string(std::string(decision.printedVerdict()) +
+                              std::string(decision.tableText()));
+    json.key("table").boolean(!decision.tableText().empty());
+    json.key("wideband")
+        .boolean(tfo::familyOf(input.pair.l_Type) == tfo::Family::amrWb &&
+                 tfo::familyOf(input.pair.d_Type) == tfo::Family::amrWb);
+    json.key("iACS").number(decision.result.iACS);
+    json.key("oACS").number(decision.result.oACS);
+    json.key("cSCS").number(decision.result.cSCS);
+    json.key("trace").string(trace.text());
   }
-  answer += "}";
+  json.endObject();
   return answer.c_str();
 }
 
@@ -132,29 +106,41 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* line) {
   if (input.kind != tfo::LineKind::accepted) return "null";
   const tfo::Suggestions found =
       tfo::suggestChanges(input.pair, input.forms, tfo::SearchSides::both, 5);
-  answer = "{\"note\":" + quoted(tfo::suggestionNote(found));
-  answer += ",\"better\":" + number(static_cast<long>(found.better));
-  answer += ",\"searched\":" + number(static_cast<long>(found.searched));
-  answer += ",\"suggestions\":[";
+  answer.clear();
+  tfo::JsonWriter json(&answer);
+  json.beginObject();
+  json.key("note").string(found.note);
+  json.key("better").number(static_cast<long>(found.better));
+  json.key("searched").number(static_cast<long>(found.searched));
+  json.key("suggestions").beginArray();
   for (const tfo::Suggestion& s : found.suggestions) {
-    answer += &s == found.suggestions.data() ? "{" : ",{";
-    answer += "\"suggestion\":" + quoted(s.line) + ",\"changed\":" + quoted(s.changed);
-    answer += ",\"changes\":" + number(s.changes) + "," + verdictFields(s.verdict) + "}";
+    json.beginObject();
+    json.key("suggestion").string(s.line);
+    json.key("changed").string(s.changed);
+    json.key("changes").number(s.changes);
+    verdictFields(json, s.verdict);
+    json.endObject();
   }
-  answer += "]}";
+  json.endArray();
+  json.endObject();
   return answer.c_str();
 }
 
 // The four kinds of verdict, in order: [{"id", "words", "symbol"}].
 EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
-  answer = "[";
+  answer.clear();
+  tfo::JsonWriter json(&answer);
+  json.beginArray();
   for (int k = 0; k < tfo::verdictKindCount; ++k) {
     const auto kind = static_cast<tfo::VerdictKind>(k);
-    answer += (k == 0 ? "{\"id\":" : ",{\"id\":") + quoted(tfo::verdictKindId(kind)) +
-              ",\"words\":" + quoted(tfo::verdictKindWords(kind)) +
-              ",\"symbol\":" + quoted(std::string(1, tfo::verdictKindSymbol(kind))) + "}";
+    const char symbol = tfo::verdictKindSymbol(kind);
+    json.beginObject();
+    json.key("id").string(tfo::verdictKindId(kind));
+    json.key("words").string(tfo::verdictKindWords(kind));
+    json.key("symbol").string({&symbol, 1});
+    json.endObject();
   }
-  answer += "]";
+  json.endArray();
   return answer.c_str();
 }
 
@@ -163,16 +149,17 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
 // "modes" (the modes an explicit side may hold), "family"}.
 EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
   const tfo::CodecType type = typeOf(keyword);
-  answer = "{\"numbers\":" + numberList(tfo::preferredNumbers(type));
-  tfo::CodecType explicitType;
-  const bool explicitAllowed =
-      tfo::lookupKeyword(tfo::codecKeyword(type), tfo::Column::b, &explicitType);
-  answer += ",\"explicit\":";
-  answer += explicitAllowed ? "true" : "false";
-  answer += ",\"largestMacs\":" + number(tfo::largestMacs(type));
-  answer += ",\"modes\":" + number(tfo::allowedModes(type));
-  constexpr std::string_view families[] = {"none", "amr", "amrWb", "gsm"};
-  answer += ",\"family\":" + quoted(families[static_cast<int>(tfo::familyOf(type))]) + "}";
+  const tfo::SideRules rules = tfo::sideRules(type);
+  answer.clear();
+  tfo::JsonWriter json(&answer);
+  json.beginObject();
+  json.key("numbers");
+  numberList(json, rules.preferred);
+  json.key("explicit").boolean(rules.explicitAllowed);
+  json.key("largestMacs").number(rules.largestMacs);
+  json.key("modes").number(rules.modes);
+  json.key("family").string(familyNames[static_cast<int>(tfo::familyOf(type))]);
+  json.endObject();
   return answer.c_str();
 }
 
@@ -180,27 +167,28 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
 // and, for every pair of them, the kind of the verdict.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
   const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
-  answer = "{\"local\":" + numberList(matrix.local) + ",\"distant\":" + numberList(matrix.distant) +
-           ",\"cells\":[";
+  answer.clear();
+  tfo::JsonWriter json(&answer);
+  json.beginObject();
+  json.key("local");
+  numberList(json, matrix.local);
+  json.key("distant");
+  numberList(json, matrix.distant);
+  json.key("cells").beginArray();
   for (int i = 0; i < matrix.local.count; ++i) {
-    answer += i == 0 ? "[" : ",[";
+    json.beginArray();
     for (int j = 0; j < matrix.distant.count; ++j)
-      answer +=
-          (j == 0 ? "" : ",") + quoted(tfo::verdictKindId(tfo::verdictKind(matrix.verdicts[i][j])));
-    answer += "]";
+      json.string(tfo::verdictKindId(tfo::verdictKind(matrix.verdicts[i][j])));
+    json.endArray();
   }
-  answer += "]}";
+  json.endArray();
+  json.endObject();
   return answer.c_str();
 }
 
 // What `tfo --matrix LOCAL DISTANT --format=csv` prints.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const char* distantType) {
-  answer.clear();
-  std::string messages;
-  {
-    tfo::OutputToMemory output(&answer, &messages);
-    tfo::writeMatrix(typeOf(localType), typeOf(distantType), tfo::RecordFormat::csv);
-  }
+  answer = tfo::matrixText(typeOf(localType), typeOf(distantType), tfo::RecordFormat::csv);
   return answer.c_str();
 }
 
@@ -208,9 +196,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const cha
 // streams into one file give them.
 EMSCRIPTEN_KEEPALIVE const char* tfo_batch(const char* script) {
   answer.clear();
-  tfo::RunSettings settings;
-  settings.batch = settings.warnExtra = true;
-  tfo::runConsoleOnText(script, &answer, &answer, settings);
+  tfo::ConsoleOptions options;
+  options.batch = true;
+  static_cast<void>(tfo::runConsoleOnText(script, &answer, &answer, options));
   return answer.c_str();
 }
 
@@ -218,10 +206,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_batch(const char* script) {
 EMSCRIPTEN_KEEPALIVE const char* tfo_records(const char* script) {
   answer.clear();
   std::string messages;
-  tfo::RunSettings settings;
-  settings.format = tfo::RecordFormat::json;
-  settings.warnExtra = true;
-  tfo::runConsoleOnText(script, &answer, &messages, settings);
+  tfo::ConsoleOptions options;
+  options.format = tfo::RecordFormat::json;
+  static_cast<void>(tfo::runConsoleOnText(script, &answer, &messages, options));
   return answer.c_str();
 }
 

@@ -9,12 +9,13 @@
 int main(int argc, char** argv) {
   const tfo::LineOutcome input = tfo::readLine(argc > 1 ? argv[1] : "FR_AMR 11 FR_AMR 13");
   if (input.kind != tfo::LineKind::accepted) {
-    std::cerr << input.message;
+    std::cerr << tfo::refusalId(input.refusal) << ": " << input.message << "\n";
     return 1;
   }
   const tfo::Decision decision = tfo::decidePair(input.pair);
+  if (!decision.decided()) return 1;
   std::cout << decision.printedVerdict() << decision.tableText();
-  std::cout << "kind: " << tfo::verdictKindId(tfo::verdictKind(decision.verdict)) << "\n";
+  std::cout << "kind: " << tfo::verdictKindId(tfo::verdictKind(*decision.verdict)) << "\n";
 
   tfo::TfoConfig handMade = input.pair;
   handMade.l_OM = 2;
