@@ -71,4 +71,10 @@ std::string modeList(ModeSet set, bool wideband) {
 
 std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }
 
+std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
+  const int modes = wideband ? 5 : 8;
+  for (int i = 0; i < modes; ++i) (*text)[i] = (set >> (modes - 1 - i) & 1) != 0 ? 'x' : '-';
+  return {*text, static_cast<std::size_t>(modes)};
+}
+
 }  // namespace tfo

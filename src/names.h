@@ -23,4 +23,8 @@ std::string modeNames(ModeSet set, bool wideband = false, std::string_view separ
 std::string modeList(ModeSet set, bool wideband = false);
 std::string typeName(CodecType type);
 
+// A mode set in the input's notation, highest mode first: eight characters
+// for AMR sets, five for AMR-WB sets, written into text.
+std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]);
+
 }  // namespace tfo

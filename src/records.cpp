@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "names.h"
 #include "output.h"
 #include "pair_classes.h"
 #include "refusals.h"
@@ -244,12 +245,6 @@ class RecordFields : public FieldList {
 };
 
 }  // namespace
-
-std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
-  const int modes = wideband ? 5 : 8;
-  for (int i = 0; i < modes; ++i) (*text)[i] = (set >> (modes - 1 - i) & 1) != 0 ? 'x' : '-';
-  return {*text, static_cast<std::size_t>(modes)};
-}
 
 void RecordWriter::header(std::initializer_list<std::string_view> names) {
   if (!csv_) return;

@@ -134,8 +134,4 @@ void writeRecord(Output& output, RecordFormat format, const LineRecord& record, 
 void putJsonString(RecordText* out, std::string_view text);
 void putJsonString(std::string* out, std::string_view text);
 
-// A mode set in the input's notation, highest mode first: eight characters
-// for AMR sets, five for AMR-WB sets.
-std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]);
-
 }  // namespace tfo

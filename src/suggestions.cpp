@@ -13,7 +13,6 @@
 #include "explicit_config.h"
 #include "names.h"
 #include "presets.h"
-#include "records.h"
 #include "sides.h"
 #include "tfo/tfo.h"
 #include "tfo_decision.h"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# streams.sh PROGRAM: how the tool behaves at the edges of its streams —
+# streams.sh PROGRAM [EXPLAIN]: how the tool behaves at the edges of its streams —
 # a prompt shown before it waits, closed or unreadable input, output and
 # messages that cannot be written, a reader that goes away, and a very long
 # line.
 set -u
 program=$1
+explain=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"; kill $(jobs -p) 2>/dev/null' EXIT
 failures=0
@@ -62,6 +63,12 @@ status=$?
 [ $status -ne 0 ] || fail "/dev/full: status 0"
 [ "$(cat "$work/err")" = "tfo: cannot write standard output: No space left on device" ] ||
   fail "/dev/full: message '$(cat "$work/err")'"
+# tfo-explain names itself there too.
+if [ -n "$explain" ]; then
+  "$explain" </dev/null >/dev/full 2>"$work/err"
+  [ "$(cat "$work/err")" = "tfo-explain: cannot write standard output: No space left on device" ] ||
+    fail "tfo-explain on /dev/full: message '$(cat "$work/err")'"
+fi
 
 # A reader that goes away ends the tool promptly and quietly.
 yes "FR_AMR 11 FR_AMR 13" | head -n 200000 >"$work/big"
