@@ -42,7 +42,10 @@ std::string numberRanges(CodecType type) {
       ++last;
     if (!text.empty()) text += ", ";
     text += std::to_string(accepted.numbers[i]);
-    if (last > i) text += "-" + std::to_string(accepted.numbers[last]);
+    if (last > i) {
+      text += '-';
+      text += std::to_string(accepted.numbers[last]);
+    }
     i = last + 1;
   }
   return text;
@@ -67,8 +70,6 @@ void writeTypeList(Output& out, RecordFormat format) {
     putPadded(out, "preferred numbers", 19);
     out.write("also written\n");
   }
-  RecordWriter record(format, out);
-  record.header({"type", "family", "numbers", "also"});
   for (int t = 0; t < codecTypeCount; ++t) {
     const auto type = static_cast<CodecType>(t);
     const std::string_view family = familyNames[static_cast<int>(familyOf(type))];
@@ -85,12 +86,13 @@ void writeTypeList(Output& out, RecordFormat format) {
       out.write("\n");
       continue;
     }
-    record.begin();
-    record.text("type", codecKeyword(type));
-    record.text("family", family);
-    record.text("numbers", ranges);
-    record.text("also", also);
-    record.end();
+    FieldList fields;
+    fields.text("type", codecKeyword(type));
+    fields.text("family", family);
+    fields.text("numbers", ranges);
+    fields.text("also", also);
+    if (t == 0) writeHeader(out, format, fields);
+    writeFields(out, format, fields);
   }
 }
 
@@ -102,8 +104,6 @@ void writePresetList(Output& out, CodecType type, RecordFormat format) {
     out.write(codecKeyword(type));
     out.write("\n\nnumber  ACS       SCS       MACS  OM  modes of the ACS\n");
   }
-  RecordWriter record(format, out);
-  record.header({"type", "number", "acs", "scs", "macs", "om", "modes"});
   for (int i = 0; i < accepted.count; ++i) {
     SideConfig row;
     presetRow(type, accepted.numbers[i], &row);
@@ -125,34 +125,34 @@ void writePresetList(Output& out, CodecType type, RecordFormat format) {
       out.write("\n");
       continue;
     }
-    record.begin();
-    record.text("type", codecKeyword(type));
-    record.number("number", accepted.numbers[i]);
-    record.text("acs", acsText);
-    record.text("scs", scsText);
-    record.number("macs", row.macs);
-    record.text("om", om);
-    record.text("modes", modes);
-    record.end();
+    FieldList fields;
+    fields.text("type", codecKeyword(type));
+    fields.number("number", accepted.numbers[i]);
+    fields.text("acs", acsText);
+    fields.text("scs", scsText);
+    fields.number("macs", row.macs);
+    fields.text("om", om);
+    fields.text("modes", modes);
+    if (i == 0) writeHeader(out, format, fields);
+    writeFields(out, format, fields);
   }
 }
 
 void writeMatrix(Output& out, CodecType local, CodecType distant, RecordFormat format) {
   const PreferredMatrix matrix = preferredMatrix(local, distant);
   if (format != RecordFormat::text) {
-    RecordWriter record(format, out);
-    record.header({"local", "local_number", "distant", "distant_number", "verdict", "kind"});
     for (int i = 0; i < matrix.local.count; ++i) {
       for (int j = 0; j < matrix.distant.count; ++j) {
         const Verdict verdict = matrix.verdicts[i][j];
-        record.begin();
-        record.text("local", codecKeyword(local));
-        record.number("local_number", matrix.local.numbers[i]);
-        record.text("distant", codecKeyword(distant));
-        record.number("distant_number", matrix.distant.numbers[j]);
-        record.text("verdict", verdictId(verdict));
-        record.text("kind", verdictKindId(verdictKind(verdict)));
-        record.end();
+        FieldList fields;
+        fields.text("local", codecKeyword(local));
+        fields.number("local_number", matrix.local.numbers[i]);
+        fields.text("distant", codecKeyword(distant));
+        fields.number("distant_number", matrix.distant.numbers[j]);
+        fields.text("verdict", verdictId(verdict));
+        fields.text("kind", verdictKindId(verdictKind(verdict)));
+        if (i == 0 && j == 0) writeHeader(out, format, fields);
+        writeFields(out, format, fields);
       }
     }
     return;
