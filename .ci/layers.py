@@ -3,7 +3,7 @@
 """layers.py: each source file includes only the headers of its own layer and
 of the layers below it (the public header from anywhere), so that
 dependencies run one way; every source file has a layer; the page's module
-includes the public header alone."""
+and the Python module include the public header alone."""
 import pathlib
 import re
 import sys
@@ -40,12 +40,13 @@ for path in sorted((root / "src").glob("*.[ch]*")):
             problems.append(f"{path.name} ({LAYERS[layer_of[module]][0]}) includes {header} "
                             f"({LAYERS[layer_of[used]][0]}), a layer above it")
 
-web = root / "web" / "tfo_web.cpp"
-for kind, header in include.findall(web.read_text()):
-    if kind == '"' and header != "tfo/tfo.h":
-        problems.append(f"web/tfo_web.cpp includes {header}: the page uses the public header only")
-    if kind == "<" and "/" in header and header != "emscripten/emscripten.h":
-        problems.append(f"web/tfo_web.cpp includes <{header}>")
+# The page and the Python module: clients of the public header alone.
+for client, allowed in (("web/tfo_web.cpp", ("emscripten/",)), ("python/tfo_module.cpp", ("pybind11/",))):
+    for kind, header in include.findall((root / client).read_text()):
+        if kind == '"' and header != "tfo/tfo.h":
+            problems.append(f"{client} includes {header}: it uses the public header only")
+        if kind == "<" and "/" in header and not header.startswith(allowed):
+            problems.append(f"{client} includes <{header}>")
 
 for problem in problems:
     print("layers:", problem)

@@ -3,8 +3,9 @@
 """readme.py: every command of the README, run in its order as a newcomer
 types them, so that the README cannot go stale: each line of a ```sh block
 (the page's server started in the background and probed), the example
-session fed the lines typed in it and compared with what it shows, and the
-```cpp and ```cmake blocks built against the installation the README makes."""
+session fed the lines typed in it and compared with what it shows, the
+```cpp and ```cmake blocks built against the installation the README makes,
+and the ```pycon blocks run as doctests against it."""
 import os
 import pathlib
 import re
@@ -125,7 +126,21 @@ def build_code(cpp, cmake):
         print("built and ran the CMake example")
 
 
-cpp, cmake = [], []
+def python_session(blocks):
+    """Each ```pycon block run as a doctest, against the installed module,
+    with the distribution's interpreter (where its pandas is)."""
+    environment = dict(os.environ, PYTHONPATH=f"{INSTALLED}/lib/python3/dist-packages")
+    work = pathlib.Path(tempfile.mkdtemp())
+    for number, block in enumerate(blocks):
+        session = work / f"session{number}.txt"
+        session.write_text(block)
+        if subprocess.run(["/usr/bin/python3", "-m", "doctest", str(session)], cwd=root,
+                          env=environment).returncode != 0:
+            fail(f"the Python session {number + 1} gives something else")
+        print("ran the Python session", number + 1, "as shown")
+
+
+cpp, cmake, pycon = [], [], []
 for language, block in blocks:
     if language == "sh":
         for command in commands(block):
@@ -136,5 +151,8 @@ for language, block in blocks:
         cpp.append(block)
     elif language == "cmake":
         cmake.append(block)
+    elif language == "pycon":
+        pycon.append(block)
 build_code(cpp, cmake)
+python_session(pycon)
 print("README: every command ran as it says")

@@ -1,0 +1,197 @@
+# SPDX-License-Identifier: Apache-2.0
+"""The Python module against the tfo program: the same verdicts, sets and
+refusals as its records, on every end-to-end case and on the benchmark
+script; many threads at once; bad input raises and never crashes."""
+import json
+import os
+import pathlib
+import subprocess
+import threading
+
+import pytest
+
+import tfo
+
+PROGRAM = os.environ["TFO_PROGRAM"]
+CASES = pathlib.Path(os.environ["TFO_CASES"])
+ROOT = CASES.parent.parent
+COMPARED = ("accepted", "refusal", "l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om",
+            "d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om", "verdict", "kind", "text",
+            "iACS", "oACS", "cSCS")
+
+
+def pieces(data: bytes):
+    """The lines as the console reads them: up to a line end, 254 bytes at most."""
+    at = 0
+    while at < len(data):
+        end = data.find(b"\n", at, at + 254)
+        end = min(len(data), at + 254) if end < 0 else end + 1
+        yield data[at:end]
+        at = end
+
+
+def records_of(data: bytes):
+    done = subprocess.run([PROGRAM, "--format=json"], input=data, capture_output=True,
+                          check=False)
+    return [json.loads(line) for line in done.stdout.splitlines()]
+
+
+def expect_agreement(data: bytes, where: str):
+    read = list(pieces(data))
+    outcomes = tfo.decide_many(read)
+    records = records_of(data)
+    for record in records:
+        outcome = outcomes[record["line"] - 1]
+        mine = tfo.to_records([outcome])[0]
+        for field in COMPARED:
+            assert mine[field] == record[field], (where, record["line"], field)
+        assert mine["message"] == record["message"], (where, record["line"])
+        if isinstance(outcome, tfo.Decision):
+            assert outcome.kind is tfo.Kind(record["kind"])
+            assert outcome.verdict_line == tfo.decide(read[record["line"] - 1]).verdict_line
+    return len(records)
+
+
+@pytest.mark.parametrize("case", sorted(CASES.glob("*.in")), ids=lambda p: p.stem)
+def test_agrees_with_the_records_on_every_case(case):
+    expect_agreement(case.read_bytes(), case.name)
+
+
+def test_agrees_with_the_records_on_the_benchmark_script():
+    script = subprocess.run(["awk", "-v", "lines=1000000", "-f", str(ROOT / "bench/make_script.awk")],
+                            capture_output=True, check=True).stdout
+    assert expect_agreement(script, "benchmark script") > 800000
+
+
+def test_a_decision():
+    d = tfo.decide("FR_AMR 12 HR_AMR 10")
+    assert (d.verdict, d.kind, d.accepted, d.refusal) == (
+        "amr_fr_hr_matching", tfo.Kind.IMMEDIATE, True, None)
+    assert d.text == "Immediate TFO on iACS; FR-HR Matching; no further optimisation\n\n"
+    assert d.verdict_line == "Immediate TFO on iACS; FR-HR Matching; no further optimisation"
+    assert (d.l_type, d.l_number, d.l_acs, d.l_macs, d.l_om) == ("FR_AMR", 12, "-x--xx-x", 4, "n")
+    assert d.l_acs_modes == ["10.2", "6.70", "5.90", "4.75"]
+    assert (d.iACS, d.cSCS_modes) == ("----xx-x", ["6.70", "5.90", "4.75"])
+    assert d.table.startswith("\n\tFR_AMR") and d.table.endswith("4.75\tx\tx\tx\tx\tx\tx\tx\n")
+    assert d.explain()[0].startswith("pair: FR_AMR with HR_AMR")
+    assert d.explain()[-1] == "verdict: " + d.verdict_line
+    wide = tfo.decide(b"UMTS_AMR-WB 3 UMTS_AMR-WB 5")
+    assert (wide.l_acs, wide.l_acs_modes) == ("-xxxx", ["15.85", "12.65", "8.85", "6.60"])
+    assert (wide.iACS, wide.iACS_modes) == ("--xxx", ["12.65", "8.85", "6.60"])
+    gsm = tfo.decide("GSM_FR 1 GSM_FR 1")
+    assert (gsm.iACS, gsm.table, gsm.l_number) == (None, "", 1)
+
+
+def test_lines_that_are_no_pair():
+    refused = tfo.read_line("FR_AMR 16 FR_AMR 1")
+    assert (refused.line_kind, refused.accepted, refused.refusal) == (
+        "refused", False, "local_preferred_not_allowed")
+    assert refused.message == "ERROR in local Codec Type: This Preferred Configuration is not allowed "
+    assert refused.l_type is None and refused.l_acs is None
+    with pytest.raises(tfo.RefusedLine) as raised:
+        tfo.decide("FR_AMR 16 FR_AMR 1")
+    assert isinstance(raised.value, ValueError)
+    assert (raised.value.refusal, raised.value.message) == (refused.refusal, refused.message)
+    for text, kind in (("; note", "comment"), ("e", "exit"), ("h", "help")):
+        assert tfo.read_line(text).line_kind == kind
+        with pytest.raises(tfo.RefusedLine) as raised:
+            tfo.decide(text)
+        assert raised.value.refusal is None and kind in raised.value.message
+    assert {r for r, _ in tfo.REFUSALS} >= {"not_supported", "distant_hr_top_modes"}
+
+
+def test_values_are_immutable_and_compare():
+    d = tfo.decide("FR_AMR 11 FR_AMR 13")
+    with pytest.raises(AttributeError):
+        d.verdict = "x"
+    with pytest.raises(AttributeError):
+        d.anything = 1
+    assert d == tfo.decide("FR_AMR 11 FR_AMR 13") and d != tfo.decide("FR_AMR 11 FR_AMR 12")
+    assert len({d, tfo.decide("FR_AMR 11 FR_AMR 13")}) == 1
+    assert repr(d) == "tfo.Decision('FR_AMR 11 FR_AMR 13', verdict='amr_then_optimisation')"
+    assert tfo.read_line("x") == tfo.read_line("x") != tfo.read_line("y")
+
+
+def test_any_bytes_and_bad_input():
+    for line in (b"\xff\xfe 1 FR_AMR 1", b"FR_AMR 1\0 FR_AMR 1", b"x" * 100000, "FR_AMR \udcff 1",
+                 "", b"\r\n", "FR_AMR 1 FR_AMR 1\r\n"):
+        outcome = tfo.decide_many([line])[0]
+        assert outcome == tfo.read_line(line) or isinstance(outcome, tfo.Decision)
+    assert tfo.read_line(b"\xff 1 FR_AMR 1").input == b"\xff 1 FR_AMR 1"
+    assert tfo.read_line("FR_AMR 1 FR_AMR 1\n").input == "FR_AMR 1 FR_AMR 1"
+    for bad in (None, 12, 1.5, ["FR_AMR 1 FR_AMR 1"]):
+        with pytest.raises(TypeError):
+            tfo.decide(bad)
+        with pytest.raises(TypeError):
+            tfo.decide_many(["FR_AMR 1 FR_AMR 1", bad])
+    with pytest.raises(TypeError):
+        tfo.decide_many(None)
+    with pytest.raises(ValueError):
+        tfo.suggest("FR_AMR 1 FR_AMR 1", sides="left")
+    with pytest.raises(ValueError):
+        tfo.suggest("FR_AMR 1 FR_AMR 1", limit=-1)
+    with pytest.raises(tfo.RefusedLine):
+        tfo.suggest("FR_AMR 16 FR_AMR 1")
+    with pytest.raises(ValueError):
+        tfo.run_console("", format="xml")
+
+
+def test_suggestions_are_those_of_the_program():
+    line = "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n"
+    found = tfo.suggest(line, sides="distant", limit=3)
+    done = subprocess.run([PROGRAM, "--suggest=distant", "--limit=3", "--format=json"],
+                          input=(line + "\n").encode(), capture_output=True, check=True)
+    records = [json.loads(r) for r in done.stdout.splitlines()]
+    assert [(s.line, s.changed, s.changes, s.sides_changed, s.verdict, s.kind.value)
+            for s in found] == [(r["suggestion"], r["changed"], r["changes"], r["sides_changed"],
+                                 r["suggested_verdict"], r["suggested_kind"]) for r in records]
+    assert tfo.suggest("FR_AMR 1 FR_AMR 1") == []
+
+
+def test_the_console_in_memory_is_the_program():
+    for case in ("help_examples", "batch_mixed", "json_bytes"):
+        data = (CASES / f"{case}.in").read_bytes()
+        for options, arguments in (({}, []), ({"batch": True}, ["--batch"]),
+                                   ({"format": "json"}, ["--format=json"])):
+            done = subprocess.run([PROGRAM, *arguments], input=data, capture_output=True,
+                                  check=False)
+            assert tfo.run_console(data, **options) == (done.stdout, done.stderr, done.returncode)
+    text = tfo.run_console("FR_AMR 1 FR_AMR 1\nbad\n", batch=True, strict=True)
+    assert text.status == 65 and text.stderr == "<stdin>:2: ERROR! This combination of parameters is not supported by this program\n"
+    explained = tfo.run_console("FR_AMR 11 FR_AMR 13\n", explain=True)
+    assert "\nWhy:\n" in explained.stdout
+
+
+def test_many_threads_give_what_one_gives():
+    script = (CASES / "json_mixed.in").read_bytes().split(b"\n") * 200
+    alone = tfo.to_records(tfo.decide_many(script))
+    results = [None] * 8
+
+    def work(i):
+        results[i] = tfo.to_records(tfo.decide_many(script))
+
+    threads = [threading.Thread(target=work, args=(i,)) for i in range(8)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert all(result == alone for result in results)
+
+
+def test_the_module_tells_what_it_knows():
+    done = subprocess.run([PROGRAM, "--version"], capture_output=True, check=True, text=True)
+    assert done.stdout == f"tfo {tfo.__version__}\n"
+    assert len(tfo.CODEC_TYPES) == 12 and "UMTS_AMR-WB" in tfo.CODEC_TYPES
+    assert len(tfo.VERDICTS) == 22 and tfo.VERDICTS[-1].id == "not_possible"
+    assert tfo.VERDICTS[-1].kind is tfo.Kind.NOT_POSSIBLE
+    assert [k.value for k in tfo.Kind] == ["immediate", "modification", "mismatch", "not_possible"]
+    assert tfo.decide.__doc__ and "RefusedLine" in tfo.decide.__doc__
+
+
+def test_records_make_a_data_frame():
+    pandas = pytest.importorskip("pandas")
+    outcomes = tfo.decide_many(["FR_AMR 12 HR_AMR 10", "bad", "GSM_FR 1 GSM_EFR 1"])
+    frame = pandas.DataFrame(tfo.to_records(outcomes))
+    assert list(frame.columns) == list(tfo.RECORD_FIELDS)
+    assert list(frame["kind"]) == ["immediate", None, "not_possible"]
+    assert list(frame["refusal"]) == [None, "not_supported", None]

@@ -1,0 +1,463 @@
+// SPDX-License-Identifier: Apache-2.0
+// The Python module's native part (tfo._tfo): lines read, pairs decided and
+// changes suggested through the library's public calls, each result a small
+// immutable object whose fields are worked out when they are read. The
+// Python part (tfo/__init__.py) adds the enumeration of kinds, the errors and
+// the records.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tfo/tfo.h"
+
+namespace py = pybind11;
+
+namespace {
+
+constexpr std::string_view lineKinds[] = {"comment", "exit", "help", "refused", "pair"};
+
+// The bytes of a line given as str (its UTF-8; lone surrogates kept as the
+// bytes they escape) or as bytes; the object that owns them is kept too.
+struct Text {
+  py::object owner;
+  std::string_view bytes;
+};
+
+Text textOf(const py::handle& line) {
+  if (PyBytes_Check(line.ptr())) {
+    char* data;
+    Py_ssize_t size;
+    PyBytes_AsStringAndSize(line.ptr(), &data, &size);
+    return {py::reinterpret_borrow<py::object>(line), {data, static_cast<std::size_t>(size)}};
+  }
+  if (PyUnicode_Check(line.ptr())) {
+    Py_ssize_t size;
+    if (const char* data = PyUnicode_AsUTF8AndSize(line.ptr(), &size))
+      return {py::reinterpret_borrow<py::object>(line), {data, static_cast<std::size_t>(size)}};
+    PyErr_Clear();  // lone surrogates: the bytes that surrogateescape made of them
+    py::object encoded = py::reinterpret_steal<py::object>(
+        PyUnicode_AsEncodedString(line.ptr(), "utf-8", "surrogateescape"));
+    if (!encoded) throw py::error_already_set();
+    return textOf(encoded);
+  }
+  throw py::type_error("a line is str or bytes, not " +
+                       std::string(py::str(py::type::handle_of(line).attr("__name__"))));
+}
+
+std::string_view withoutLineEnd(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return text;
+}
+
+// What a line is: its outcome as the console reads it, and the text given.
+struct Line {
+  py::object input;  // str or bytes, as given
+  tfo::LineOutcome outcome;
+  bool accepted() const { return outcome.kind == tfo::LineKind::accepted; }
+};
+
+// An accepted line, decided: its pair holds the computed sets.
+struct Decision : Line {
+  tfo::Verdict verdict;
+  bool hasTable;  // an AMR or AMR-WB pair: the sets are shown
+};
+
+Decision decisionOf(const Line& line, const tfo::Decision& d) {
+  Decision decision{line, *d.verdict, !d.tableText().empty()};
+  decision.outcome.pair = d.result;
+  return decision;
+}
+
+std::string setText(tfo::ModeSet set, bool wideband) {
+  const int modes = wideband ? 5 : 8;
+  std::string text(static_cast<std::size_t>(modes), '-');
+  for (int i = 0; i < modes; ++i)
+    if ((set >> (modes - 1 - i) & 1) != 0) text[static_cast<std::size_t>(i)] = 'x';
+  return text;
+}
+
+constexpr std::string_view amrModes[] = {"4.75", "5.15", "5.90", "6.70",
+                                         "7.40", "7.95", "10.2", "12.2"};
+constexpr std::string_view wbModes[] = {"6.60", "8.85", "12.65", "15.85", "23.85"};
+
+py::list modeNames(tfo::ModeSet set, bool wideband) {
+  py::list names;
+  for (int bit = wideband ? 4 : 7; bit >= 0; --bit)
+    if ((set >> bit & 1) != 0)
+      names.append(py::str(std::string(wideband ? wbModes[bit] : amrModes[bit])));
+  return names;
+}
+
+bool widebandType(tfo::CodecType type) { return tfo::familyOf(type) == tfo::Family::amrWb; }
+
+// A side's fields of a pair, by the record's names.
+struct SideView {
+  tfo::CodecType type;
+  tfo::ModeSet acs, scs;
+  std::int32_t macs, om;
+  tfo::SideForm form;
+};
+
+SideView sideOf(const tfo::TfoConfig& c, const tfo::LineOutcome& o, bool local) {
+  if (local) return {c.l_Type, c.l_ACS, c.l_SCS, c.l_MACS, c.l_OM, o.forms[0]};
+  return {c.d_Type, c.d_ACS, c.d_SCS, c.d_MACS, c.d_OM, o.forms[1]};
+}
+
+template <class Class>
+void sideFields(Class& cls, const char* prefix, bool local) {
+  const std::string p(prefix);
+  const auto side = [local](const Line& line) -> std::optional<SideView> {
+    if (!line.accepted()) return std::nullopt;
+    return sideOf(line.outcome.pair, line.outcome, local);
+  };
+  cls.def_property_readonly(
+      (p + "type").c_str(),
+      [side](const Line& line) -> py::object {
+        const auto s = side(line);
+        return s ? py::object(py::str(std::string(tfo::codecKeyword(s->type)))) : py::none();
+      },
+      "the side's codec type keyword; None for a line that is no pair");
+  cls.def_property_readonly(
+      (p + "number").c_str(),
+      [side](const Line& line) -> py::object {
+        const auto s = side(line);
+        return s && s->form.preferred ? py::object(py::int_(s->form.number)) : py::none();
+      },
+      "the preferred configuration number; None when the side is given explicitly");
+  cls.def_property_readonly((p + "acs").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(py::str(setText(s->acs, widebandType(s->type))))
+                                       : py::none();
+                            },
+                            "the ACS in the input's notation, highest mode first ('x--x-x-x')");
+  cls.def_property_readonly((p + "scs").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(py::str(setText(s->scs, widebandType(s->type))))
+                                       : py::none();
+                            },
+                            "the SCS in the input's notation");
+  cls.def_property_readonly((p + "acs_modes").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(modeNames(s->acs, widebandType(s->type)))
+                                       : py::none();
+                            },
+                            "the ACS's modes by name, highest first");
+  cls.def_property_readonly((p + "scs_modes").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(modeNames(s->scs, widebandType(s->type)))
+                                       : py::none();
+                            },
+                            "the SCS's modes by name, highest first");
+  cls.def_property_readonly((p + "macs").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(py::int_(s->macs)) : py::none();
+                            },
+                            "the largest number of modes the ACS may hold");
+  cls.def_property_readonly((p + "om").c_str(),
+                            [side](const Line& line) -> py::object {
+                              const auto s = side(line);
+                              return s ? py::object(py::str(s->om != 0 ? "y" : "n")) : py::none();
+                            },
+                            "'y' when the side may be modified, else 'n'");
+}
+
+Line readText(const Text& text) { return {text.owner, tfo::readLine(text.bytes)}; }
+
+// The line decided, or the line itself when it is no pair.
+std::optional<Decision> decided(const Line& line) {
+  if (!line.accepted()) return std::nullopt;
+  const tfo::Decision d = tfo::decidePair(line.outcome.pair);
+  if (!d.decided()) return std::nullopt;  // no line gives such a pair
+  return decisionOf(line, d);
+}
+
+py::object lineInput(const Line& line) {
+  const Text text = textOf(line.input);
+  const std::string_view bare = withoutLineEnd(text.bytes);
+  if (PyBytes_Check(line.input.ptr())) return py::bytes(bare.data(), bare.size());
+  return py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeUTF8(bare.data(), static_cast<Py_ssize_t>(bare.size()), "surrogateescape"));
+}
+
+std::string quoted(const py::object& text) { return py::repr(text); }
+
+}  // namespace
+
+PYBIND11_MODULE(_tfo, m) {
+  m.doc() = "The native part of the tfo module; import tfo instead.";
+
+  py::class_<Line> line(m, "Line", R"(What one input line is, as the console reads it.
+
+Made by read_line() and decide_many(); immutable. Its fields are named as
+the fields of tfo's records: input, accepted, refusal, message and the
+sides l_type, l_number, l_acs, l_scs, l_macs, l_om (and d_...), which are
+None for a line that is no pair.)");
+  line.def_property_readonly("input", &lineInput, "the line as given, without its line end")
+      .def_property_readonly(
+          "line_kind",
+          [](const Line& l) { return std::string(lineKinds[static_cast<int>(l.outcome.kind)]); },
+          "'comment', 'exit', 'help', 'refused' or 'pair'")
+      .def_property_readonly("accepted", &Line::accepted, "True for a pair the console accepts")
+      .def_property_readonly(
+          "refusal",
+          [](const Line& l) -> py::object {
+            if (l.outcome.refusal == tfo::Refusal::none) return py::none();
+            return py::str(std::string(tfo::refusalId(l.outcome.refusal)));
+          },
+          "the refusal's stable identifier, such as 'local_acs_not_within_scs'; None "
+          "when the line is not refused")
+      .def_property_readonly(
+          "message", [](const Line& l) { return std::string(l.outcome.message); },
+          "the console's message for a refused line, without bells and line end; '' otherwise");
+  sideFields(line, "l_", true);
+  sideFields(line, "d_", false);
+  line.def("__repr__",
+           [](const Line& l) {
+             return "tfo.Line(" + quoted(lineInput(l)) + ", line_kind='" +
+                    std::string(lineKinds[static_cast<int>(l.outcome.kind)]) + "'" +
+                    (l.outcome.refusal != tfo::Refusal::none
+                         ? ", refusal='" + std::string(tfo::refusalId(l.outcome.refusal)) + "'"
+                         : std::string()) +
+                    ")";
+           })
+      .def("__eq__",
+           [](const Line& a, const py::object& other) -> py::object {
+             if (!py::isinstance<Line>(other))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             const Line& b = other.cast<const Line&>();
+             return py::bool_(py::isinstance<Decision>(other) == false &&
+                              lineInput(a).equal(lineInput(b)) && a.outcome.kind == b.outcome.kind);
+           })
+      .def("__hash__", [](const Line& l) { return py::hash(lineInput(l)); });
+
+  py::class_<Decision, Line> decision(m, "Decision", R"(A pair decided, as the console decides it.
+
+Made by decide() and decide_many(); immutable. Beside the fields of its
+line: verdict (the identifier), kind (a tfo.Kind), text (the verdict as
+printed after "==> "), verdict_line (on one line), iACS, oACS and cSCS in the
+input's notation (None for pairs without a table) and as mode names
+(iACS_modes, ...), table (the result table as printed) and explain().)");
+  decision
+      .def_property_readonly(
+          "verdict", [](const Decision& d) { return std::string(tfo::verdictId(d.verdict)); },
+          "the verdict's stable identifier, such as 'amr_fr_hr_matching'")
+      .def_property_readonly("_kind",
+                             [](const Decision& d) {
+                               return std::string(tfo::verdictKindId(tfo::verdictKind(d.verdict)));
+                             })
+      .def_property_readonly(
+          "text", [](const Decision& d) { return std::string(tfo::verdictText(d.verdict)); },
+          "the verdict exactly as the console prints it after '==> '")
+      .def_property_readonly(
+          "verdict_line", [](const Decision& d) { return tfo::verdictLine(d.verdict); },
+          "the verdict on one line")
+      .def_property_readonly(
+          "table",
+          [](const Decision& d) {
+            return std::string(tfo::decidePair(d.outcome.pair).tableText());
+          },
+          "the result table as the console prints it; '' for pairs without one");
+  for (const char* name : {"iACS", "oACS", "cSCS"}) {
+    const std::string set(name);
+    const auto value = [set](const Decision& d) {
+      const tfo::TfoConfig& c = d.outcome.pair;
+      return set == "iACS" ? c.iACS : set == "oACS" ? c.oACS : c.cSCS;
+    };
+    decision.def_property_readonly(
+        name,
+        [value](const Decision& d) -> py::object {
+          if (!d.hasTable) return py::none();
+          return py::str(setText(value(d), widebandType(d.outcome.pair.l_Type)));
+        },
+        "a computed set in the input's notation; None for pairs without a table");
+    decision.def_property_readonly(
+        (set + "_modes").c_str(),
+        [value](const Decision& d) -> py::object {
+          if (!d.hasTable) return py::none();
+          return modeNames(value(d), widebandType(d.outcome.pair.l_Type));
+        },
+        "a computed set's modes by name, highest first; None for pairs without a table");
+  }
+  decision
+      .def(
+          "explain",
+          [](const Decision& d) {
+            tfo::DecisionTrace trace;
+            static_cast<void>(tfo::decidePair(d.outcome.pair, &trace));
+            py::list steps;
+            for (const tfo::TraceStep& step : trace.steps)
+              steps.append(std::string(2 * static_cast<std::size_t>(step.depth), ' ') + step.text);
+            return steps;
+          },
+          "How the verdict came about: the steps of the decision, one line each, "
+          "indented by two blanks a level, as tfo-explain prints them.")
+      .def("__repr__",
+           [](const Decision& d) {
+             return "tfo.Decision(" + quoted(lineInput(d)) + ", verdict='" +
+                    std::string(tfo::verdictId(d.verdict)) + "')";
+           })
+      .def("__eq__",
+           [](const Decision& a, const py::object& other) -> py::object {
+             if (!py::isinstance<Decision>(other))
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             const Decision& b = other.cast<const Decision&>();
+             return py::bool_(lineInput(a).equal(lineInput(b)) && a.verdict == b.verdict);
+           })
+      .def("__hash__", [](const Decision& d) { return py::hash(lineInput(d)); });
+
+  py::class_<tfo::Suggestion>(m, "Suggestion",
+                              "One change of the pair that gives a better verdict; immutable.")
+      .def_property_readonly(
+          "line", [](const tfo::Suggestion& s) { return s.line; },
+          "the console line that gives the changed pair")
+      .def_property_readonly(
+          "changed", [](const tfo::Suggestion& s) { return s.changed; }, "what changed, in words")
+      .def_property_readonly(
+          "changes", [](const tfo::Suggestion& s) { return s.changes; },
+          "modes added or removed, OM flips and numbers changed, over both sides")
+      .def_property_readonly(
+          "sides_changed", [](const tfo::Suggestion& s) { return s.sidesChanged; }, "1 or 2")
+      .def_property_readonly(
+          "verdict",
+          [](const tfo::Suggestion& s) { return std::string(tfo::verdictId(s.verdict)); },
+          "the changed pair's verdict identifier")
+      .def_property_readonly("_kind",
+                             [](const tfo::Suggestion& s) {
+                               return std::string(tfo::verdictKindId(tfo::verdictKind(s.verdict)));
+                             })
+      .def_property_readonly(
+          "verdict_line", [](const tfo::Suggestion& s) { return tfo::verdictLine(s.verdict); },
+          "the changed pair's verdict on one line")
+      .def("__repr__",
+           [](const tfo::Suggestion& s) {
+             return "tfo.Suggestion(" + quoted(py::str(s.line)) +
+                    ", changed=" + quoted(py::str(s.changed)) + ", verdict='" +
+                    std::string(tfo::verdictId(s.verdict)) + "')";
+           })
+      .def("__eq__",
+           [](const tfo::Suggestion& a, const tfo::Suggestion& b) {
+             return a.line == b.line && a.verdict == b.verdict && a.changed == b.changed;
+           })
+      .def("__hash__", [](const tfo::Suggestion& s) { return py::hash(py::str(s.line)); });
+
+  m.def(
+      "read_line", [](const py::object& text) { return readText(textOf(text)); }, py::arg("line"));
+  // A Decision, or the Line itself when it is no pair (or a pair no line gives).
+  m.def(
+      "decide",
+      [](const py::object& item) -> py::object {
+        const Line line =
+            py::isinstance<Line>(item) ? item.cast<const Line&>() : readText(textOf(item));
+        if (auto d = decided(line)) return py::cast(std::move(*d));
+        return py::cast(line);
+      },
+      py::arg("line"));
+  m.def(
+      "decide_many",
+      [](const py::iterable& lines) {
+        std::vector<Text> texts;
+        for (const py::handle item : lines) texts.push_back(textOf(item));
+        // Worked out without the interpreter's lock: no Python object is touched.
+        struct Worked {
+          tfo::LineOutcome outcome;
+          std::optional<tfo::Verdict> verdict;
+          bool hasTable;
+        };
+        std::vector<Worked> worked(texts.size());
+        {
+          py::gil_scoped_release unlocked;
+          for (std::size_t i = 0; i < texts.size(); ++i) {
+            Worked& w = worked[i];
+            w.outcome = tfo::readLine(texts[i].bytes);
+            if (w.outcome.kind != tfo::LineKind::accepted) continue;
+            const tfo::Decision d = tfo::decidePair(w.outcome.pair);
+            w.verdict = d.verdict;
+            w.hasTable = !d.tableText().empty();
+            w.outcome.pair = d.result;
+          }
+        }
+        py::list outcomes(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+          Worked& w = worked[i];
+          Line line{std::move(texts[i].owner), w.outcome};
+          py::object item = w.verdict ? py::cast(Decision{std::move(line), *w.verdict, w.hasTable})
+                                      : py::cast(std::move(line));
+          PyList_SET_ITEM(outcomes.ptr(), static_cast<Py_ssize_t>(i), item.release().ptr());
+        }
+        return outcomes;
+      },
+      py::arg("lines"));
+  m.def(
+      "suggest",
+      [](const Line& line, const std::string& sides, std::size_t limit) {
+        const tfo::SearchSides which = sides == "local"     ? tfo::SearchSides::local
+                                       : sides == "distant" ? tfo::SearchSides::distant
+                                                            : tfo::SearchSides::both;
+        tfo::Suggestions found;
+        {
+          py::gil_scoped_release unlocked;
+          found = tfo::suggestChanges(line.outcome.pair, line.outcome.forms, which, limit);
+        }
+        return py::make_tuple(std::move(found.suggestions), found.note, found.searched,
+                              found.better);
+      },
+      py::arg("line"), py::arg("sides"), py::arg("limit"));
+  m.def(
+      "run_console",
+      [](const py::object& input, bool batch, const std::string& format, bool explain, bool strict,
+         bool suggest, const std::string& sides, std::size_t limit) {
+        const Text text = textOf(input);
+        tfo::ConsoleOptions options;
+        options.batch = batch;
+        options.format = format == "json"  ? tfo::RecordFormat::json
+                         : format == "csv" ? tfo::RecordFormat::csv
+                                           : tfo::RecordFormat::text;
+        options.explain = explain;
+        options.strict = strict;
+        options.suggest = suggest;
+        options.suggestSides = sides == "local"     ? tfo::SearchSides::local
+                               : sides == "distant" ? tfo::SearchSides::distant
+                                                    : tfo::SearchSides::both;
+        options.suggestLimit = limit;
+        std::string out, err;
+        int status;
+        {
+          py::gil_scoped_release unlocked;
+          status = tfo::runConsoleOnText(text.bytes, &out, &err, options);
+        }
+        return py::make_tuple(py::bytes(out), py::bytes(err), status);
+      },
+      py::arg("text"), py::arg("batch"), py::arg("format"), py::arg("explain"), py::arg("strict"),
+      py::arg("suggest"), py::arg("sides"), py::arg("limit"));
+
+  py::list types;
+  for (const tfo::CodecType type : tfo::codecTypes)
+    types.append(std::string(tfo::codecKeyword(type)));
+  m.attr("CODEC_TYPES") = py::tuple(types);
+  py::list verdicts;
+  for (int v = 0; v < tfo::verdictCount; ++v) {
+    const auto verdict = static_cast<tfo::Verdict>(v);
+    verdicts.append(py::make_tuple(std::string(tfo::verdictId(verdict)),
+                                   std::string(tfo::verdictKindId(tfo::verdictKind(verdict))),
+                                   std::string(tfo::verdictText(verdict))));
+  }
+  m.attr("VERDICTS") = py::tuple(verdicts);
+  py::list refusals;
+  for (int r = 1; r < tfo::refusalCount; ++r) {
+    const auto refusal = static_cast<tfo::Refusal>(r);
+    refusals.append(py::make_tuple(std::string(tfo::refusalId(refusal)),
+                                   std::string(tfo::refusalMessage(refusal))));
+  }
+  m.attr("REFUSALS") = py::tuple(refusals);
+  m.attr("__version__") = std::string(tfo::version());
+}
