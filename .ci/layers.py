@@ -16,7 +16,7 @@ LAYERS = [
               "refusals", "presets", "explicit_config", "reader"]),
     ("decide", ["names", "verdicts", "pair_classes", "trace", "trace_words", "oacs",
                 "tfo_decision", "matrix", "suggestions"]),
-    ("print", ["texts", "table", "records", "suggestion_output", "listing"]),
+    ("print", ["texts", "table", "records", "notes", "suggestion_output", "listing"]),
     ("console", ["console", "library"]),
     ("program", ["options", "cli", "line_editor", "line_editor_editline", "line_editor_none",
                  "main", "explain_main"]),

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "notes.h"
 #include "oacs.h"
 #include "records.h"
 #include "refusals.h"
@@ -21,11 +22,15 @@ RunFlags runFlags(const ConsoleOptions& options) {
   const bool records = options.format != RecordFormat::text;
   const bool quiet = records || options.suggest;
   const bool batch = options.batch || quiet;
-  return {batch, records, quiet, options.warnExtra || batch};
+  return {batch, records, quiet, options.warnExtra || batch, batch};
 }
 
 Console::Console(const RunSettings& settings, Output& output)
     : options_(settings.options), flags_(runFlags(options_)), output_(output), input_(&output) {
+  if (!settings.lines.empty()) {
+    input_.fromMemory(settings.lines, "--line");
+    return;
+  }
   input_.start(settings.files);
   if (settings.editor != nullptr) input_.standardInputFrom(settings.editor, settings.editorState);
 }
@@ -42,24 +47,28 @@ std::string_view withoutLineEnd(std::string_view text) {
   return text;
 }
 
-constexpr std::string_view extraWords[] = {
-    "warning: words after the 4-item pair are ignored\n",
-    "warning: words after the 7-item pair are ignored\n",
-    "warning: words after the 10-item pair are ignored\n",
-};
+// What the last item of each format is, for the warning of words after it.
+constexpr std::string_view lastItems[] = {"the distant preferred configuration", "the distant OM",
+                                          "the distant OM"};
 
 }  // namespace
 
-// A message about the latest line, as "FILE:LINE: message", without bells.
+// A message about the latest line, as "FILE:LINE: message" (or
+// "FILE:LINE:COLUMN: message" for a piece after a line's first 254 bytes),
+// without bells.
 void Console::writeLocated(std::string_view message) {
   message.remove_prefix(std::min(message.find_first_not_of('\a'), message.size()));
   char text[4400];
   char* at = text;
-  const std::string_view name = input_.name().substr(0, 4000);
+  const std::string_view name = input_.shownName().substr(0, 4000);
   at = std::copy(name.begin(), name.end(), at);
   *at++ = ':';
   at = std::to_chars(at, at + 20, input_.lineNumber()).ptr;
   *at++ = ':';
+  if (input_.column() != 1) {
+    at = std::to_chars(at, at + 20, input_.column()).ptr;
+    *at++ = ':';
+  }
   *at++ = ' ';
   std::size_t size = static_cast<std::size_t>(at - text);
   message = message.substr(0, sizeof text - size);
@@ -88,32 +97,87 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
   }
   const LineRecord record{input_.name(),
                           input_.lineNumber(),
+                          input_.column(),
                           withoutLineEnd(line_),
                           pair == nullptr ? scanned_.refusal : Refusal::none,
-                          ignored_,
+                          label_.empty() ? ignored_ : std::string_view(),
                           &scanned_,
                           pair,
                           verdict,
-                          trace};
+                          trace,
+                          label_,
+                          pair == nullptr ? note_ : std::string_view()};
   writeRecord(output_, options_.format, record, options_.explain);
 }
 
 // The one refusal of the latest line: as it is on the console, located in
 // batch mode.
-void Console::refuse(Refusal refusal) {
+void Console::refuse(Refusal refusal, const TfoConfig& pair) {
   anyRefused_ = true;
-  if (flags_.batch) {
-    writeLocated(refusalText(refusal));
-  } else {
+  count(verdictKindCount);
+  if (!flags_.batch) {
     output_.message(refusalText(refusal));
+    return;
   }
+  writeLocated(refusalText(refusal));
+  NoteText note;
+  refusalNote(scanned_, pair, &note);
+  if (!note.empty()) {
+    NoteText message;
+    message.add("note: ").add(note.view()).add("\n");
+    writeLocated(message.view());
+  }
+  note_ = note.view();
   if (flags_.records) writeLineRecord(nullptr, Verdict::notPossible, {});
+  note_ = {};
 }
 
+// Words after a pair's items: its label when they start with '#', and
+// otherwise a warning that says what was ignored.
 void Console::warnIfIgnored() {
+  label_ = {};
   if (ignored_.empty()) return;
+  if (ignored_.front() == '#') {
+    label_ = ignored_.substr(1);
+    label_.remove_prefix(std::min(label_.find_first_not_of(" \t"), label_.size()));
+    return;
+  }
+  if (!flags_.warnExtra) return;
   const int format = scanned_.format;
-  writeLocated(extraWords[format == 4 ? 0 : format == 7 ? 1 : 2]);
+  NoteText message;
+  message.add("warning: ").quoted(ignored_).add(" after ");
+  message.add(lastItems[format == 4 ? 0 : format == 7 ? 1 : 2]).add(" is ignored\n");
+  writeLocated(message.view());
+}
+
+void Console::count(int kind) { ++kinds_[kind]; }
+
+// "e" with input left after it: said in batch runs, and a failure for --strict.
+void Console::warnIfLeftUnread() {
+  const bool rest = input_.restOfFileLeft();
+  const std::size_t files = input_.filesLeft();
+  if (!rest && files == 0) return;
+  leftUnread_ = true;
+  if (!flags_.batch && !options_.strict) return;
+  NoteText message;
+  message.add("warning: 'e' ends the run: ");
+  if (rest) message.add("the rest of ").add(input_.shownName());
+  if (rest && files > 0) message.add(" and ");
+  if (files > 0)
+    message.add(static_cast<long>(files)).add(files == 1 ? " more file" : " more files");
+  message.add(rest && files == 0    ? " is not read\n"
+              : files == 1 && !rest ? " is not read\n"
+                                    : " are not read\n");
+  writeLocated(message.view());
+}
+
+void Console::writeSummary() {
+  NoteText line;
+  line.add(lines_).add(lines_ == 1 ? " line read: " : " lines read: ");
+  for (int k = 0; k < verdictKindCount; ++k)
+    line.add(kinds_[k]).add(" ").add(verdictKindId(static_cast<VerdictKind>(k))).add(", ");
+  line.add(kinds_[verdictKindCount]).add(" refused");
+  output_.problem({line.view()});
 }
 
 int Console::helptext() {
@@ -129,20 +193,25 @@ int Console::getInputData(TfoConfig* config, int* echoInput) {
     if (!flags_.batch) output_.write(promptText);
     do {
       if (!input_.next(&line_)) return 0;
+      if (input_.column() == 1) ++lines_;
+      if (flags_.notes && input_.startsWithByteOrderMark())
+        writeLocated(
+            "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n");
       recogniseLine(line_, &context, config, &scanned_);
       if (scanned_.kind == LineKind::comment) *echoInput = 1;
       if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
     } while (scanned_.kind == LineKind::comment);
     if (flags_.warnExtra || flags_.records) ignored_ = ignoredText(scanned_, line_);
-    if (flags_.warnExtra) warnIfIgnored();
+    if (flags_.warnExtra || flags_.records) warnIfIgnored();
     switch (scanned_.kind) {
       case LineKind::exit:
+        warnIfLeftUnread();
         if (!flags_.quiet) output_.write(exitAcknowledged);
         return 0;
       case LineKind::help:
         if (!flags_.batch) helptext();
         break;
-      case LineKind::refused: refuse(scanned_.refusal); break;
+      case LineKind::refused: refuse(scanned_.refusal, *config); break;
       case LineKind::accepted: return 1;
       case LineKind::comment: break;
     }
@@ -155,6 +224,7 @@ bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict) 
   DecisionNotes notes;
   notes.trace = trace;
   *verdict = decideTfo(notes, config);
+  count(static_cast<int>(verdictKind(*verdict)));
   for (std::size_t i = 0; i < notes.pointCount; ++i) output_.message(pointMessage(notes.points[i]));
   if (notes.failure.empty()) return true;
   output_.message(notes.failure);
@@ -201,7 +271,10 @@ int Console::exitStatus() const {
   if (failed_) return internalFailureStatus;
   if (input_.anyReadFailed() || output_.errorFailed()) return outputFailureStatus;
   if (input_.anyFileUnopened()) return unopenedFileStatus;
-  if (options_.strict && anyRefused_) return refusedLineStatus;
+  if (options_.strict && (anyRefused_ || leftUnread_)) return refusedLineStatus;
+  for (int k = 0; k <= verdictKindCount; ++k) {
+    if ((options_.failOn >> k & 1) != 0 && kinds_[k] != 0) return failedGateStatus;
+  }
   return 0;
 }
 
@@ -231,6 +304,7 @@ int Console::run() {
     }
   }
   if (!flags_.batch && !failed_) output_.write(bannerText);
+  if (options_.summary) writeSummary();
   output_.flush();
   return exitStatus();
 }

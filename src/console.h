@@ -22,6 +22,7 @@ namespace tfo {
 struct RunSettings {
   ConsoleOptions options;
   std::span<const std::string_view> files;  // read in turn; none: standard input
+  std::string_view lines;  // lines given on the command line, read in place of the files
   // Standard input through a line editor instead of its descriptor.
   ReadBytes editor = nullptr;
   void* editorState = nullptr;
@@ -34,6 +35,7 @@ struct RunFlags {
   bool records;    // CSV or JSON on standard output, and nothing else
   bool quiet;      // no copies of input lines and no exit acknowledgement
   bool warnExtra;  // a warning for words after a line's format
+  bool notes;      // a note after each refusal, and the warnings of batch runs
 };
 RunFlags runFlags(const ConsoleOptions& options);
 
@@ -64,9 +66,12 @@ class Console {
 
  private:
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict);
+  void count(int kind);
+  void warnIfLeftUnread();
+  void writeSummary();
   void explainPair(TfoConfig* config);
   void recordPair(TfoConfig* config);
-  void refuse(Refusal refusal);
+  void refuse(Refusal refusal, const TfoConfig& pair);
   void warnIfIgnored();
   void writeLocated(std::string_view message);
   void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace);
@@ -81,8 +86,14 @@ class Console {
   std::string_view line_;     // the latest line read
   std::string_view ignored_;  // its words after its format, for warnings and records
   ScannedLine scanned_;       // what it is
+  std::string_view label_;    // its words after the pair that start with '#', without it
+  std::string_view note_;     // what a refused word's place accepts
   bool anyRefused_ = false;
-  bool failed_ = false;  // an internal consistency failure ended the run
+  bool leftUnread_ = false;  // "e" ended the run with input left
+  bool failed_ = false;      // an internal consistency failure ended the run
+  // The lines read, and the lines of each verdict kind, then the refused ones.
+  long lines_ = 0;
+  long kinds_[verdictKindCount + 1] = {};
 };
 
 }  // namespace tfo

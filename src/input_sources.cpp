@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Moving from one input file to the next, and reporting those that fail.
+// Moving from one input file to the next, counting lines as the file has
+// them, and reporting those that fail.
 #include "input_sources.h"
 
 #include <fcntl.h>
@@ -16,14 +17,24 @@ namespace {
 
 constexpr std::string_view standardInputFile = "-";
 constexpr std::string_view standardInputNames[] = {standardInputFile};
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
+
+void InputSources::setName(std::string_view name) {
+  name_ = name;
+  shownName_.assign(name);
+  for (char& c : shownName_) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+}
 
 void InputSources::start(std::span<const std::string_view> files) {
   files_ = files.empty() ? std::span<const std::string_view>(standardInputNames) : files;
   nextFile_ = 0;
   active_ = memory_ = false;
   lineNumber_ = 0;
+  lineEnded_ = true;
   unopened_ = readFailed_ = false;
 }
 
@@ -32,24 +43,33 @@ void InputSources::standardInputFrom(ReadBytes read, void* from) {
   editorState_ = from;
 }
 
-void InputSources::fromMemory(std::string_view text) {
+void InputSources::fromMemory(std::string_view text, std::string_view name) {
   start({});
   reader_.fromMemory(text);
   nextFile_ = files_.size();
   active_ = memory_ = true;
-  name_ = standardInputName;
+  setName(name);
 }
 
 bool InputSources::next(std::string_view* line) {
   for (;;) {
     if (!active_ && !openNext()) return false;
     if (reader_.next(line)) {
-      ++lineNumber_;
+      byteOrderMark_ = lineNumber_ == 0 && line->starts_with(byteOrderMark);
+      if (lineEnded_) {
+        ++lineNumber_;
+        column_ = 1;
+      } else {
+        column_ += static_cast<long>(pieceSize_);
+      }
+      pieceSize_ = line->size();
+      lineEnded_ = line->back() == '\n';
       return true;
     }
     if (const int error = reader_.error(); error != 0) {
       readFailed_ = true;
-      const std::string_view what = fd_ == STDIN_FILENO ? "standard input" : name_;
+      const std::string_view what =
+          standardInput_ ? std::string_view("standard input") : std::string_view(shownName_);
       output_->problem({"cannot read ", what, ": ", std::strerror(error)});
     }
     closeCurrent();
@@ -60,9 +80,11 @@ bool InputSources::openNext() {
   while (nextFile_ < files_.size()) {
     const std::string_view file = files_[nextFile_++];
     lineNumber_ = 0;
-    if (file == standardInputFile) {
+    lineEnded_ = true;
+    standardInput_ = file == standardInputFile;
+    if (standardInput_) {
       fd_ = STDIN_FILENO;
-      name_ = standardInputName;
+      setName(standardInputName);
       if (editor_ != nullptr) {
         reader_.fromSource(editor_, editorState_);
       } else {
@@ -73,10 +95,10 @@ bool InputSources::openNext() {
     }
     // The names come from the command line, so each is a C string.
     fd_ = ::open(file.data(), O_RDONLY | O_CLOEXEC);
-    name_ = file;
+    setName(file);
     if (fd_ < 0) {
       unopened_ = true;
-      output_->problem({file, ": ", std::strerror(errno)});
+      output_->problem({shownName_, ": ", std::strerror(errno)});
       continue;
     }
     reader_.fromDescriptor(fd_);
@@ -87,7 +109,7 @@ bool InputSources::openNext() {
 }
 
 void InputSources::closeCurrent() {
-  if (!memory_ && fd_ > STDIN_FILENO) ::close(fd_);
+  if (!memory_ && !standardInput_ && fd_ >= 0) ::close(fd_);
   fd_ = -1;
   active_ = false;
 }

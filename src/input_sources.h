@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The input of a run: the files named on the command line in turn ("-" for
-// standard input), or standard input alone, a line at a time, with the name
-// and line number of each line and the files that could not be read.
+// standard input), or standard input alone, or lines in memory, a line at a
+// time, with the name, line number and column of each piece read and the
+// files that could not be read.
 #pragma once
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "line_input.h"
@@ -24,21 +26,31 @@ class InputSources {
   void start(std::span<const std::string_view> files);
   // Standard input read through another source of bytes (a line editor).
   void standardInputFrom(ReadBytes read, void* from);
-  // One text in memory, named as standard input.
-  void fromMemory(std::string_view text);
+  // One text in memory, named as given.
+  void fromMemory(std::string_view text, std::string_view name = standardInputName);
 
-  // The next line, valid until the next call; false when every source has
-  // ended. A file that cannot be opened or read is reported on standard
-  // error where it comes, and the next one is read.
+  // The next piece of a line (a line, or 254 bytes of a longer one), valid
+  // until the next call; false when every source has ended. A file that
+  // cannot be opened or read is reported on standard error where it comes,
+  // and the next one is read.
   bool next(std::string_view* line);
-  std::string_view name() const { return name_; }  // of the latest line
-  long lineNumber() const { return lineNumber_; }  // counted per file, from 1
+  std::string_view name() const { return name_; }  // of the latest piece, as given
+  // The same with each control character as '?', for messages.
+  std::string_view shownName() const { return shownName_; }
+  long lineNumber() const { return lineNumber_; }  // of the file's line, from 1
+  long column() const { return column_; }          // the byte where the piece starts, from 1
+  bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
+  // Whether input is left after the latest piece: in its file (as far as
+  // known without waiting), and how many more files follow it.
+  bool restOfFileLeft() const { return reader_.anyLeft(); }
+  std::size_t filesLeft() const { return files_.size() - nextFile_; }
   bool anyFileUnopened() const { return unopened_; }
   bool anyReadFailed() const { return readFailed_; }
 
  private:
   bool openNext();
   void closeCurrent();
+  void setName(std::string_view name);
 
   Output* output_;
   LineReader reader_;
@@ -46,11 +58,17 @@ class InputSources {
   std::size_t nextFile_ = 0;
   bool active_ = false;
   bool memory_ = false;
+  bool standardInput_ = false;
   int fd_ = -1;
   ReadBytes editor_ = nullptr;
   void* editorState_ = nullptr;
   std::string_view name_ = standardInputName;
+  std::string shownName_{standardInputName};
   long lineNumber_ = 0;
+  long column_ = 1;
+  std::size_t pieceSize_ = 0;  // of the latest piece
+  bool lineEnded_ = true;      // the latest piece ended its line
+  bool byteOrderMark_ = false;
   bool unopened_ = false;
   bool readFailed_ = false;
 };

@@ -2,6 +2,7 @@
 // The keyword table and its lookup.
 #include "keywords.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -94,6 +95,49 @@ bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
     return false;
   *type = keyword.type;
   return true;
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+  if (b.size() > 32) return std::max(a.size(), b.size());  // no word near enough
+  std::array<std::size_t, 33> row;  // the distances of a's prefix to each prefix of b
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string_view nearestWord(std::string_view word, std::span<const std::string_view> words) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  std::string_view nearest;
+  std::size_t best = 3;  // at most two edits away, or the same word in another case
+  for (const std::string_view candidate : words) {
+    if (candidate == word) continue;
+    bool sameLetters = candidate.size() == word.size();
+    for (std::size_t i = 0; sameLetters && i < word.size(); ++i)
+      sameLetters = lower(word[i]) == lower(candidate[i]);
+    const std::size_t distance = sameLetters ? 0 : editDistance(word, candidate);
+    if (distance < best && distance < candidate.size() / 2 + 1) {
+      best = distance;
+      nearest = candidate;
+    }
+  }
+  return nearest;
+}
+
+std::string_view nearestKeyword(std::string_view word, Column column) {
+  std::array<std::string_view, std::size(keywords)> words;
+  std::size_t count = 0;
+  for (const Keyword& keyword : keywords) {
+    if (column == Column::a ? keyword.inColumnA : keyword.inColumnB) words[count++] = keyword.word;
+  }
+  return nearestWord(word, {words.data(), count});
 }
 
 }  // namespace tfo

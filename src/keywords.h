@@ -3,6 +3,7 @@
 // looked up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,5 +27,13 @@ struct Keyword {
 };
 // Every keyword, each codec type's own spelling first.
 std::span<const Keyword> allKeywords();
+
+// The number of single-character edits from one word to the other.
+std::size_t editDistance(std::string_view a, std::string_view b);
+// The word of the list that the word was most likely meant to be: the same
+// in another case, or one or two edits away; empty when none is near.
+std::string_view nearestWord(std::string_view word, std::span<const std::string_view> words);
+// The same among the keywords of a column.
+std::string_view nearestKeyword(std::string_view word, Column column);
 
 }  // namespace tfo

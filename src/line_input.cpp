@@ -3,6 +3,8 @@
 // from a text in memory.
 #include "line_input.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SSE2__)
@@ -49,11 +51,12 @@ ssize_t readDescriptor(void* from, char* into, std::size_t room) {
 }  // namespace
 
 void LineReader::fromDescriptor(int fd) {
-  fd_ = fd;
   fromSource(readDescriptor, &fd_);
+  fd_ = fd;
 }
 
 void LineReader::fromSource(ReadBytes read, void* from) {
+  fd_ = -1;
   read_ = read;
   from_ = from;
   error_ = 0;
@@ -96,6 +99,15 @@ bool LineReader::next(std::string_view* line) {
   }
 }
 
+bool LineReader::anyLeft() const {
+  if (begin_ < end_) return true;
+  if (ended_ || fd_ < 0) return false;
+  struct stat file {};
+  if (::fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  return at >= 0 && at < file.st_size;
+}
+
 void LineReader::refill() {
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
@@ -111,8 +123,11 @@ void LineReader::refill() {
     return;
   }
   ended_ = true;
-  // No descriptor at all is no input at all; any other failure is an error.
-  if (got < 0 && errno != EBADF) error_ = errno;
+  // No descriptor at all (a closed standard input) is no input at all; any
+  // other failure is an error, a descriptor open for writing only among them.
+  if (got >= 0) return;
+  const int error = errno;
+  if (!(error == EBADF && fd_ >= 0 && ::fcntl(fd_, F_GETFD) == -1)) error_ = error;
 }
 
 }  // namespace tfo

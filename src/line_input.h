@@ -36,6 +36,10 @@ class LineReader {
   // Once next() is false: the errno of the read that failed, or 0 when input
   // simply ended (a closed descriptor counts as ended).
   int error() const { return error_; }
+  // Whether input is known to be left after the latest line: bytes read but
+  // not yet handed out, or the rest of a regular file. (What a pipe or a
+  // terminal would give later is not known without waiting for it.)
+  bool anyLeft() const;
 
  private:
   void refill();

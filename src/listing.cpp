@@ -7,6 +7,7 @@
 #include "keywords.h"
 #include "matrix.h"
 #include "names.h"
+#include "notes.h"
 #include "output.h"
 #include "presets.h"
 
@@ -29,26 +30,22 @@ void putRightAligned(Output& out, long number, std::size_t width) {
   out.write(digits);
 }
 
-// The numbers a type accepts, as ranges: "0-5, 8-10"; a GSM type takes any
-// number up to 15.
-std::string numberRanges(CodecType type) {
-  SideConfig row;
-  if (presetRow(type, -1, &row)) return "any up to 15";
+// The numbers a type accepts, one by one: "0,1,2,3,4,5,8,9,10".
+std::string numberList(CodecType type) {
+  std::string list;
   const PreferredNumbers accepted = preferredNumbers(type);
-  std::string text;
-  for (int i = 0; i < accepted.count;) {
-    int last = i;
-    while (last + 1 < accepted.count && accepted.numbers[last + 1] == accepted.numbers[last] + 1)
-      ++last;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(accepted.numbers[i]);
-    if (last > i) {
-      text += '-';
-      text += std::to_string(accepted.numbers[last]);
-    }
-    i = last + 1;
+  for (int i = 0; i < accepted.count; ++i) {
+    if (i > 0) list += ',';
+    list += std::to_string(accepted.numbers[i]);
   }
-  return text;
+  return list;
+}
+
+// The numbers a type accepts, as ranges: "0-5, 8-10".
+std::string numberRanges(CodecType type) {
+  NoteText ranges;
+  addNumberRanges(type, &ranges);
+  return std::string(ranges.view());
 }
 
 std::string otherKeywords(CodecType type) {
@@ -91,6 +88,8 @@ void writeTypeList(Output& out, RecordFormat format) {
     fields.text("family", family);
     fields.text("numbers", ranges);
     fields.text("also", also);
+    const std::string list = numberList(type);
+    fields.numbers("number_list", list);
     if (t == 0) writeHeader(out, format, fields);
     writeFields(out, format, fields);
   }

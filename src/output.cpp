@@ -35,6 +35,7 @@ void Writer::toMemory(std::string* memory) {
 
 void Writer::flush() {
   if (used_ == 0) return;
+  if (first_ != nullptr) first_->flush();
   const std::size_t size = used_;
   used_ = 0;
   emit({buffer_.get(), size});
@@ -88,6 +89,7 @@ void Output::toStandardStreams(std::string_view programName,
   const bool together = outKnown && ::fstat(STDERR_FILENO, &err) == 0 && out.st_dev == err.st_dev &&
                         out.st_ino == err.st_ino;
   messages_ = together ? &out_ : &err_;
+  out_.flushFirst(together ? nullptr : &err_);
   messagesAtOnce_ = ::isatty(STDERR_FILENO) != 0;
 }
 

@@ -14,6 +14,7 @@
 namespace tfo {
 
 // Exit statuses, numbered as sysexits.h numbers them.
+inline constexpr int failedGateStatus = 1;        // with --fail-on, a line of a listed kind
 inline constexpr int usageStatus = 64;            // a bad option or option value
 inline constexpr int refusedLineStatus = 65;      // with --strict, a line was refused
 inline constexpr int unopenedFileStatus = 66;     // an input file could not be opened
@@ -52,6 +53,10 @@ class Writer {
     used_ = static_cast<std::size_t>(end - buffer_.get());
   }
   void flush();
+  // Another writer whose collected text is handed on before each block of
+  // this one: messages before the output that blocks, so that none is lost
+  // when the output's reader goes away.
+  void flushFirst(Writer* other) { first_ = other; }
 
  private:
   void emit(std::string_view text);
@@ -61,6 +66,7 @@ class Writer {
   std::string* memory_ = nullptr;
   FailureHandler onFailure_ = nullptr;
   void* context_ = nullptr;
+  Writer* first_ = nullptr;
   std::size_t used_ = 0;
   std::size_t capacity_ = 0;
   std::unique_ptr<char[]> buffer_;  // allocated once, untouched until written

@@ -185,6 +185,12 @@ struct SideFieldsText {
   char acs[8], scs[8];
 };
 
+// The names of a side's fields in a line's record, local then distant.
+constexpr std::string_view sideFieldNames[2][6] = {
+    {"l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om"},
+    {"d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om"},
+};
+
 // The fields of a line's record.
 class RecordFields : public FieldList {
  public:
@@ -208,15 +214,17 @@ class RecordFields : public FieldList {
     addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
     addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
     textOrNone("refusal", c == nullptr, refusalId(r.refusal));
+    textOrNone("verdict_line", c != nullptr, verdictLineText(r.verdict));
+    number("column", r.column);
+    textOrNone("label", !r.label.empty(), r.label);
+    textOrNone("note", !r.note.empty(), r.note);
     if (withTrace) textOrNone("trace", c != nullptr, r.trace);
   }
 
  private:
   void addSide(const LineRecord& r, Side side, SideFieldsText* setTexts) {
     const bool local = side == Side::local;
-    const std::string_view prefix[] = {local ? "l_type" : "d_type", local ? "l_number" : "d_number",
-                                       local ? "l_acs" : "d_acs",   local ? "l_scs" : "d_scs",
-                                       local ? "l_macs" : "d_macs", local ? "l_om" : "d_om"};
+    const auto& prefix = sideFieldNames[static_cast<int>(side)];
     if (setTexts == nullptr) {
       for (std::string_view name : prefix) none(name);
       return;
@@ -297,6 +305,17 @@ void RecordWriter::literal(std::string_view name, std::string_view value) {
   out_.put(value);
 }
 
+void RecordWriter::numbers(std::string_view name, std::string_view list) {
+  if (!json_) {
+    text(name, list);
+    return;
+  }
+  separate(name);
+  out_.put('[');
+  out_.put(list);
+  out_.put(']');
+}
+
 void RecordWriter::null(std::string_view name) {
   separate(name);
   if (json_) out_.put("null");
@@ -325,13 +344,15 @@ void writeFields(Output& output, RecordFormat format, const FieldList& fields) {
       case Field::number: out.number(field.name, field.numberValue); break;
       case Field::truth: out.literal(field.name, field.textValue); break;
       case Field::none: out.null(field.name); break;
+      case Field::numbers: out.numbers(field.name, field.textValue); break;
     }
   }
   out.end();
 }
 
 void writeCsvHeader(Output& output, bool withTrace) {
-  const LineRecord empty{{}, 0, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible, {}};
+  const LineRecord empty{{}, 0,  1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible,
+                         {}, {}, {}};
   writeHeader(output, RecordFormat::csv, RecordFields(empty, withTrace));
 }
 

@@ -64,6 +64,7 @@ class RecordWriter {
   void number(std::string_view name, long value);
   void literal(std::string_view name, std::string_view value);  // true, false
   void null(std::string_view name);                             // empty in CSV
+  void numbers(std::string_view name, std::string_view list);   // "0,1": [0,1] in JSON
   void end();  // the line end, and the record written
 
  private:
@@ -78,9 +79,9 @@ class RecordWriter {
 // One field of a record: a text, a number, a truth value, or nothing (null
 // in JSON, an empty field in CSV).
 struct Field {
-  enum Kind : std::uint8_t { text, number, truth, none } kind;
+  enum Kind : std::uint8_t { text, number, truth, none, numbers } kind;
   std::string_view name;
-  std::string_view textValue;  // for text; "true" or "false" for truth
+  std::string_view textValue;  // for text; "true" or "false" for truth; "0,1,2" for numbers
   long numberValue;
 };
 
@@ -95,6 +96,10 @@ class FieldList {
     add({Field::truth, name, value ? "true" : "false", 0});
   }
   void none(std::string_view name) { add({Field::none, name, {}, 0}); }
+  // Numbers separated by commas: an array in JSON, the text in CSV.
+  void numbers(std::string_view name, std::string_view list) {
+    add({Field::numbers, name, list, 0});
+  }
   void textOrNone(std::string_view name, bool has, std::string_view value) {
     add({has ? Field::text : Field::none, name, value, 0});
   }
@@ -115,7 +120,8 @@ void writeFields(Output& output, RecordFormat format, const FieldList& fields);
 // What one record says.
 struct LineRecord {
   std::string_view source;   // the file name, "<stdin>" for standard input
-  long line;                 // its number within the source
+  long line;                 // its line number within the source
+  long column;               // the byte of that line where the piece read starts, from 1
   std::string_view input;    // the line as read, without its line end
   Refusal refusal;           // why the line was refused; none when accepted
   std::string_view ignored;  // words after the items of the line's format
@@ -123,6 +129,8 @@ struct LineRecord {
   const TfoConfig* pair;  // the decided pair, for an accepted line; else null
   Verdict verdict;
   std::string_view trace;  // how the verdict came about, for tfo-explain
+  std::string_view label;  // the words after a pair's items that start with '#', without it
+  std::string_view note;   // what a refused word's place accepts
 };
 
 // The header row of the CSV records; with the trace column for tfo-explain.

@@ -132,6 +132,34 @@ const VerdictEntry& entryOf(Verdict verdict) {
   return index < std::size(verdicts) ? verdicts[index] : unknownVerdict;
 }
 
+// Each verdict on one line, worked out at compile time: its lines trimmed of
+// blanks and joined by " / ", the single-mode heading left out.
+constexpr JoinedVerdicts joinVerdictLines() {
+  JoinedVerdicts joined;
+  std::size_t size = 0;
+  for (std::size_t v = 0; v < std::size(verdicts); ++v) {
+    joined.start[v] = size;
+    const std::size_t begin = size;
+    std::string_view rest(joinedVerdicts.text.data() + joinedVerdicts.start[v],
+                          joinedVerdicts.start[v + 1] - joinedVerdicts.start[v]);
+    if (rest.starts_with(singleModeHeading)) rest.remove_prefix(singleModeHeading.size());
+    while (!rest.empty()) {
+      std::string_view line = rest.substr(0, rest.find('\n'));
+      rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      line = line.substr(0, line.find_last_not_of(' ') + 1);
+      if (line.empty()) continue;
+      if (size != begin) {
+        for (const char c : std::string_view(" / ")) joined.text[size++] = c;
+      }
+      for (const char c : line) joined.text[size++] = c;
+    }
+  }
+  joined.start[std::size(verdicts)] = size;
+  return joined;
+}
+constexpr JoinedVerdicts joinedVerdictLines = joinVerdictLines();
+
 }  // namespace
 
 std::string_view verdictText(Verdict verdict) {
@@ -141,22 +169,14 @@ std::string_view verdictText(Verdict verdict) {
   return {joinedVerdicts.text.data() + start, joinedVerdicts.start[index + 1] - start};
 }
 
-std::string verdictLine(Verdict verdict) {
-  std::string_view text = verdictText(verdict);
-  if (text.starts_with(singleModeHeading))
-    text.remove_prefix(singleModeHeading.size());  // common to the class
-  std::string words;
-  for (std::string_view rest = text; !rest.empty();) {
-    std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-    line = line.substr(0, line.find_last_not_of(' ') + 1);
-    if (line.empty()) continue;
-    if (!words.empty()) words += " / ";
-    words += line;
-  }
-  return words;
+std::string_view verdictLineText(Verdict verdict) {
+  const auto index = static_cast<unsigned>(verdict);
+  if (index >= static_cast<unsigned>(verdictCount)) return {};
+  const std::size_t start = joinedVerdictLines.start[index];
+  return {joinedVerdictLines.text.data() + start, joinedVerdictLines.start[index + 1] - start};
 }
+
+std::string verdictLine(Verdict verdict) { return std::string(verdictLineText(verdict)); }
 
 std::string_view verdictId(Verdict verdict) { return entryOf(verdict).id; }
 

@@ -14,4 +14,7 @@ inline constexpr std::string_view singleModeHeading =
     "Since Dec 2004: UMTS_AMR and UMTS_AMR_2 are only compatible \n"
     "in single mode configurations! \n\n";
 
+// The verdict on one line, as verdictLine gives it: a view of a constant.
+std::string_view verdictLineText(Verdict verdict);
+
 }  // namespace tfo

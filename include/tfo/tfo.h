@@ -447,7 +447,12 @@ struct ConsoleOptions {
   bool suggest = false;
   SearchSides suggestSides = SearchSides::both;
   std::size_t suggestLimit = 5;
+  // The exit status is 1 when a line of these kinds was seen, for CI gates:
+  // bit k for VerdictKind k, failOnRefused for a refused line.
+  std::uint8_t failOn = 0;
+  bool summary = false;  // one line of counts on standard error at the end
 };
+inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 
 // Runs the whole console on the input text, as the tfo program runs it on
 // its standard input with these options, and appends what it writes to

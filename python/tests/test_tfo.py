@@ -21,12 +21,17 @@ COMPARED = ("accepted", "refusal", "l_type", "l_number", "l_acs", "l_scs", "l_ma
 
 
 def pieces(data: bytes):
-    """The lines as the console reads them: up to a line end, 254 bytes at most."""
-    at = 0
+    """The lines as the console reads them (up to a line end, 254 bytes at
+    most), each with its line number and the column where it starts."""
+    at, line, column = 0, 1, 1
     while at < len(data):
         end = data.find(b"\n", at, at + 254)
         end = min(len(data), at + 254) if end < 0 else end + 1
-        yield data[at:end]
+        yield (line, column), data[at:end]
+        if data[end - 1:end] == b"\n":
+            line, column = line + 1, 1
+        else:
+            column += end - at
         at = end
 
 
@@ -37,18 +42,20 @@ def records_of(data: bytes):
 
 
 def expect_agreement(data: bytes, where: str):
-    read = list(pieces(data))
-    outcomes = tfo.decide_many(read)
+    places = dict(pieces(data))
+    read = list(places.values())
+    outcome_at = dict(zip(places, tfo.decide_many(read)))
     records = records_of(data)
     for record in records:
-        outcome = outcomes[record["line"] - 1]
+        piece = places[record["line"], record["column"]]
+        outcome = outcome_at[record["line"], record["column"]]
         mine = tfo.to_records([outcome])[0]
         for field in COMPARED:
             assert mine[field] == record[field], (where, record["line"], field)
         assert mine["message"] == record["message"], (where, record["line"])
         if isinstance(outcome, tfo.Decision):
             assert outcome.kind is tfo.Kind(record["kind"])
-            assert outcome.verdict_line == tfo.decide(read[record["line"] - 1]).verdict_line
+            assert outcome.verdict_line == record["verdict_line"] == tfo.decide(piece).verdict_line
     return len(records)
 
 
@@ -157,7 +164,9 @@ def test_the_console_in_memory_is_the_program():
                                   check=False)
             assert tfo.run_console(data, **options) == (done.stdout, done.stderr, done.returncode)
     text = tfo.run_console("FR_AMR 1 FR_AMR 1\nbad\n", batch=True, strict=True)
-    assert text.status == 65 and text.stderr == "<stdin>:2: ERROR! This combination of parameters is not supported by this program\n"
+    assert text.status == 65
+    assert text.stderr.startswith(
+        "<stdin>:2: ERROR! This combination of parameters is not supported by this program\n")
     explained = tfo.run_console("FR_AMR 11 FR_AMR 13\n", explain=True)
     assert "\nWhy:\n" in explained.stdout
 
