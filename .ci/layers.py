@@ -13,7 +13,7 @@ root = pathlib.Path(__file__).resolve().parent.parent
 LAYERS = [
     ("output", ["output"]),
     ("read", ["line_input", "input_sources", "scanner", "keywords", "sides", "mode_sets",
-              "refusals", "presets", "explicit_config", "reader"]),
+              "refusals", "presets", "explicit_config", "reader", "record_input"]),
     ("decide", ["names", "verdicts", "pair_classes", "trace", "trace_words", "oacs",
                 "tfo_decision", "matrix", "suggestions"]),
     ("print", ["texts", "table", "records", "notes", "suggestion_output", "listing"]),

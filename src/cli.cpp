@@ -43,7 +43,18 @@ int runFiles(Output& output, const Options& options, bool explain) {
   settings.options.suggest = options.suggest;
   settings.options.suggestSides = options.suggestSides;
   settings.options.suggestLimit = options.limit;
+  settings.options.failOn = options.failOn;
+  settings.options.summary = options.summary;
+  settings.options.inputFormat = options.inputFormat;
   settings.files = options.files;
+  // Lines of the command line: read in place of the files, as a batch run.
+  std::string lines;
+  for (const std::string_view line : options.lines) {
+    lines += line;
+    lines += '\n';
+  }
+  settings.lines = lines;
+  if (!lines.empty()) settings.options.batch = true;
   // A person types at the prompt: lines are edited, and kept in the history.
   const bool typing = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
   std::string history;

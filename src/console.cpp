@@ -21,12 +21,16 @@ namespace tfo {
 RunFlags runFlags(const ConsoleOptions& options) {
   const bool records = options.format != RecordFormat::text;
   const bool quiet = records || options.suggest;
-  const bool batch = options.batch || quiet;
+  const bool batch = options.batch || quiet || options.inputFormat != RecordFormat::text;
   return {batch, records, quiet, options.warnExtra || batch, batch};
 }
 
 Console::Console(const RunSettings& settings, Output& output)
-    : options_(settings.options), flags_(runFlags(options_)), output_(output), input_(&output) {
+    : options_(settings.options),
+      flags_(runFlags(options_)),
+      output_(output),
+      input_(&output),
+      records_(options_.inputFormat) {
   if (!settings.lines.empty()) {
     input_.fromMemory(settings.lines, "--line");
     return;
@@ -36,14 +40,20 @@ Console::Console(const RunSettings& settings, Output& output)
 }
 
 Console::Console(const ConsoleOptions& options, std::string_view text, Output& output)
-    : options_(options), flags_(runFlags(options_)), output_(output), input_(&output) {
+    : options_(options),
+      flags_(runFlags(options_)),
+      output_(output),
+      input_(&output),
+      records_(options_.inputFormat) {
   input_.fromMemory(text);
 }
 
 namespace {
 
+// A line as records give it: without its line end, a CR before it included.
 std::string_view withoutLineEnd(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
   return text;
 }
 
@@ -63,10 +73,10 @@ void Console::writeLocated(std::string_view message) {
   const std::string_view name = input_.shownName().substr(0, 4000);
   at = std::copy(name.begin(), name.end(), at);
   *at++ = ':';
-  at = std::to_chars(at, at + 20, input_.lineNumber()).ptr;
+  at = std::to_chars(at, at + 20, lineNumber()).ptr;
   *at++ = ':';
-  if (input_.column() != 1) {
-    at = std::to_chars(at, at + 20, input_.column()).ptr;
+  if (column() != 1) {
+    at = std::to_chars(at, at + 20, column()).ptr;
     *at++ = ':';
   }
   *at++ = ' ';
@@ -79,7 +89,7 @@ void Console::writeLocated(std::string_view message) {
 // The suggestions for the latest line: the pair's, or a refused line's record.
 void Console::writeLineSuggestions(const TfoConfig* pair) {
   SuggestedLine line{input_.name(),
-                     input_.lineNumber(),
+                     lineNumber(),
                      withoutLineEnd(line_),
                      pair == nullptr ? scanned_.refusal : Refusal::none,
                      pair,
@@ -96,8 +106,8 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
     return;
   }
   const LineRecord record{input_.name(),
-                          input_.lineNumber(),
-                          input_.column(),
+                          lineNumber(),
+                          column(),
                           withoutLineEnd(line_),
                           pair == nullptr ? scanned_.refusal : Refusal::none,
                           label_.empty() ? ignored_ : std::string_view(),
@@ -121,7 +131,11 @@ void Console::refuse(Refusal refusal, const TfoConfig& pair) {
   }
   writeLocated(refusalText(refusal));
   NoteText note;
-  refusalNote(scanned_, pair, &note);
+  if (refusal == Refusal::recordFault) {
+    note.add(records_.fault());
+  } else {
+    refusalNote(scanned_, pair, &note);
+  }
   if (!note.empty()) {
     NoteText message;
     message.add("note: ").add(note.view()).add("\n");
@@ -192,17 +206,14 @@ int Console::getInputData(TfoConfig* config, int* echoInput) {
     config->oACS = config->cSCS = config->iACS = 0;
     if (!flags_.batch) output_.write(promptText);
     do {
-      if (!input_.next(&line_)) return 0;
-      if (input_.column() == 1) ++lines_;
-      if (flags_.notes && input_.startsWithByteOrderMark())
-        writeLocated(
-            "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n");
+      if (!nextLine(config)) return 0;
       recogniseLine(line_, &context, config, &scanned_);
       if (scanned_.kind == LineKind::comment) *echoInput = 1;
       if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
     } while (scanned_.kind == LineKind::comment);
     if (flags_.warnExtra || flags_.records) ignored_ = ignoredText(scanned_, line_);
     if (flags_.warnExtra || flags_.records) warnIfIgnored();
+    if (options_.inputFormat != RecordFormat::text) label_ = records_.label();
     switch (scanned_.kind) {
       case LineKind::exit:
         warnIfLeftUnread();
@@ -214,6 +225,58 @@ int Console::getInputData(TfoConfig* config, int* echoInput) {
       case LineKind::refused: refuse(scanned_.refusal, *config); break;
       case LineKind::accepted: return 1;
       case LineKind::comment: break;
+    }
+  }
+}
+
+long Console::lineNumber() const {
+  return options_.inputFormat == RecordFormat::text ? input_.lineNumber() : recordLine_;
+}
+
+long Console::column() const {
+  return options_.inputFormat == RecordFormat::text ? input_.column() : 1;
+}
+
+// The next line to read: a piece of the input, or the line that the next
+// input record describes (a record that gives no pair is refused here).
+bool Console::nextLine(TfoConfig* config) {
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::string_view markWarning =
+      "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n";
+  if (options_.inputFormat == RecordFormat::text) {
+    if (!input_.next(&line_)) return false;
+    if (input_.column() == 1) ++lines_;
+    if (flags_.notes && input_.startsWithByteOrderMark()) writeLocated(markWarning);
+    return true;
+  }
+  for (;;) {
+    std::string_view piece;
+    bool any = false;
+    recordText_.clear();
+    while (input_.next(&piece)) {
+      if (input_.column() == 1) ++lines_;
+      if (!any) {
+        recordLine_ = input_.lineNumber();
+        if (recordLine_ == 1) records_.newFile();
+        if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
+      }
+      any = true;
+      recordText_ += piece;
+      if (piece.ends_with('\n') && records_.complete(recordText_)) break;
+    }
+    if (!any) return false;
+    switch (records_.read(recordText_)) {
+      case RecordInput::Outcome::line: line_ = records_.line(); return true;
+      case RecordInput::Outcome::header:
+      case RecordInput::Outcome::blank: break;
+      case RecordInput::Outcome::fault:
+        line_ = recordText_;
+        scanned_.kind = LineKind::refused;
+        scanned_.refusal = Refusal::recordFault;
+        scanned_.format = 0;
+        ignored_ = label_ = {};
+        refuse(Refusal::recordFault, *config);
+        break;
     }
   }
 }

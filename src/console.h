@@ -14,6 +14,7 @@
 #include "line_input.h"
 #include "output.h"
 #include "reader.h"
+#include "record_input.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -65,6 +66,9 @@ class Console {
   int helptext();
 
  private:
+  bool nextLine(TfoConfig* config);
+  long lineNumber() const;
+  long column() const;
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict);
   void count(int kind);
   void warnIfLeftUnread();
@@ -82,7 +86,9 @@ class Console {
   RunFlags flags_;
   Output& output_;
   InputSources input_;
-  LineContext context_;
+  RecordInput records_;       // what the input's records are read as, with --input-format
+  std::string recordText_;    // the latest record's text
+  long recordLine_ = 0;       // the line where it starts
   std::string_view line_;     // the latest line read
   std::string_view ignored_;  // its words after its format, for warnings and records
   ScannedLine scanned_;       // what it is

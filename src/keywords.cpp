@@ -123,7 +123,7 @@ std::string_view nearestWord(std::string_view word, std::span<const std::string_
     for (std::size_t i = 0; sameLetters && i < word.size(); ++i)
       sameLetters = lower(word[i]) == lower(candidate[i]);
     const std::size_t distance = sameLetters ? 0 : editDistance(word, candidate);
-    if (distance < best && distance < candidate.size() / 2 + 1) {
+    if (distance < best && distance * 3 <= candidate.size()) {
       best = distance;
       nearest = candidate;
     }

@@ -24,6 +24,10 @@ enum class Option : std::uint8_t {
   noHistory,
   suggest,
   limit,
+  failOn,
+  summary,
+  line,
+  inputFormat,
 };
 
 enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
@@ -48,7 +52,15 @@ constexpr OptionEntry optionTable[] = {
     {"--no-history", Option::noHistory, Takes::nothing},
     {"--suggest", Option::suggest, Takes::optionalSide},
     {"--limit", Option::limit, Takes::value},
+    {"--fail-on", Option::failOn, Takes::value},
+    {"--summary", Option::summary, Takes::nothing},
+    {"--line", Option::line, Takes::value},
+    {"--input-format", Option::inputFormat, Takes::value},
 };
+
+// The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
+constexpr std::string_view failKinds[] = {"immediate", "modification", "mismatch", "not_possible",
+                                          "refused"};
 
 struct SidesName {
   std::string_view name;
@@ -80,14 +92,22 @@ constexpr std::string_view usageLines[] = {
     "                     of the two types (text, csv or json)",
     "  --suggest[=SIDES]  instead of each pair's table, the changes within the",
     "                     equipment's sets that give a better verdict, best first;",
-    "                     SIDES: local, distant or both (the default)",
+    "                     SIDES: local, distant or both (the default); the next",
+    "                     word is SIDES only when it is one of them (./local is a file)",
     "  --limit N          at most N suggestions per pair (default 5)",
+    "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
+    "                     immediate, modification, mismatch, not_possible, refused",
+    "  --summary          the counts of lines and kinds on standard error at the end",
+    "  --line TEXT        decide TEXT as a line of input, in place of files (batch)",
+    "  --input-format=FORMAT",
+    "                     read csv or json records of tfo's own fields (batch)",
     "  --plain            no line editing at a terminal",
     "  --no-history       keep no history of lines typed in ~/.tfo_history",
     "  --help             this text",
     "  --version          the version",
     "",
-    "Exit status: 0 done, 64 bad command line, 65 a line refused (with --strict),",
+    "Exit status: 0 done, 1 a line of a --fail-on kind, 64 bad command line,",
+    "65 a line refused or input left after 'e' (with --strict),",
     "66 a file not opened, 70 internal failure, 74 a read or a write failed;",
     "the largest of them that applies.",
 };
@@ -124,6 +144,10 @@ class Parser {
     if (options_.error.empty() && options_.suggest && options_.mode != Mode::run)
       fail("--suggest goes with neither --list nor --matrix");
     if (options_.error.empty() && limited_ && !options_.suggest) fail("--limit needs --suggest");
+    if (options_.error.empty() && !options_.lines.empty() && !options_.files.empty())
+      fail("--line goes without files");
+    if (options_.error.empty() && !options_.lines.empty() && options_.mode != Mode::run)
+      fail("--line goes with neither --list nor --matrix");
     return options_;
   }
 
@@ -135,7 +159,13 @@ class Parser {
     for (const OptionEntry& candidate : optionTable) {
       if (candidate.name == name) entry = &candidate;
     }
-    if (entry == nullptr) return fail("unknown option '" + shown(name) + "'");
+    if (entry == nullptr) {
+      std::string_view names[std::size(optionTable)];
+      for (std::size_t i = 0; i < std::size(optionTable); ++i) names[i] = optionTable[i].name;
+      const std::string_view nearest = nearestWord(name, names);
+      return fail("unknown option '" + shown(name) + "'" +
+                  (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));
+    }
     std::string_view value;
     const bool attached = equals != std::string_view::npos;
     if (attached) value = argument.substr(equals + 1);
@@ -207,9 +237,35 @@ class Parser {
         limited_ = true;
         return true;
       }
+      case Option::failOn: return failOnKinds(value);
+      case Option::summary: options_.summary = true; return true;
+      case Option::line: options_.lines.push_back(value); return true;
+      case Option::inputFormat:
+        for (const FormatName& format : formatNames) {
+          if (format.name == value && format.format != RecordFormat::text) {
+            options_.inputFormat = format.format;
+            return true;
+          }
+        }
+        return fail("unknown input format '" + shown(value) + "': csv or json");
       case Option::matrix: break;
     }
     return true;
+  }
+
+  // KIND[,KIND...]
+  bool failOnKinds(std::string_view value) {
+    while (true) {
+      const std::string_view kind = value.substr(0, value.find(','));
+      std::size_t k = 0;
+      while (k < std::size(failKinds) && failKinds[k] != kind) ++k;
+      if (k == std::size(failKinds))
+        return fail("unknown kind '" + shown(kind) +
+                    "': immediate, modification, mismatch, not_possible or refused");
+      options_.failOn = static_cast<std::uint8_t>(options_.failOn | 1u << k);
+      if (kind.size() == value.size()) return true;
+      value.remove_prefix(kind.size() + 1);
+    }
   }
 
   static bool isSidesName(std::string_view word) {
@@ -227,7 +283,9 @@ class Parser {
 
   bool codecType(std::string_view word, CodecType* type) {
     if (lookupKeyword(word, Column::a, type)) return true;
-    return fail("unknown codec type '" + shown(word) + "'");
+    const std::string_view nearest = nearestKeyword(word, Column::a);
+    return fail("unknown codec type '" + shown(word) + "'" +
+                (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));
   }
 
   bool setMode(Mode mode) {

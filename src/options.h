@@ -25,7 +25,11 @@ struct Options {
   bool noHistory = false;  // no history file
   bool suggest = false;    // the best changes of each pair instead of its table
   SearchSides suggestSides = SearchSides::both;
-  std::size_t limit = 5;  // suggestions per pair
+  std::size_t limit = 5;    // suggestions per pair
+  std::uint8_t failOn = 0;  // the kinds of --fail-on, as ConsoleOptions has them
+  bool summary = false;
+  RecordFormat inputFormat = RecordFormat::text;
+  std::vector<std::string_view> lines;  // of --line, read in place of files
   std::vector<std::string_view> files;
   CodecType listed = FR_AMR;         // for Mode::listType
   CodecType matrixLocal = FR_AMR;    // for Mode::matrix

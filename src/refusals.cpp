@@ -42,6 +42,7 @@ constexpr RefusalEntry refusals[] = {
     {"distant_acs_over_macs", "\a\aERROR: More modes in d_ACS than what d_MACS allows \n"},
     {"local_hr_top_modes", "\a\aERROR: Highest two AMR modes not allowed in local HR_AMR:\n"},
     {"distant_hr_top_modes", "\a\aERROR: Highest two AMR modes not allowed in distant HR_AMR:\n"},
+    {"record_fault", "\a\aERROR: the record gives no pair\n"},
 };
 static_assert(std::size(refusals) == refusalCount);
 

@@ -141,7 +141,8 @@ TEST(Library, RefusalsHaveIdsAndMessages) {
   std::vector<std::string_view> seen;
   for (int r = 1; r < refusalCount; ++r) {
     const auto refusal = static_cast<Refusal>(r);
-    EXPECT_TRUE(reached[r]) << refusalId(refusal);
+    // Every refusal but that of an input record has a line that gets it.
+    EXPECT_TRUE(reached[r] || refusal == Refusal::recordFault) << refusalId(refusal);
     const std::string_view id = refusalId(refusal), message = refusalMessage(refusal);
     EXPECT_EQ(id.find_first_not_of("abcdefghijklmnopqrstuvwxyz_4"), std::string_view::npos) << id;
     EXPECT_EQ(std::count(seen.begin(), seen.end(), id), 0) << id;

@@ -108,7 +108,17 @@ TEST(Options, Refused) {
       {{"--format="}, "unknown format '': text, csv or json"},
       {{"--batch=yes"}, "option '--batch' takes no value"},
       {{"--list", "BOGUS"}, "unknown codec type 'BOGUS'"},
-      {{"--list=fr_amr"}, "unknown codec type 'fr_amr'"},
+      {{"--list=fr_amr"}, "unknown codec type 'fr_amr' (did you mean FR_AMR?)"},
+      {{"--matrix", "FR_AMR", "HR_AMRR"}, "unknown codec type 'HR_AMRR' (did you mean HR_AMR?)"},
+      {{"--formt=json"}, "unknown option '--formt' (did you mean --format?)"},
+      {{"--strikt"}, "unknown option '--strikt' (did you mean --strict?)"},
+      {{"--fail-on=refused,bad"},
+       "unknown kind 'bad': immediate, modification, mismatch, not_possible or refused"},
+      {{"--fail-on="},
+       "unknown kind '': immediate, modification, mismatch, not_possible or refused"},
+      {{"--input-format=text"}, "unknown input format 'text': csv or json"},
+      {{"--line", "FR_AMR 1 FR_AMR 1", "a.txt"}, "--line goes without files"},
+      {{"--line"}, "option '--line' needs a value"},
       {{"--matrix", "FR_AMR"}, "option '--matrix' needs two codec types"},
       {{"--matrix"}, "option '--matrix' needs two codec types"},
       {{"--matrix", "FR_AMR", "X"}, "unknown codec type 'X'"},
@@ -124,6 +134,19 @@ TEST(Options, Refused) {
       {{"--suggest", "--limit=1000001"}, "the limit '1000001' is not a number from 1 to 1000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(parse(c.arguments).error, c.error) << c.arguments[0];
+}
+
+TEST(Options, GatesAndInputs) {
+  const Options gates = parse({"--fail-on=not_possible,refused", "--summary"});
+  EXPECT_EQ(gates.failOn, (1u << static_cast<int>(VerdictKind::notPossible)) | failOnRefused);
+  EXPECT_TRUE(gates.summary);
+  const Options lines = parse({"--line", "FR_AMR 1 FR_AMR 1", "--line=GSM_FR 1 GSM_FR 1"});
+  ASSERT_EQ(lines.lines.size(), 2u);
+  EXPECT_EQ(lines.lines[1], "GSM_FR 1 GSM_FR 1");
+  EXPECT_EQ(parse({"--input-format", "csv"}).inputFormat, RecordFormat::csv);
+  // --suggest takes the next word only when it names sides: a file may follow.
+  EXPECT_EQ(parse({"--suggest", "local"}).suggestSides, SearchSides::local);
+  EXPECT_EQ(parse({"--suggest", "./local"}).files.size(), 1u);
 }
 
 }  // namespace

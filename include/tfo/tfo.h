@@ -170,8 +170,9 @@ enum class Refusal : std::uint8_t {
   distantAcsOverMacs,          // "distant_acs_over_macs"
   localHrTopModes,             // "local_hr_top_modes": 12.2 or 10.2 in an HR_AMR side
   distantHrTopModes,           // "distant_hr_top_modes"
+  recordFault,                 // "record_fault": an input record that gives no pair
 };
-inline constexpr int refusalCount = 24;  // the values, none included
+inline constexpr int refusalCount = 25;  // the values, none included
 
 // The stable identifier of a refusal ("local_acs_not_within_scs"); empty for
 // none and for a value outside the enumeration.
@@ -451,6 +452,9 @@ struct ConsoleOptions {
   // bit k for VerdictKind k, failOnRefused for a refused line.
   std::uint8_t failOn = 0;
   bool summary = false;  // one line of counts on standard error at the end
+  // What the input is: lines (text), or the CSV or JSON records of tfo's
+  // own fields, each decided as the line it describes.
+  RecordFormat inputFormat = RecordFormat::text;
 };
 inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 
