@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line and the records on arbitrary bytes: the option parser
-// never fails but with one line, and the JSON and CSV records of any input
-// are read back by real parsers (nlohmann's JSON, libcsv in strict mode),
-// one object a line and the same number of fields in every row.
+// never fails but with one line, and the JSON and CSV records of any input,
+// read as lines or as input records, are read back by real parsers
+// (nlohmann's JSON, libcsv in strict mode), one object a line and the same
+// number of fields in every row.
 #include <csv.h>
 
 #include <cstdint>
@@ -33,8 +34,12 @@ void checkOptions(std::string_view bytes) {
   const std::vector<std::string_view> arguments(words.begin(), words.end());
   const tfo::Options options = tfo::parseOptions(arguments);
   if (options.error.find('\n') != std::string::npos) fail("an option error of two lines");
-  if (options.error.empty() && options.mode != tfo::Mode::run && !options.files.empty())
-    fail("files with a listing");
+  // --help and --version end the reading where they stand, files or not.
+  const bool listing = options.mode == tfo::Mode::listTypes ||
+                       options.mode == tfo::Mode::listType || options.mode == tfo::Mode::matrix;
+  if (options.error.empty() && listing && !options.files.empty()) fail("files with a listing");
+  if (options.error.empty() && !options.lines.empty() && !options.files.empty())
+    fail("lines with files");
 }
 
 struct CsvRows {
@@ -46,6 +51,10 @@ void checkRecords(std::string_view input) {
   for (tfo::RecordFormat format : {tfo::RecordFormat::json, tfo::RecordFormat::csv}) {
     tfo::ConsoleOptions settings;
     settings.format = format;
+    // The input read as records too, CSV or JSON by its first byte.
+    if (input.size() % 3 == 1)
+      settings.inputFormat =
+          input.starts_with("{") ? tfo::RecordFormat::json : tfo::RecordFormat::csv;
     settings.explain = input.size() % 2 == 0;
     std::string out, err;
     tfo::runConsoleOnText(input, &out, &err, settings);

@@ -37,7 +37,7 @@ NoteText& NoteText::quoted(std::string_view text) {
   return add("\"");
 }
 
-void addNumberRanges(CodecType type, NoteText* note) {
+void addNumberRanges(CodecType type, NoteText* note, bool withAnd) {
   SideConfig row;
   if (presetRow(type, -1, &row)) {
     note->add("any up to 15");
@@ -48,7 +48,7 @@ void addNumberRanges(CodecType type, NoteText* note) {
     int last = i;
     while (last + 1 < accepted.count && accepted.numbers[last + 1] == accepted.numbers[last] + 1)
       ++last;
-    if (i > 0) note->add(", ");
+    if (i > 0) note->add(withAnd && last + 1 == accepted.count ? " and " : ", ");
     note->add(accepted.numbers[i]);
     if (last > i) note->add("-").add(accepted.numbers[last]);
     i = last + 1;
@@ -98,13 +98,13 @@ void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* 
         return;
       }
       note->add(codecKeyword(known)).add(" is given by a preferred number only (");
-      addNumberRanges(known, note);
+      addNumberRanges(known, note, true);
       note->add(")");
       return;
     }
     case Refusal::localPreferredNotAllowed:
       note->add(codecKeyword(type)).add(" takes the numbers ");
-      addNumberRanges(type, note);
+      addNumberRanges(type, note, true);
       return;
     case Refusal::localAcsLength: note->quoted(sets[0].text).add(setWords); return;
     case Refusal::localScsLength: note->quoted(sets[1].text).add(setWords); return;

@@ -28,8 +28,9 @@ class NoteText {
   std::size_t size_ = 0;
 };
 
-// The numbers a type accepts, as ranges: "0-5, 8-10"; "any up to 15" for GSM.
-void addNumberRanges(CodecType type, NoteText* note);
+// The numbers a type accepts, as ranges: "0-5, 8-10" ("0-5 and 8-10" with
+// and); "any up to 15" for GSM.
+void addNumberRanges(CodecType type, NoteText* note, bool withAnd = false);
 
 // The note for a refused line: its scanned items and the pair as far as its
 // sides were settled. Empty for a refusal that needs none.

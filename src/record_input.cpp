@@ -169,8 +169,8 @@ bool RecordInput::complete(std::string_view text) const {
 }
 
 bool RecordInput::fail(std::string_view why, Field field) {
-  fault_.assign(field == none ? std::string_view() : fieldNames[field]);
-  if (field != none) fault_ += ' ';
+  fault_.assign(field == none ? std::string_view("the record") : fieldNames[field]);
+  fault_ += ' ';
   fault_ += why;
   return false;
 }

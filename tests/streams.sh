@@ -77,6 +77,23 @@ start=$(date +%s)
 [ $(( $(date +%s) - start )) -le 5 ] || fail "closed pipe: the tool kept running"
 [ -s "$work/err" ] && fail "closed pipe: wrote '$(cat "$work/err")'"
 
+# Messages made before a reader goes away still reach standard error: each
+# block of output waits for the messages before it.
+{ echo "bad"; yes "FR_AMR 11 FR_AMR 13" | head -n 100000; } >"$work/mixed"
+"$program" --batch "$work/mixed" 2>"$work/err" | head -n 1 >/dev/null
+grep -q ':1: ERROR!' "$work/err" || fail "closed pipe: the message made before it was lost"
+
+# Standard input open for writing only is a read error; a closed one is no input.
+"$program" --batch 0>"$work/written" 2>"$work/err"
+status=$?
+[ $status -eq 74 ] || fail "write-only standard input: status $status"
+grep -q '^tfo: cannot read standard input: ' "$work/err" || fail "write-only: '$(cat "$work/err")'"
+"$program" --batch <&- 2>"$work/err"
+[ $? -eq 0 ] && [ ! -s "$work/err" ] || fail "closed standard input: '$(cat "$work/err")'"
+# A file opened on the descriptor of a closed standard input is named as itself.
+"$program" --batch "$work" <&- 2>"$work/err"
+grep -q "^tfo: cannot read $work: Is a directory" "$work/err" || fail "file on descriptor 0: '$(cat "$work/err")'"
+
 # A 10 MB line without a line end is read 254 characters at a time, each
 # piece refused on its own; nothing is lost or added.
 size=$((10 * 1024 * 1024))
