@@ -1,39 +1,48 @@
 # SPDX-License-Identifier: Apache-2.0
-# Bash completion for tfo and tfo-explain: options, the values of --format
-# and --suggest, codec types after --list and --matrix, and file names elsewhere.
+# Bash completion for tfo and tfo-explain (with bash-completion): options,
+# their values after a space or an '=', codec types after --list and
+# --matrix, and file names elsewhere.
 _tfo() {
-  local current=${COMP_WORDS[COMP_CWORD]} previous=${COMP_WORDS[COMP_CWORD-1]}
+  local cur prev words cword split
+  _init_completion -s || return
   local types="HR_AMR FR_AMR UMTS_AMR UMTS_AMR_2 OHR_AMR FR_AMR-WB OHR_AMR-WB OFR_AMR-WB
     UMTS_AMR-WB GSM_EFR GSM_FR GSM_HR"
-  local options="--batch --format= --strict --warn-extra --list --matrix --suggest --limit=
-    --plain --no-history --help --version"
-  local before=""
-  [ "$COMP_CWORD" -ge 2 ] && before=${COMP_WORDS[COMP_CWORD-2]}
-  COMPREPLY=()
-  case $current in
-    --format=*)
-      COMPREPLY=($(compgen -P --format= -W "text csv json" -- "${current#--format=}"))
+  local kinds="immediate modification mismatch not_possible refused"
+  case $prev in
+    --format)
+      COMPREPLY=($(compgen -W "text csv json" -- "$cur"))
       return ;;
-    --list=*)
-      COMPREPLY=($(compgen -P --list= -W "$types" -- "${current#--list=}"))
+    --input-format)
+      COMPREPLY=($(compgen -W "csv json" -- "$cur"))
       return ;;
-    --suggest=*)
-      COMPREPLY=($(compgen -P --suggest= -W "local distant both" -- "${current#--suggest=}"))
+    --list | --matrix)
+      COMPREPLY=($(compgen -W "$types" -- "$cur"))
+      return ;;
+    --fail-on) # a comma-separated list: the last kind is completed
+      local done=""
+      [[ $cur == *,* ]] && done=${cur%,*},
+      COMPREPLY=($(compgen -P "$done" -W "$kinds" -- "${cur##*,}"))
+      compopt -o nospace
+      return ;;
+    --suggest) # after a space, the word may be a file as well
+      COMPREPLY=($(compgen -W "local distant both" -- "$cur"))
+      $split || _filedir
+      return ;;
+    --limit | --line)
       return ;;
   esac
-  case $previous in
-    --format) COMPREPLY=($(compgen -W "text csv json" -- "$current")); return ;;
-    --list | --matrix) COMPREPLY=($(compgen -W "$types" -- "$current")); return ;;
-  esac
-  if [ "$before" = --matrix ]; then
-    COMPREPLY=($(compgen -W "$types" -- "$current"))
+  $split && return
+  if [ "$cword" -ge 2 ] && [ "${words[cword-2]}" = --matrix ]; then
+    COMPREPLY=($(compgen -W "$types" -- "$cur"))
     return
   fi
-  if [[ $current == -* ]]; then
-    COMPREPLY=($(compgen -W "$options" -- "$current"))
-    [[ ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "--batch --format= --strict --warn-extra --list --matrix --suggest
+      --limit= --fail-on= --summary --line= --input-format= --plain --no-history --help
+      --version" -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return
   fi
-  COMPREPLY=($(compgen -f -- "$current"))
+  _filedir
 }
-complete -o filenames -F _tfo tfo tfo-explain
+complete -F _tfo tfo tfo-explain

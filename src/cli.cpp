@@ -28,6 +28,13 @@ void standardOutputFailed(void* output, int error) {
   std::_Exit(outputFailureStatus);
 }
 
+// What --version says after the program's name and version.
+constexpr std::string_view versionNotice =
+    "Copyright 2026 tfo developers\n"
+    "Licence Apache-2.0: <https://www.apache.org/licenses/LICENSE-2.0>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 int finish(Output& output, int status) {
   output.flush();
   return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
@@ -60,9 +67,16 @@ int runFiles(Output& output, const Options& options, bool explain) {
   std::string history;
   bool editing = false;
   if (typing && !options.plain) {
+    // TFO_HISTORY names another file, or none when it is empty.
+    const char* named = std::getenv("TFO_HISTORY");
     const char* home = std::getenv("HOME");
-    if (!options.noHistory && home != nullptr && *home != '\0')
+    if (options.noHistory) {
+      // none
+    } else if (named != nullptr) {
+      history = named;
+    } else if (home != nullptr && *home != '\0') {
       history = std::string(home) + "/.tfo_history";
+    }
     editing = startLineEditor(history.empty() ? nullptr : history.c_str());
   }
   if (editing) settings.editor = readEditedLine;
@@ -84,12 +98,13 @@ int runProgram(int argc, char** argv, bool explain) {
     return finish(output, usageStatus);
   }
   switch (options.mode) {
-    case Mode::help: writeUsage(output, programName); return finish(output, 0);
+    case Mode::help: writeUsage(output, programName, explain); return finish(output, 0);
     case Mode::version:
       output.write(programName);
       output.write(" ");
       output.write(version());
       output.write("\n");
+      output.write(versionNotice);
       return finish(output, 0);
     case Mode::listTypes: writeTypeList(output, options.format); return finish(output, 0);
     case Mode::listType:

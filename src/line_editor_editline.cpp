@@ -3,17 +3,29 @@
 // console has printed its own), history, and Tab completing keywords.
 // editline is loaded only when a person types at a terminal, so that batch
 // runs start without it; where it cannot be loaded, there is no editing.
+// The keys are read here, so that every byte typed reaches the line as it
+// was typed (or the line is refused), and Ctrl-C drops the line being typed;
+// the history file is read and written here, never by editline's own parser.
 #include <dlfcn.h>
 #include <editline/readline.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "keywords.h"
 #include "line_editor.h"
+#include "texts.h"
 
 namespace tfo {
 
@@ -24,19 +36,32 @@ struct Editline {
   decltype(&::readline) readline;
   decltype(&::add_history) addHistory;
   decltype(&::using_history) usingHistory;
-  decltype(&::stifle_history) stifleHistory;
-  decltype(&::read_history) readHistory;
-  decltype(&::write_history) writeHistory;
   decltype(&::rl_completion_matches) completionMatches;
   decltype(&::rl_readline_name) readlineName;
   decltype(&::rl_basic_word_break_characters) wordBreaks;
   decltype(&::rl_attempted_completion_function) completion;
   decltype(&::rl_attempted_completion_over) completionOver;
+  decltype(&::rl_getc_function) getcFunction;
+  decltype(&::rl_catch_signals) catchSignals;
 };
 
-Editline editline;
-const char* history = nullptr;
-std::string pending;  // what the latest edited line has not yet handed out
+constexpr std::size_t historyLines = 1000;  // kept in the file
+constexpr off_t largestHistory = 1 << 20;   // a larger file is not read
+constexpr std::string_view editlineHeader = "_HiStOrY_V2_\n";
+
+// The state of line editing: there is one terminal, and editline's
+// interface is the process's, so this is the program's alone.
+struct EditorState {
+  Editline editline;
+  std::string path;          // the history file, or empty for none
+  int historyFd = -1;        // open for appending each line
+  std::size_t lines = 0;     // in the file
+  std::string pending;       // what the latest edited line has not yet handed out
+  bool undecodable = false;  // a byte of the line typed is no character of UTF-8
+  int pushedBack = -1;       // a byte read after a broken sequence, read again next
+};
+EditorState editor;
+volatile std::sig_atomic_t interrupted = 0;
 
 template <class Pointer>
 bool find(void* library, const char* name, Pointer* pointer) {
@@ -47,17 +72,16 @@ bool find(void* library, const char* name, Pointer* pointer) {
 bool load() {
   void* library = dlopen("libedit.so.2", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return false;
-  Editline& e = editline;
+  Editline& e = editor.editline;
   return find(library, "readline", &e.readline) && find(library, "add_history", &e.addHistory) &&
          find(library, "using_history", &e.usingHistory) &&
-         find(library, "stifle_history", &e.stifleHistory) &&
-         find(library, "read_history", &e.readHistory) &&
-         find(library, "write_history", &e.writeHistory) &&
          find(library, "rl_completion_matches", &e.completionMatches) &&
          find(library, "rl_readline_name", &e.readlineName) &&
          find(library, "rl_basic_word_break_characters", &e.wordBreaks) &&
          find(library, "rl_attempted_completion_function", &e.completion) &&
-         find(library, "rl_attempted_completion_over", &e.completionOver);
+         find(library, "rl_attempted_completion_over", &e.completionOver) &&
+         find(library, "rl_getc_function", &e.getcFunction) &&
+         find(library, "rl_catch_signals", &e.catchSignals);
 }
 
 // The keywords that begin with the text, one a call, as editline asks.
@@ -75,44 +99,273 @@ char* nextKeyword(const char* text, int state) {
 }
 
 char** completeKeyword(const char* text, int, int) {
-  *editline.completionOver = 1;  // no file names
-  return editline.completionMatches(text, nextKeyword);
+  *editor.editline.completionOver = 1;  // no file names
+  return editor.editline.completionMatches(text, nextKeyword);
+}
+
+void say(std::string_view text) {
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+void onInterrupt(int) { interrupted = 1; }
+
+// One byte typed, or EOF; a Ctrl-C ends the wait with '\n'.
+int readByte() {
+  if (editor.pushedBack >= 0) return std::exchange(editor.pushedBack, -1);
+  unsigned char byte;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return byte;
+    if (got < 0 && errno == EINTR && interrupted != 0) return '\n';
+    if (got < 0 && errno == EINTR) continue;
+    return EOF;
+  }
+}
+
+// One key: a byte, or the character of a UTF-8 sequence, which editline
+// writes back as the same bytes. A byte that starts no character of UTF-8
+// marks the line as one that cannot be carried, and shows as U+FFFD. Ctrl-C
+// ends the line, which is then dropped.
+int readKey(FILE*) {
+  const auto broken = [] {
+    editor.undecodable = true;
+    return 0xFFFD;
+  };
+  const int byte = readByte();
+  if (byte < 0x80) return byte;  // EOF too
+  const int length = byte >= 0xF0 && byte <= 0xF4  ? 4
+                     : byte >= 0xE0 && byte < 0xF0 ? 3
+                     : byte >= 0xC2 && byte < 0xE0 ? 2
+                                                   : 0;
+  if (length == 0) return broken();
+  std::uint32_t code = static_cast<std::uint32_t>(byte) & (0x7Fu >> length);
+  for (int i = 1; i < length; ++i) {
+    const int next = readByte();
+    if (next < 0 || (next & 0xC0) != 0x80) {
+      if (next >= 0) editor.pushedBack = next;  // the start of what comes next
+      return broken();
+    }
+    code = code << 6 | (static_cast<std::uint32_t>(next) & 0x3F);
+  }
+  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) ||
+      (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+    return broken();
+  return static_cast<int>(code);
+}
+
+// A line of editline's own history format, its characters encoded by
+// strvis(3): "\\ooo" in octal, "\\^X" and "\\M-X" for control and high
+// bytes, "\\\\" for a backslash.
+std::string unvis(std::string_view text) {
+  std::string line;
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at++];
+    if (c != '\\' || at >= text.size()) {
+      line += c;
+      continue;
+    }
+    const char e = text[at];
+    if (e >= '0' && e <= '7') {
+      int value = 0, digits = 0;
+      while (digits < 3 && at < text.size() && text[at] >= '0' && text[at] <= '7')
+        value = value * 8 + (text[at++] - '0'), ++digits;
+      line += static_cast<char>(value & 0xFF);
+      continue;
+    }
+    ++at;
+    int high = 0;
+    char kind = e;
+    if (e == 'M' && at < text.size()) {
+      high = 0x80;
+      kind = text[at++];  // '-' or '^'
+      if (kind == '-' && at < text.size()) {
+        line += static_cast<char>(high | static_cast<unsigned char>(text[at++]));
+        continue;
+      }
+    }
+    if (kind == '^' && at < text.size()) {
+      const char x = text[at++];
+      line += static_cast<char>(high | (x == '?' ? 0x7F : (x & 0x1F)));
+      continue;
+    }
+    switch (kind) {
+      case 's': line += ' '; break;
+      case 'n': line += '\n'; break;
+      case 't': line += '\t'; break;
+      case 'r': line += '\r'; break;
+      case '\\': line += '\\'; break;
+      default: line += kind;
+    }
+  }
+  return line;
+}
+
+// Writes the lines to the history file anew, through a file beside it and
+// a rename, readable by its owner alone.
+void rewriteHistory(const std::vector<std::string>& lines) {
+  std::string temporary = editor.path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return;
+  ::fchmod(fd, 0600);
+  std::string text;
+  const std::size_t first = lines.size() > historyLines ? lines.size() - historyLines : 0;
+  for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + '\n';
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (!written || ::rename(temporary.c_str(), editor.path.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return;
+  }
+  editor.lines = lines.size() - first;
+}
+
+// Opens the history, reads it into editline and keeps it open for appending:
+// only a regular file of the user's own, of at most a megabyte; anything
+// else is left alone, with one warning.
+void openHistory() {
+  if (editor.path.empty()) return;
+  const int fd = ::open(editor.path.c_str(),
+                        O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  std::string why;
+  struct stat file {};
+  if (fd < 0) {
+    why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+  } else if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    why = "it is not a regular file";
+  } else if (file.st_uid != ::getuid()) {
+    why = "it is not yours";
+  } else if (file.st_size > largestHistory) {
+    why = "it is larger than 1 MiB";
+  }
+  if (!why.empty()) {
+    if (fd >= 0) ::close(fd);
+    say("tfo: the history " + editor.path + " is not used: " + why + "\n");
+    editor.path.clear();
+    return;
+  }
+  std::string text(static_cast<std::size_t>(file.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  const bool editlineFormat = text.starts_with(editlineHeader);
+  if (editlineFormat) text.erase(0, editlineHeader.size());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (editlineFormat) line = unvis(line);
+    // A line the editor is handed is a C string of one line.
+    line = line.substr(0, line.find_first_of(std::string_view("\0\n", 2)));
+    if (!line.empty()) lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  for (std::size_t i = lines.size() > historyLines ? lines.size() - historyLines : 0;
+       i < lines.size(); ++i)
+    editor.editline.addHistory(lines[i].c_str());
+  editor.lines = lines.size();
+  if (editlineFormat || lines.size() > historyLines) {
+    ::close(fd);
+    rewriteHistory(lines);  // in the tool's own format, the last lines only
+    editor.historyFd = ::open(editor.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+    return;
+  }
+  editor.historyFd = fd;
+}
+
+void keepLine(const char* line) {
+  editor.editline.addHistory(line);
+  if (editor.historyFd < 0) return;
+  std::string record(line);
+  record += '\n';
+  [[maybe_unused]] const ssize_t n = ::write(editor.historyFd, record.data(), record.size());
+  ++editor.lines;
 }
 
 }  // namespace
 
 bool startLineEditor(const char* historyFile) {
   if (!load()) return false;
-  history = historyFile;
-  *editline.readlineName = "tfo";
-  *editline.wordBreaks = " \t";
-  *editline.completion = completeKeyword;
-  editline.usingHistory();
-  editline.stifleHistory(1000);
-  if (history != nullptr) editline.readHistory(history);
+  // Characters as the terminal's UTF-8 has them: the locale of the editor
+  // only, the tool's own reading and writing do not depend on it.
+  if (std::setlocale(LC_CTYPE, "") == nullptr || std::string_view(nl_langinfo(CODESET)) != "UTF-8")
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  Editline& e = editor.editline;
+  *e.readlineName = "tfo";
+  *e.wordBreaks = " \t";
+  *e.completion = completeKeyword;
+  *e.getcFunction = readKey;
+  *e.catchSignals = 0;  // Ctrl-C is the tool's: it drops the line
+  struct sigaction action {};
+  action.sa_handler = onInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the read of a key ends
+  sigaction(SIGINT, &action, nullptr);
+  e.usingHistory();
+  editor.path = historyFile != nullptr ? historyFile : "";
+  openHistory();
   return true;
 }
 
 ssize_t readEditedLine(void*, char* into, std::size_t room) {
-  if (pending.empty()) {
-    char* line = editline.readline("");
-    if (line == nullptr) return 0;
-    if (*line != '\0') editline.addHistory(line);
-    pending = line;
-    pending += '\n';
+  while (editor.pending.empty()) {
+    editor.undecodable = false;
+    interrupted = 0;
+    char* line = editor.editline.readline("");
+    if (line == nullptr) {
+      // The end of input, on a line of its own.
+      [[maybe_unused]] const ssize_t n = ::write(STDOUT_FILENO, "\n", 1);
+      return 0;
+    }
+    if (interrupted != 0) {
+      // Ctrl-C: the line typed is dropped, and the prompt shown again.
+      std::free(line);
+      [[maybe_unused]] const ssize_t n =
+          ::write(STDOUT_FILENO, promptText.data(), promptText.size());
+      continue;
+    }
+    if (editor.undecodable) {
+      std::free(line);
+      say("tfo: the line held a byte that is no character of UTF-8, which line editing cannot "
+          "carry: it is not read (--plain reads any bytes)\n");
+      editor.pending = "\x01\n";  // refused by the console, as no format
+      break;
+    }
+    if (*line != '\0') keepLine(line);
+    editor.pending = line;
+    editor.pending += '\n';
     std::free(line);
   }
-  const std::size_t size = pending.copy(into, room);
-  pending.erase(0, size);
+  const std::size_t size = editor.pending.copy(into, room);
+  editor.pending.erase(0, size);
   return static_cast<ssize_t>(size);
 }
 
 void stopLineEditor() {
-  if (history == nullptr) return;
-  // The history is the user's own: readable by nobody else.
-  const int fd = ::open(history, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
-  editline.writeHistory(history);
+  if (editor.historyFd < 0) return;
+  ::close(editor.historyFd);
+  editor.historyFd = -1;
+  if (editor.lines <= historyLines) return;
+  // Rewritten to its last lines, once it has grown beyond them.
+  std::vector<std::string> lines;
+  std::string text;
+  const int fd = ::open(editor.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  char block[65536];
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+    text.append(block, static_cast<std::size_t>(n));
+  ::close(fd);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  rewriteHistory(lines);
 }
 
 }  // namespace tfo

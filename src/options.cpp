@@ -42,6 +42,7 @@ constexpr OptionEntry optionTable[] = {
     {"--help", Option::help, Takes::nothing},
     {"-h", Option::help, Takes::nothing},
     {"--version", Option::version, Takes::nothing},
+    {"-V", Option::version, Takes::nothing},
     {"--batch", Option::batch, Takes::nothing},
     {"--format", Option::format, Takes::value},
     {"--strict", Option::strict, Takes::nothing},
@@ -76,9 +77,10 @@ struct FormatName {
 constexpr FormatName formatNames[] = {
     {"text", RecordFormat::text}, {"csv", RecordFormat::csv}, {"json", RecordFormat::json}};
 
+// The usage text; @ is the program's name, and the second line its purpose.
 constexpr std::string_view usageLines[] = {
     "Usage: @ [OPTION]... [FILE]...",
-    "Decide TFO for pairs of speech codec configurations, one pair per input line.",
+    "",
     "With no FILE, or when FILE is -, read standard input.",
     "",
     "  --batch            no banner, help text or prompts; messages as FILE:LINE: ...",
@@ -93,7 +95,7 @@ constexpr std::string_view usageLines[] = {
     "  --suggest[=SIDES]  instead of each pair's table, the changes within the",
     "                     equipment's sets that give a better verdict, best first;",
     "                     SIDES: local, distant or both (the default); the next",
-    "                     word is SIDES only when it is one of them (./local is a file)",
+    "                     word is SIDES only when it is one (./local is a file)",
     "  --limit N          at most N suggestions per pair (default 5)",
     "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
     "                     immediate, modification, mismatch, not_possible, refused",
@@ -103,8 +105,8 @@ constexpr std::string_view usageLines[] = {
     "                     read csv or json records of tfo's own fields (batch)",
     "  --plain            no line editing at a terminal",
     "  --no-history       keep no history of lines typed in ~/.tfo_history",
-    "  --help             this text",
-    "  --version          the version",
+    "  -h, --help         this text",
+    "  -V, --version      the version, copyright and licence",
     "",
     "Exit status: 0 done, 1 a line of a --fail-on kind, 64 bad command line,",
     "65 a line refused or input left after 'e' (with --strict),",
@@ -313,8 +315,13 @@ Options parseOptions(std::span<const std::string_view> arguments) {
   return Parser(arguments).parse();
 }
 
-void writeUsage(Output& out, std::string_view program) {
-  for (std::string_view line : usageLines) {
+void writeUsage(Output& out, std::string_view program, bool explain) {
+  constexpr std::string_view purposes[] = {
+      "Decide TFO for pairs of speech codec configurations, one pair per input line.",
+      "Decide TFO for pairs of speech codec configurations, one pair per input line,\n"
+      "and show after each verdict how the decision came about, step by step."};
+  for (std::size_t i = 0; i < std::size(usageLines); ++i) {
+    std::string_view line = i == 1 ? purposes[explain ? 1 : 0] : usageLines[i];
     if (const std::size_t at = line.find('@'); at != std::string_view::npos) {
       out.write(line.substr(0, at));
       out.write(program);

@@ -41,7 +41,8 @@ struct Options {
 // "--name value" are the same; "--" ends the options; "-" is standard input.
 Options parseOptions(std::span<const std::string_view> arguments);
 
-// The usage text of --help, for the program of that name.
-void writeUsage(Output& out, std::string_view program);
+// The usage text of --help, for the program of that name (tfo-explain with
+// explain).
+void writeUsage(Output& out, std::string_view program, bool explain);
 
 }  // namespace tfo

@@ -2,10 +2,14 @@
 # SPDX-License-Identifier: Apache-2.0
 """line_editing.py PROGRAM: the prompt with line editing, under a pseudo-
 terminal: a typed pair is decided, the Up arrow recalls it, Tab completes a
-codec type, and the lines are kept in ~/.tfo_history, readable by the user
-alone; with --plain, or with standard output not a terminal, there is none."""
+codec type; every byte typed reaches the line as --plain reads it, or the line
+is refused; Ctrl-C drops a half-typed line, Ctrl-D ends on a line of its own;
+the history is kept line by line (after Ctrl-C and SIGHUP too), readable by
+the user alone, read from editline's own format, and a history that is no
+regular file of the user's is left alone with one warning."""
 import os
 import pty
+import re
 import select
 import stat
 import subprocess
@@ -113,6 +117,132 @@ if os.path.exists(history):
 result = subprocess.run([program], input=b"\x1b[A\ne\n", capture_output=True, env={"HOME": home})
 if b"not supported" not in result.stderr or os.path.exists(history):
     failures.append("piped input went through the line editor")
+
+
+
+def session(keys, *arguments, env=None, end=b"e\r", until=b"Exiting TFO Morvandelix"):
+    """Types each of the keys at a prompt of its own; the screen and status."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ.update(HOME=home, TERM="xterm", LANG="C.UTF-8")
+        os.environ.pop("TFO_HISTORY", None)
+        os.environ.update(env or {})
+        os.execv(program, [program, *arguments])
+    screen = Screen(fd)
+    for count, key in enumerate(keys, 1):
+        screen.wait_for(prompt, count)
+        screen.type_edited(key)
+    if end is not None:
+        screen.wait_for(prompt, len(keys) + 1)
+        screen.type_edited(end)
+        screen.wait_for(until)
+    _, status = os.waitpid(pid, 0)
+    return screen.seen, os.waitstatus_to_exitcode(status)
+
+
+def on_own_line(seen):
+    """The closing banner starts a line of its own (not the line of a ^D)."""
+    return re.search(rb"\n={75}\r\nExiting TFO Morvandelix", seen) is not None
+
+
+def plain_output(line):
+    return subprocess.run([program], input=line + b"\ne\n", capture_output=True).stderr
+
+
+# Every byte typed reaches the line: UTF-8 is read as --plain reads it; a
+# byte that is no UTF-8 gets the line refused, with a message, never decided.
+for line in (b"FR_AMR 1 FR_AMR\xc3\xa9 2", b"FR_AMR 1 FR_AMR 1 \xc3\xa9t\xc3\xa9"):
+    seen, _ = session([line + b"\r"], "--no-history")
+    plain = plain_output(line)
+    if plain and plain.strip(b"\a").split(b"\n")[0] not in seen:
+        failures.append(f"{line!r} with editing is not what --plain gives: {seen[-300:]!r}")
+    if not plain and b"==> " not in seen.split(prompt)[-2]:
+        failures.append(f"{line!r} with editing was not decided")
+seen, _ = session([b"FR_AMR 1 FR_AMR 1 \xe9\r"], "--no-history")
+if b"no character of UTF-8" not in seen or b"Immediate TFO" in seen:
+    failures.append(f"a Latin-1 byte was not refused with a message: {seen[-300:]!r}")
+
+# Ctrl-C drops the half-typed line and shows the prompt again; Ctrl-D ends on
+# a line of its own; both keep the history.
+history = os.path.join(home, ".tfo_history")
+for name in (history,):
+    if os.path.exists(name):
+        os.remove(name)
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(HOME=home, TERM="xterm")
+    os.execv(program, [program])
+screen = Screen(fd)
+screen.wait_for(prompt)
+screen.type_edited(b"FR_AMR 1 FR_AMR 1\r")
+screen.wait_for(prompt, 2)
+screen.type_edited(b"HR_AMR 1 FR_AMR")
+screen.wait_for(b"HR_AMR 1 FR_AMR")
+screen.type(b"\x03")
+screen.wait_for(prompt, 3)
+screen.type_edited(b"\x04")
+screen.wait_for(b"Exiting TFO Morvandelix")
+_, status = os.waitpid(pid, 0)
+after = screen.seen.split(b"HR_AMR 1 FR_AMR")[-1]
+if os.waitstatus_to_exitcode(status) != 0 or b"not supported" in after or after.count(prompt) != 1:
+    failures.append(f"Ctrl-C did not drop the line: status {status}, {after[:300]!r}")
+if not on_own_line(screen.seen):
+    failures.append(f"Ctrl-D did not end on a line of its own: {screen.seen[-200:]!r}")
+if open(history, "rb").read() != b"FR_AMR 1 FR_AMR 1\n":
+    failures.append(f"the history after Ctrl-C: {open(history, 'rb').read()!r}")
+
+# A closed terminal (SIGHUP) keeps the lines typed so far.
+os.remove(history)
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(HOME=home, TERM="xterm")
+    os.execv(program, [program])
+screen = Screen(fd)
+screen.wait_for(prompt)
+screen.type_edited(b"GSM_FR 1 GSM_FR 1\r")
+screen.wait_for(prompt, 2)
+os.kill(pid, 1)
+os.waitpid(pid, 0)
+if open(history, "rb").read() != b"GSM_FR 1 GSM_FR 1\n":
+    failures.append(f"the history after SIGHUP: {open(history, 'rb').read()!r}")
+
+# A history that is no regular file of the user's is left alone, with one
+# warning, and the tool goes on.
+work = tempfile.mkdtemp()
+target = os.path.join(work, "target")
+open(target, "wb").write(b"untouched\n")
+fifo = os.path.join(work, "fifo")
+os.mkfifo(fifo)
+links = {"link": target, "dangling": os.path.join(work, "nothing"), "zero": "/dev/zero"}
+for name, to in links.items():
+    os.symlink(to, os.path.join(work, name))
+for name in ("link", "dangling", "zero", "fifo"):
+    path = os.path.join(work, name)
+    seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": path})
+    if seen.count(b"is not used") != 1 or status != 0:
+        failures.append(f"a history that is {name}: {seen[:300]!r}, status {status}")
+if open(target, "rb").read() != b"untouched\n" or os.path.exists(links["dangling"]):
+    failures.append("a linked history's target was touched")
+
+# editline's own format is read into the tool's, and a crafted one (random
+# bytes behind its header) is read without a fault.
+old = os.path.join(work, "old")
+open(old, "wb").write(b"_HiStOrY_V2_\nFR_AMR\\0401\\040FR_AMR\\0401\nGSM_FR\\0401\\040GSM_FR\\0401\n")
+seen, status = session([b"\x1b[A\r"], env={"TFO_HISTORY": old})
+if b"Immediate TFO\r\n" not in seen and b"Immediate TFO\n" not in seen:
+    failures.append(f"the Up arrow did not bring back editline's history: {seen[-300:]!r}")
+if open(old, "rb").read() != b"FR_AMR 1 FR_AMR 1\nGSM_FR 1 GSM_FR 1\nGSM_FR 1 GSM_FR 1\ne\n":
+    failures.append(f"editline's history was not rewritten: {open(old, 'rb').read()!r}")
+crafted = os.path.join(work, "crafted")
+random = __import__("random").Random(731)
+open(crafted, "wb").write(b"_HiStOrY_V2_\n" + bytes(random.randrange(256) for _ in range(718)))
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": crafted})
+if status != 0 or b"Immediate TFO" not in seen:
+    failures.append(f"a crafted history: status {status}, {seen[-300:]!r}")
+os.remove(history)
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": ""})
+if status != 0 or os.path.exists(history):
+    failures.append("an empty TFO_HISTORY kept a history")
 
 for failure in failures:
     print("FAIL:", failure)

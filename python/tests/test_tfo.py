@@ -189,7 +189,7 @@ def test_many_threads_give_what_one_gives():
 
 def test_the_module_tells_what_it_knows():
     done = subprocess.run([PROGRAM, "--version"], capture_output=True, check=True, text=True)
-    assert done.stdout == f"tfo {tfo.__version__}\n"
+    assert done.stdout.splitlines()[0] == f"tfo {tfo.__version__}"
     assert len(tfo.CODEC_TYPES) == 12 and "UMTS_AMR-WB" in tfo.CODEC_TYPES
     assert len(tfo.VERDICTS) == 22 and tfo.VERDICTS[-1].id == "not_possible"
     assert tfo.VERDICTS[-1].kind is tfo.Kind.NOT_POSSIBLE
