@@ -28,7 +28,7 @@ _tfo() {
       COMPREPLY=($(compgen -W "local distant both" -- "$cur"))
       $split || _filedir
       return ;;
-    --limit | --line)
+    --limit | --line | --seed)
       return ;;
   esac
   $split && return
@@ -38,7 +38,8 @@ _tfo() {
   fi
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--batch --format= --strict --warn-extra --list --matrix --suggest
-      --limit= --fail-on= --summary --line= --input-format= --plain --no-history --help
+      --limit= --fail-on= --summary --line= --input-format= --coverage --vectors --seed=
+      --plain --no-history --help
       --version" -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "listing.h"
 #include "options.h"
 #include "output.h"
+#include "vectors.h"
 
 namespace tfo {
 
@@ -35,6 +37,27 @@ constexpr std::string_view versionNotice =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
+// The reference vectors: the script, or as JSON a first record naming the
+// tool, its version and the seed, then each line's record as --format=json
+// gives it.
+void writeVectors(Output& output, std::uint64_t seed, RecordFormat format) {
+  const std::string script = vectorScript(seed);
+  if (format != RecordFormat::json) {
+    output.write(script);
+    return;
+  }
+  std::string records, errors;
+  ConsoleOptions options;
+  options.format = RecordFormat::json;
+  (void)runConsoleOnText(script, &records, &errors, options);
+  const long lines = std::count(script.begin(), script.end(), '\n');
+  output.write("{\"tool\":\"tfo\",\"version\":\"");
+  output.write(version());
+  output.write("\",\"seed\":" + std::to_string(seed) + ",\"lines\":" + std::to_string(lines) +
+               "}\n");
+  output.write(records);
+}
+
 int finish(Output& output, int status) {
   output.flush();
   return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
@@ -53,6 +76,7 @@ int runFiles(Output& output, const Options& options, bool explain) {
   settings.options.failOn = options.failOn;
   settings.options.summary = options.summary;
   settings.options.inputFormat = options.inputFormat;
+  settings.options.coverage = options.coverage;
   settings.files = options.files;
   // Lines of the command line: read in place of the files, as a batch run.
   std::string lines;
@@ -112,6 +136,9 @@ int runProgram(int argc, char** argv, bool explain) {
       return finish(output, 0);
     case Mode::matrix:
       writeMatrix(output, options.matrixLocal, options.matrixDistant, options.format);
+      return finish(output, 0);
+    case Mode::vectors:
+      writeVectors(output, options.seed, options.format);
       return finish(output, 0);
     case Mode::run: break;
   }

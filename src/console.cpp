@@ -4,8 +4,10 @@
 #include "console.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
+#include "coverage_report.h"
 #include "notes.h"
 #include "oacs.h"
 #include "records.h"
@@ -19,8 +21,8 @@
 namespace tfo {
 
 RunFlags runFlags(const ConsoleOptions& options) {
-  const bool records = options.format != RecordFormat::text;
-  const bool quiet = records || options.suggest;
+  const bool records = options.format != RecordFormat::text && !options.coverage;
+  const bool quiet = records || options.suggest || options.coverage;
   const bool batch = options.batch || quiet || options.inputFormat != RecordFormat::text;
   return {batch, records, quiet, options.warnExtra || batch, batch};
 }
@@ -69,6 +71,15 @@ constexpr std::string_view lastItems[] = {"the distant preferred configuration",
 void Console::writeLocated(std::string_view message) {
   message.remove_prefix(std::min(message.find_first_not_of('\a'), message.size()));
   char text[4400];
+  std::size_t size = writeLocation(text);
+  message = message.substr(0, sizeof text - size);
+  size += message.copy(text + size, message.size());
+  output_.message({text, size});
+}
+
+// The latest line's place, "FILE:LINE: " or "FILE:LINE:COLUMN: ", into at
+// least 4,050 bytes; its size.
+std::size_t Console::writeLocation(char* text) const {
   char* at = text;
   const std::string_view name = input_.shownName().substr(0, 4000);
   at = std::copy(name.begin(), name.end(), at);
@@ -80,10 +91,37 @@ void Console::writeLocated(std::string_view message) {
     *at++ = ':';
   }
   *at++ = ' ';
-  std::size_t size = static_cast<std::size_t>(at - text);
-  message = message.substr(0, sizeof text - size);
-  size += message.copy(text + size, message.size());
-  output_.message({text, size});
+  return static_cast<std::size_t>(at - text);
+}
+
+// Each item the latest line reached that no line before it had.
+void Console::reachAll(const ItemSet& items) {
+  if (firstAt_.empty()) firstAt_.resize(items::count);
+  for (std::size_t w = 0; w < items.words.size(); ++w) {
+    for (std::uint64_t fresh = items.words[w] & ~reached_.words[w]; fresh != 0;
+         fresh &= fresh - 1) {
+      char text[4400];
+      const std::size_t size = writeLocation(text);
+      firstAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(fresh))].assign(text, size - 2);
+    }
+    reached_.words[w] |= items.words[w];
+  }
+}
+
+void Console::coverRefusal(Refusal refusal) {
+  ItemSet items;
+  items.add(refusalItem(refusal));
+  reachAll(items);
+}
+
+// The items an accepted pair reaches: its line's format with its sides'
+// types, and what its decision came to.
+void Console::coverPair(TfoConfig* config) {
+  ItemSet items;
+  addLineFormItems(scanned_.format, *config, &items);
+  Verdict verdict;
+  decide(config, nullptr, &verdict, &items);
+  reachAll(items);
 }
 
 // The suggestions for the latest line: the pair's, or a refused line's record.
@@ -125,6 +163,7 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
 void Console::refuse(Refusal refusal, const TfoConfig& pair) {
   anyRefused_ = true;
   count(verdictKindCount);
+  if (options_.coverage) coverRefusal(refusal);
   if (!flags_.batch) {
     output_.message(refusalText(refusal));
     return;
@@ -199,7 +238,8 @@ int Console::helptext() {
   return 1;
 }
 
-int Console::getInputData(TfoConfig* config, int* echoInput) {
+// Flattened: the reading of a line inlined, as when the console was its one reader.
+[[gnu::flatten]] int Console::getInputData(TfoConfig* config, int* echoInput) {
   LineContext context;
   for (;;) {
     config->l_MACS = 0;
@@ -283,9 +323,10 @@ bool Console::nextLine(TfoConfig* config) {
 
 // Decides the pair, writing the point messages the rules came to; false
 // after an internal failure, whose message is the run's last.
-bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict) {
+bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
   DecisionNotes notes;
   notes.trace = trace;
+  notes.reached = reached;
   *verdict = decideTfo(notes, config);
   count(static_cast<int>(verdictKind(*verdict)));
   for (std::size_t i = 0; i < notes.pointCount; ++i) output_.message(pointMessage(notes.points[i]));
@@ -352,7 +393,9 @@ int Console::run() {
     writeCsvHeader(output_, options_.explain);
   }
   while (!failed_ && getInputData(&config, &echoInput) != 0) {
-    if (options_.suggest) {
+    if (options_.coverage) {
+      coverPair(&config);
+    } else if (options_.suggest) {
       writeLineSuggestions(&config);
     } else if (flags_.records) {
       recordPair(&config);
@@ -368,6 +411,10 @@ int Console::run() {
   }
   if (!flags_.batch && !failed_) output_.write(bannerText);
   if (options_.summary) writeSummary();
+  if (options_.coverage) {
+    firstAt_.resize(items::count);
+    writeCoverageReport(output_, options_.format, firstAt_);
+  }
   output_.flush();
   return exitStatus();
 }

@@ -9,7 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "coverage.h"
 #include "input_sources.h"
 #include "line_input.h"
 #include "output.h"
@@ -69,7 +71,8 @@ class Console {
   bool nextLine(TfoConfig* config);
   long lineNumber() const;
   long column() const;
-  bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict);
+  bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
+              ItemSet* reached = nullptr);
   void count(int kind);
   void warnIfLeftUnread();
   void writeSummary();
@@ -77,7 +80,12 @@ class Console {
   void recordPair(TfoConfig* config);
   void refuse(Refusal refusal, const TfoConfig& pair);
   void warnIfIgnored();
+  std::size_t writeLocation(char* text) const;
   void writeLocated(std::string_view message);
+  // Out of the way of the run's usual path, which they would slow.
+  [[gnu::cold, gnu::noinline]] void coverPair(TfoConfig* config);
+  [[gnu::cold, gnu::noinline]] void coverRefusal(Refusal refusal);
+  void reachAll(const ItemSet& items);
   void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace);
   void writeLineSuggestions(const TfoConfig* pair);
   int exitStatus() const;
@@ -100,6 +108,9 @@ class Console {
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};
+  // With coverage: the items reached, and where each was first.
+  ItemSet reached_;
+  std::vector<std::string> firstAt_;
 };
 
 }  // namespace tfo

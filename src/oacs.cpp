@@ -20,6 +20,7 @@ int lowModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet 
   const ModeSet lowest = findLowest(candidate);
   const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
   const int passes = lowest > threshold && lowest > sidesLowest ? 0 : 1;
+  n.reach(lowRuleItem(rateKind, passes != 0));
   if (n.tracing())
     traceLowModeRule(*n.trace, candidate, lowest, threshold, rateKind, sidesLowest, passes != 0);
   return passes;
@@ -30,6 +31,7 @@ int highModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet
   const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
   const ModeSet floor = sidesHighest >> 1;
   const int passes = highest >= floor ? 1 : 0;
+  n.reach(highRuleItem(passes != 0));
   if (n.tracing())
     traceHighModeRule(*n.trace, candidate, highest, sidesHighest, floor, passes != 0);
   return passes;
@@ -177,12 +179,14 @@ bool runSequence(DecisionNotes& n, std::span<const Step> steps, ModeSet* candida
 
 struct RateSequences {
   std::string_view rate;
+  int kind;  // the rate kind: 1 full rate, 0 half rate
   std::span<const Step> limit1, limit2;
   std::uint8_t limit1Missed, limit2Missed, generalMissed;  // their point numbers
 };
 
-constexpr RateSequences fullRate = {"full-rate", frLimit1, frLimit2, 1, 2, 3};
-constexpr RateSequences halfRate = {"half-rate", hrLimit1, hrLimit2, 4, 5, 6};
+constexpr RateSequences fullRate = {"full-rate", 1, frLimit1, frLimit2, 1, 2, 3};
+constexpr RateSequences halfRate = {"half-rate", 0, hrLimit1, hrLimit2, 4, 5, 6};
+enum SequenceKind { limit1Sequence, limit2Sequence, generalSequenceKind };
 
 constexpr std::string_view pointMessages[] = {
     "ERROR: This point 1 must never be reached.\n", "ERROR: This point 2 must never be reached.\n",
@@ -196,6 +200,16 @@ void traceSequence(DecisionTrace& trace, std::string_view rate, std::string_view
             "the " + std::string(rate) + " " + std::string(which) + " sequence, candidates " +
                 modeList(candidates) + ", selection " + modeList(selection),
             candidates);
+}
+
+// One sequence of the rate, from its start to its end; true when it completed.
+bool runRateSequence(DecisionNotes& n, const RateSequences& rate, SequenceKind kind,
+                     std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
+                     std::int32_t limit) {
+  n.reach(sequenceItem(rate.kind, kind));
+  const bool complete = runSequence(n, steps, candidates, selection, limit);
+  n.reach(sequenceEndItem(rate.kind, kind, complete));
+  return complete;
 }
 
 void missed(DecisionNotes& n, std::uint8_t point) {
@@ -213,17 +227,21 @@ ModeSet selectOptimised(DecisionNotes& n, const RateSequences& rate, ModeSet can
   for (;;) {
     if (limit == 1) {
       if (n.tracing()) traceSequence(*n.trace, rate.rate, "limit-1", candidates, selection);
-      if (runSequence(n, rate.limit1, &candidates, &selection, limit)) break;
+      if (runRateSequence(n, rate, limit1Sequence, rate.limit1, &candidates, &selection, limit))
+        break;
       missed(n, rate.limit1Missed);
     }
     if (limit == 2) {
       if (n.tracing()) traceSequence(*n.trace, rate.rate, "limit-2", candidates, selection);
-      if (runSequence(n, rate.limit2, &candidates, &selection, limit)) break;
+      if (runRateSequence(n, rate, limit2Sequence, rate.limit2, &candidates, &selection, limit))
+        break;
       missed(n, rate.limit2Missed);
     }
     const ModeSet before = candidates;
     if (n.tracing()) traceSequence(*n.trace, rate.rate, "general", candidates, selection);
-    if (runSequence(n, generalSequence, &candidates, &selection, limit)) break;
+    if (runRateSequence(n, rate, generalSequenceKind, generalSequence, &candidates, &selection,
+                        limit))
+      break;
     missed(n, rate.generalMissed);
     // Only a negative limit gets here; once a pass moves nothing, every
     // further pass would repeat it forever.
@@ -231,6 +249,7 @@ ModeSet selectOptimised(DecisionNotes& n, const RateSequences& rate, ModeSet can
   }
   if (nModes(selection) < limit && candidates != 0) {
     selection |= candidates;
+    n.reach(finalStepItem(rate.kind));
     if (n.tracing()) {
       traceStep(*n.trace, TraceKind::sequenceEnd, 2,
                 "final step: adds the remaining candidates " + modeList(candidates), selection);
@@ -256,6 +275,7 @@ ModeSet calc_OACS_HR(DecisionNotes& n, ModeSet candidates, std::int32_t limit) {
 ModeSet calc_OACS(DecisionNotes& n, ModeSet candidates, std::int32_t limit, std::int32_t rateKind) {
   if (rateKind == 0) return calc_OACS_HR(n, candidates, limit);
   if (rateKind == 1) return calc_OACS_FR(n, candidates, limit);
+  n.reach(failureItem(Failure::invalidRate));
   n.failure = "ERROR: invalid codec type.\n";
   return 0;
 }

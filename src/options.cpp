@@ -28,6 +28,9 @@ enum class Option : std::uint8_t {
   summary,
   line,
   inputFormat,
+  coverage,
+  vectors,
+  seed,
 };
 
 enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
@@ -57,6 +60,9 @@ constexpr OptionEntry optionTable[] = {
     {"--summary", Option::summary, Takes::nothing},
     {"--line", Option::line, Takes::value},
     {"--input-format", Option::inputFormat, Takes::value},
+    {"--coverage", Option::coverage, Takes::nothing},
+    {"--vectors", Option::vectors, Takes::nothing},
+    {"--seed", Option::seed, Takes::value},
 };
 
 // The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
@@ -103,6 +109,11 @@ constexpr std::string_view usageLines[] = {
     "  --line TEXT        decide TEXT as a line of input, in place of files (batch)",
     "  --input-format=FORMAT",
     "                     read csv or json records of tfo's own fields (batch)",
+    "  --coverage         instead of tables, which items of the decision (verdicts,",
+    "                     refusals, rules, tests, ...) the input reached, at the end",
+    "  --vectors          a script that reaches every item a line can reach, each",
+    "                     line labelled with what it is there for (json: records)",
+    "  --seed N           the seed of the draws of --vectors (default 1)",
     "  --plain            no line editing at a terminal",
     "  --no-history       keep no history of lines typed in ~/.tfo_history",
     "  -h, --help         this text",
@@ -141,8 +152,19 @@ class Parser {
       }
       if (options_.mode == Mode::help || options_.mode == Mode::version) return options_;
     }
+    if (options_.error.empty() && !options_.files.empty() && options_.mode == Mode::vectors)
+      fail("--vectors reads no files");
     if (options_.error.empty() && !options_.files.empty() && options_.mode != Mode::run)
       fail("--list and --matrix read no files");
+    if (options_.error.empty() && seeded_ && options_.mode != Mode::vectors)
+      fail("--seed needs --vectors");
+    if (options_.error.empty() && options_.coverage && options_.mode != Mode::run)
+      fail("--coverage goes with neither --list, --matrix nor --vectors");
+    if (options_.error.empty() && options_.coverage && options_.suggest)
+      fail("--coverage goes without --suggest");
+    if (options_.error.empty() && (options_.coverage || options_.mode == Mode::vectors) &&
+        options_.format == RecordFormat::csv)
+      fail(std::string(options_.coverage ? "--coverage" : "--vectors") + " writes text or json");
     if (options_.error.empty() && options_.suggest && options_.mode != Mode::run)
       fail("--suggest goes with neither --list nor --matrix");
     if (options_.error.empty() && limited_ && !options_.suggest) fail("--limit needs --suggest");
@@ -250,6 +272,16 @@ class Parser {
           }
         }
         return fail("unknown input format '" + shown(value) + "': csv or json");
+      case Option::coverage: options_.coverage = true; return true;
+      case Option::vectors: return setMode(Mode::vectors);
+      case Option::seed: {
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), options_.seed);
+        if (error != std::errc() || end != value.data() + value.size())
+          return fail("the seed '" + shown(value) + "' is not a number from 0 to 2^64-1");
+        seeded_ = true;
+        return true;
+      }
       case Option::matrix: break;
     }
     return true;
@@ -293,7 +325,9 @@ class Parser {
   bool setMode(Mode mode) {
     if (options_.mode != Mode::run && options_.mode != mode && mode != Mode::help &&
         mode != Mode::version)
-      return fail("--list and --matrix go alone");
+      return fail(mode == Mode::vectors || options_.mode == Mode::vectors
+                      ? "--vectors goes alone"
+                      : "--list and --matrix go alone");
     options_.mode = mode;
     return true;
   }
@@ -306,6 +340,7 @@ class Parser {
   std::span<const std::string_view> arguments_;
   std::size_t at_ = 0;
   bool limited_ = false;
+  bool seeded_ = false;
   Options options_;
 };
 

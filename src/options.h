@@ -13,7 +13,7 @@
 
 namespace tfo {
 
-enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix };
+enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix, vectors };
 
 struct Options {
   Mode mode = Mode::run;
@@ -29,6 +29,8 @@ struct Options {
   std::uint8_t failOn = 0;  // the kinds of --fail-on, as ConsoleOptions has them
   bool summary = false;
   RecordFormat inputFormat = RecordFormat::text;
+  bool coverage = false;                // the items reached instead of tables
+  std::uint64_t seed = 1;               // of the draws of --vectors
   std::vector<std::string_view> lines;  // of --line, read in place of files
   std::vector<std::string_view> files;
   CodecType listed = FR_AMR;         // for Mode::listType

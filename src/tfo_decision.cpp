@@ -58,9 +58,11 @@ Verdict decideAmr(DecisionNotes& n, TfoConfig* c) {
   if (n.tracing()) traceTestsHeading(*n.trace);
   if (test(n, Check::amrSameAcs, c->l_ACS == c->d_ACS, c)) return Verdict::amrSameAcs;
   const std::size_t matching = testHeading(n, Check::amrFrHrMatching, c);
-  if (testOutcome(n, matching, FR_HR_matching(n, c))) return Verdict::amrFrHrMatching;
+  if (testOutcome(n, Check::amrFrHrMatching, matching, FR_HR_matching(n, c)))
+    return Verdict::amrFrHrMatching;
   const std::size_t rejected = testHeading(n, Check::amrNotAcceptable, c);
-  if (testOutcome(n, rejected, c->oACS == 0 || !acceptable(n, c, c->oACS))) {
+  if (testOutcome(n, Check::amrNotAcceptable, rejected,
+                  c->oACS == 0 || !acceptable(n, c, c->oACS))) {
     return c->l_OM == 1 || c->d_OM == 1 ? Verdict::amrMismatchResolution
                                         : Verdict::amrVariousReasons;
   }
@@ -134,8 +136,10 @@ Verdict decidePairClass(DecisionNotes& n, TfoConfig* c, PairClass kind) {
 
 Verdict decideTfo(DecisionNotes& n, TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
+  n.reach(classItem(static_cast<int>(kind)));
   if (n.tracing()) tracePairClass(*n.trace, c);
   const Verdict verdict = decidePairClass(n, c, kind);
+  n.reach(verdictItem(verdict));
   if (n.tracing()) traceVerdict(*n.trace, verdict);
   return verdict;
 }
@@ -189,6 +193,7 @@ int determine_OACS(DecisionNotes& n, TfoConfig* c) {
     calc_OACS_case1(n, c);
   } else if (c->l_OM != 0 && c->d_OM != 0) {
     const int rate = rateKind(c->l_Type, c->d_Type);
+    n.reach(wayItem(rate != 0 ? Way::bothFullRate : Way::bothHalfRate));
     if (n.tracing()) traceBothSidesWay(*n.trace, c, rate);
     c->oACS = calc_OACS(n, c->cSCS, c->cMACS, rate);
   } else {
@@ -202,6 +207,7 @@ int calc_OACS_case1(DecisionNotes& n, TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
   const bool lowerOfBoth =
       contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
+  n.reach(wayItem(lowerOfBoth ? Way::neitherLowerPart : Way::neitherCut));
   if (n.tracing()) traceNeitherSideWay(*n.trace, common, lowerOfBoth);
   if (lowerOfBoth) {
     c->oACS = common;
@@ -215,6 +221,7 @@ int calc_OACS_case1(DecisionNotes& n, TfoConfig* c) {
 int calc_OACS_case2(DecisionNotes& n, TfoConfig* c) {
   const bool localAdapts = c->l_OM == 1 && c->d_OM == 0;
   if (!localAdapts && !(c->l_OM == 0 && c->d_OM == 1)) {
+    n.reach(failureItem(Failure::oacsCase2));
     n.failure = "ERROR in calc_OACS_case2()\n";
     return 0;
   }
@@ -223,6 +230,9 @@ int calc_OACS_case2(DecisionNotes& n, TfoConfig* c) {
   const ModeSet supported = localAdapts ? c->l_SCS : c->d_SCS;
   const ModeSet common = supported & fixedAcs;
   const bool passes = contiguous_subset(common, fixedAcs) && nModes(common) <= c->cMACS;
+  constexpr Way ways[2][2] = {{Way::distantAdaptsCut, Way::distantAdaptsFits},
+                              {Way::localAdaptsCut, Way::localAdaptsFits}};
+  n.reach(wayItem(ways[localAdapts][passes]));
   if (n.tracing()) traceOneSideWay(*n.trace, localAdapts, fixedAcs, supported, common, passes);
   if (passes) {
     c->oACS = common;

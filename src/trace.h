@@ -10,12 +10,14 @@
 #include <string>
 #include <string_view>
 
+#include "coverage.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
 
 struct DecisionNotes {
   DecisionTrace* trace = nullptr;  // the steps are recorded here, when given
+  ItemSet* reached = nullptr;      // the items reached are added here, when given
   // The point messages of the selection sequences, in the order they came:
   // the console prints them. No pair the input can give reaches one.
   std::array<std::uint8_t, 16> points;  // their numbers, 1 to 6
@@ -25,6 +27,10 @@ struct DecisionNotes {
   std::string_view failure;
 
   bool tracing() const { return trace != nullptr; }
+  void reach(int item) {
+    if (reached != nullptr) [[unlikely]]
+      reached->add(item);
+  }
   void point(std::uint8_t number) {
     if (pointCount < points.size()) points[pointCount++] = number;
   }

@@ -95,6 +95,8 @@ std::string sides(const TfoConfig* c) {
 
 }  // namespace
 
+std::string_view checkLabel(Check check) { return checkWords[static_cast<int>(check)].label; }
+
 void traceTest(DecisionTrace& trace, Check check, bool outcome, const TfoConfig* c) {
   traceStep(trace, TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0,
             outcome);

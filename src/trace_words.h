@@ -36,6 +36,10 @@ enum class Check : std::uint8_t {
   umtsLocalSingle,
   umtsDistantSupports,
 };
+static_assert(checkCount == static_cast<int>(Check::umtsDistantSupports) + 1);
+
+// The test's label in its chain: "a", "c1".
+std::string_view checkLabel(Check check);
 
 void traceTest(DecisionTrace& trace, Check check, bool outcome, const TfoConfig* c);
 std::size_t traceTestHeading(DecisionTrace& trace, Check check, const TfoConfig* c);
@@ -43,6 +47,7 @@ void traceTestOutcome(DecisionTrace& trace, std::size_t heading, bool outcome);
 
 // Records the test with the record's sets in its words; returns the outcome.
 inline bool test(DecisionNotes& notes, Check check, bool outcome, const TfoConfig* c) {
+  notes.reach(testItem(static_cast<int>(check), outcome));
   if (notes.tracing()) traceTest(*notes.trace, check, outcome, c);
   return outcome;
 }
@@ -51,7 +56,8 @@ inline bool test(DecisionNotes& notes, Check check, bool outcome, const TfoConfi
 inline std::size_t testHeading(DecisionNotes& notes, Check check, const TfoConfig* c) {
   return notes.tracing() ? traceTestHeading(*notes.trace, check, c) : 0;
 }
-inline bool testOutcome(DecisionNotes& notes, std::size_t heading, bool outcome) {
+inline bool testOutcome(DecisionNotes& notes, Check check, std::size_t heading, bool outcome) {
+  notes.reach(testItem(static_cast<int>(check), outcome));
   if (notes.tracing()) traceTestOutcome(*notes.trace, heading, outcome);
   return outcome;
 }

@@ -455,6 +455,10 @@ struct ConsoleOptions {
   // What the input is: lines (text), or the CSV or JSON records of tfo's
   // own fields, each decided as the line it describes.
   RecordFormat inputFormat = RecordFormat::text;
+  // Instead of tables, which items of the decision the input reached (every
+  // verdict, refusal, rule and test outcome, ...), reported at the end
+  // (implies batch).
+  bool coverage = false;
 };
 inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: Apache-2.0
+// The reference vectors: a pool of lines (every pair of preferred
+// configurations, and pairs with explicit sets drawn at random, some of them
+// spoiled in one item), from which lines are chosen greedily until no line
+// adds an item.
+#include "vectors.h"
+
+#include <array>
+#include <vector>
+
+#include "mode_sets.h"
+#include "names.h"
+#include "reader.h"
+#include "tfo_decision.h"
+#include "trace.h"
+
+namespace tfo {
+
+namespace {
+
+// splitmix64: the same draws on every machine and standard library.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = state_ += 0x9E3779B97F4A7C15u;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+  bool chance(int percent) { return below(100) < percent; }
+
+ private:
+  std::uint64_t state_;
+};
+
+constexpr int pooledExplicitLines = 60000;
+constexpr std::size_t longestLine = 253;  // a line of the console is at most 254 bytes, its end too
+
+// Words that spoil an item: wrong lengths, values out of range, unknown types.
+constexpr std::string_view spoilers[] = {
+    "x",  "xxxxxxxxx", "x--x-x-",  "0",        "5",   "9",      "-1",     "16",
+    "99", "y",         "n",        "q",        "yes", "FR_AMR", "fr_amr", "GSM_XR",
+    "",   "x--x-x-x",  "--------", "xxxxxxxx", "3",   "1",      "12"};
+
+std::string setText(ModeSet set) {
+  char text[8];
+  return std::string(modeSetText(set, false, &text));
+}
+
+// An explicit side of an AMR type: an ACS within an SCS within the type's
+// modes, mostly within its MACS.
+std::string explicitSide(Draws& draws, CodecType type) {
+  const SideRules rules = sideRules(type);
+  ModeSet acs = 0;
+  while (acs == 0) acs = static_cast<ModeSet>(draws.next() & rules.modes);
+  const int acsModes = nModes(acs);
+  if (acsModes > 4 && draws.chance(70)) {
+    while (nModes(acs) > 1 + draws.below(4)) acs = static_cast<ModeSet>(acs & (acs - 1));
+  }
+  const ModeSet scs =
+      draws.chance(40) ? acs : static_cast<ModeSet>(acs | (draws.next() & rules.modes));
+  int macs = nModes(acs) + draws.below(3);
+  if (macs > rules.largestMacs) macs = rules.largestMacs;
+  return std::string(codecKeyword(type)) + " " + setText(acs) + " " + setText(scs) + " " +
+         std::to_string(macs) + (draws.chance(50) ? " y" : " n");
+}
+
+std::string preferredSide(Draws& draws, CodecType type) {
+  const PreferredNumbers numbers = sideRules(type).preferred;
+  const int number = numbers.count > 0 ? numbers.numbers[draws.below(numbers.count)] : 0;
+  return std::string(codecKeyword(type)) + " " + std::to_string(number);
+}
+
+// The same line with one of its words replaced.
+std::string spoiled(Draws& draws, const std::string& line) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  words[static_cast<std::size_t>(draws.below(static_cast<int>(words.size())))] =
+      spoilers[draws.below(static_cast<int>(std::size(spoilers)))];
+  std::string text;
+  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  return text;
+}
+
+std::vector<std::string> pool(Draws& draws) {
+  std::vector<std::string> lines;
+  std::vector<std::string> preferred;
+  for (CodecType type : codecTypes) {
+    const PreferredNumbers numbers = sideRules(type).preferred;
+    for (int i = 0; i < numbers.count; ++i)
+      preferred.push_back(std::string(codecKeyword(type)) + " " +
+                          std::to_string(numbers.numbers[i]));
+  }
+  for (const std::string& local : preferred) {
+    for (const std::string& distant : preferred) lines.push_back(local + " " + distant);
+  }
+  std::vector<CodecType> explicitTypes;
+  for (CodecType type : codecTypes) {
+    if (sideRules(type).explicitAllowed) explicitTypes.push_back(type);
+  }
+  const auto anyType = [&] {
+    return codecTypes[static_cast<std::size_t>(draws.below(codecTypeCount))];
+  };
+  const auto explicitType = [&] {
+    return explicitTypes[static_cast<std::size_t>(
+        draws.below(static_cast<int>(explicitTypes.size())))];
+  };
+  for (int i = 0; i < pooledExplicitLines; ++i) {
+    std::string line =
+        draws.chance(30)
+            ? preferredSide(draws, anyType()) + " " + explicitSide(draws, explicitType())
+            : explicitSide(draws, explicitType()) + " " + explicitSide(draws, explicitType());
+    if (draws.chance(15)) line = spoiled(draws, line);
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The label of the line: the names of the items it adds, as many as fit.
+std::string labelled(const std::string& line, const ItemSet& added) {
+  std::string text = line + " #";
+  int left = added.size();
+  for (int item = 0; item < items::count; ++item) {
+    if (!added.has(item)) continue;
+    const std::string name = itemName(item);
+    const std::string more = " +" + std::to_string(left);
+    if (text.size() + 1 + name.size() + (left > 1 ? more.size() : 0) > longestLine) {
+      text += more;
+      break;
+    }
+    text += " " + name;
+    --left;
+  }
+  return text;
+}
+
+ItemSet without(const ItemSet& set, const ItemSet& taken) {
+  ItemSet rest;
+  for (std::size_t w = 0; w < set.words.size(); ++w) rest.words[w] = set.words[w] & ~taken.words[w];
+  return rest;
+}
+
+}  // namespace
+
+ItemSet lineItems(std::string_view line) {
+  ItemSet items;
+  LineContext context;
+  TfoConfig config{};
+  const ScannedLine scanned = recogniseLine(line, &context, &config);
+  if (scanned.kind == LineKind::refused) items.add(refusalItem(scanned.refusal));
+  if (scanned.kind != LineKind::accepted) return items;
+  addLineFormItems(scanned.format, config, &items);
+  DecisionNotes notes;
+  notes.reached = &items;
+  (void)decideTfo(notes, &config);
+  return items;
+}
+
+std::string vectorScript(std::uint64_t seed) {
+  Draws draws(seed);
+  const std::vector<std::string> lines = pool(draws);
+  std::vector<ItemSet> reached;
+  reached.reserve(lines.size());
+  for (const std::string& line : lines) reached.push_back(lineItems(line));
+  ItemSet taken;
+  std::string script;
+  for (;;) {
+    std::size_t best = lines.size();
+    int bestCount = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const int count = without(reached[i], taken).size();
+      if (count > bestCount) best = i, bestCount = count;
+    }
+    if (best == lines.size()) return script;
+    const ItemSet added = without(reached[best], taken);
+    const std::string line = labelled(lines[best], added);
+    if (lineItems(line).words != reached[best].words) {
+      reached[best] = {};  // its label changes how it is read: another line gives the same
+      continue;
+    }
+    script += line + "\n";
+    for (std::size_t w = 0; w < taken.words.size(); ++w) taken.words[w] |= added.words[w];
+  }
+}
+
+}  // namespace tfo
