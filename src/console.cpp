@@ -10,6 +10,7 @@
 #include "coverage_report.h"
 #include "notes.h"
 #include "oacs.h"
+#include "pair_classes.h"
 #include "records.h"
 #include "refusals.h"
 #include "suggestion_output.h"
@@ -33,6 +34,7 @@ Console::Console(const RunSettings& settings, Output& output)
       output_(output),
       input_(&output),
       records_(options_.inputFormat) {
+  if (flags_.records && !options_.explain) pieces_.emplace(options_.format);
   if (!settings.lines.empty()) {
     input_.fromMemory(settings.lines, "--line");
     return;
@@ -47,6 +49,7 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
       output_(output),
       input_(&output),
       records_(options_.inputFormat) {
+  if (flags_.records && !options_.explain) pieces_.emplace(options_.format);
   input_.fromMemory(text);
 }
 
@@ -120,7 +123,11 @@ void Console::coverPair(TfoConfig* config) {
   ItemSet items;
   addLineFormItems(scanned_.format, *config, &items);
   Verdict verdict;
-  decide(config, nullptr, &verdict, &items);
+  if (decide(config, nullptr, &verdict, &items)) {
+    // The class and the verdict, which the decision itself need not record.
+    items.add(classItem(static_cast<int>(pairClass(config->l_Type, config->d_Type))));
+    items.add(verdictItem(verdict));
+  }
   reachAll(items);
 }
 
@@ -155,6 +162,7 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
                           trace,
                           label_,
                           pair == nullptr ? note_ : std::string_view()};
+  if (pieces_.has_value() && writeRecordFast(output_, *pieces_, record)) return;
   writeRecord(output_, options_.format, record, options_.explain);
 }
 
@@ -238,8 +246,7 @@ int Console::helptext() {
   return 1;
 }
 
-// Flattened: the reading of a line inlined, as when the console was its one reader.
-[[gnu::flatten]] int Console::getInputData(TfoConfig* config, int* echoInput) {
+int Console::getInputData(TfoConfig* config, int* echoInput) {
   LineContext context;
   for (;;) {
     config->l_MACS = 0;
@@ -411,7 +418,7 @@ int Console::run() {
   }
   if (!flags_.batch && !failed_) output_.write(bannerText);
   if (options_.summary) writeSummary();
-  if (options_.coverage) {
+  if (options_.coverage && reportCoverage_) {
     firstAt_.resize(items::count);
     writeCoverageReport(output_, options_.format, firstAt_);
   }

@@ -6,6 +6,7 @@
 // console, batch, CSV and JSON records, suggestions).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "output.h"
 #include "reader.h"
 #include "record_input.h"
+#include "records.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -67,6 +69,10 @@ class Console {
   // Prints the help text; always 1.
   int helptext();
 
+  // With coverage: the items the run reached, and whether run() reports them.
+  const ItemSet& reached() const { return reached_; }
+  void reportCoverage(bool report) { reportCoverage_ = report; }
+
  private:
   bool nextLine(TfoConfig* config);
   long lineNumber() const;
@@ -108,9 +114,11 @@ class Console {
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};
+  std::optional<RecordPieces> pieces_;  // for line records without a trace
   // With coverage: the items reached, and where each was first.
   ItemSet reached_;
   std::vector<std::string> firstAt_;
+  bool reportCoverage_ = true;
 };
 
 }  // namespace tfo

@@ -122,6 +122,11 @@ std::string_view nearestWord(std::string_view word, std::span<const std::string_
     bool sameLetters = candidate.size() == word.size();
     for (std::size_t i = 0; sameLetters && i < word.size(); ++i)
       sameLetters = lower(word[i]) == lower(candidate[i]);
+    // The distance is at least the difference in length: most words are
+    // too far for their distance to be worked out.
+    const std::size_t apart =
+        std::max(word.size(), candidate.size()) - std::min(word.size(), candidate.size());
+    if (!sameLetters && (apart >= best || apart * 3 > candidate.size())) continue;
     const std::size_t distance = sameLetters ? 0 : editDistance(word, candidate);
     if (distance < best && distance * 3 <= candidate.size()) {
       best = distance;

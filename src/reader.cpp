@@ -88,8 +88,9 @@ std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) 
   const ScanItem& last = scanned.items[scanned.format - 1];
   std::size_t at = static_cast<std::size_t>(last.text.data() - line.data()) + last.text.size();
   line = line.substr(0, std::min(line.size(), maxRead));
-  line = line.substr(0, line.find('\0'));
   while (at < line.size() && classOf(line[at]) == CharClass::space) ++at;
+  if (at >= line.size()) return {};  // the usual line: nothing after its items
+  line = line.substr(0, line.find('\0'));
   std::size_t end = line.size();
   while (end > at && classOf(line[end - 1]) == CharClass::space) --end;
   return line.substr(std::min(at, end), end - std::min(at, end));

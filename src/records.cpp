@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "names.h"
 #include "output.h"
@@ -100,7 +102,7 @@ constexpr bool quotedInCsv(unsigned char c) {
 // ASCII (checked as UTF-8), a control character, a quote, and for CSV a
 // comma and DEL, for JSON a backslash. Eight bytes a test: no carry
 // crosses a byte.
-bool needsCare(std::string_view text, bool json) {
+[[gnu::always_inline]] inline bool needsCare(std::string_view text, bool json) {
   constexpr std::uint64_t ones = 0x0101010101010101u, low7 = 0x7F7F7F7F7F7F7F7Fu;
   const auto zeroBytes = [](std::uint64_t w) { return ~(((w & low7) + low7) | w) & ~low7; };
   const std::uint64_t other = (json ? '\\' : ',') * ones;
@@ -113,12 +115,14 @@ bool needsCare(std::string_view text, bool json) {
     if (!json) care |= zeroBytes(w ^ (0x7F * ones));
     if (care != 0) return true;
   }
-  const auto& escaped = json ? jsonEscaped : csvEscaped;
-  for (; at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 0x80 || escaped[c] || (!json && quotedInCsv(c))) return true;
-  }
-  return false;
+  if (at == text.size()) return false;
+  // The last bytes in one word too, the rest of it filled with a letter.
+  std::uint64_t w = 'a' * ones;
+  std::memcpy(&w, text.data() + at, text.size() - at);
+  const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
+  std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
+  if (!json) care |= zeroBytes(w ^ (0x7F * ones));
+  return care != 0;
 }
 
 }  // namespace
@@ -163,7 +167,8 @@ namespace {
 // A CSV field: quoted when it holds a comma, a quote, a line end or any
 // other control character; a quote is doubled, a NUL (which CSV readers
 // refuse) becomes U+FFFD.
-void putCsvField(RecordText* out, std::string_view text) {
+template <class Sink>
+void putCsvField(Sink* out, std::string_view text) {
   bool quote = false;
   for (char c : text) {
     if (quotedInCsv(static_cast<unsigned char>(c))) quote = true;
@@ -423,6 +428,252 @@ JsonWriter& JsonWriter::endArray() {
   out_->push_back(']');
   first_ = false;
   return *this;
+}
+
+// ---- Line records from fixed pieces ---------------------------------------------
+
+namespace {
+
+// The record of these fields alone, without its braces or line end, and
+// with a separator before it: what the fields add to a longer record.
+std::string fieldsText(RecordFormat format, const FieldList& fields) {
+  std::string text, errors;
+  Output output;
+  output.toMemory(&text, &errors);
+  writeFields(output, format, fields);
+  output.flush();
+  const bool json = format == RecordFormat::json;
+  text.erase(text.size() - 2);  // "}\n" or "\r\n"
+  if (json) text.erase(0, 1);   // "{"
+  return "," + text;
+}
+
+std::string fieldText(RecordFormat format, std::string_view name, std::string_view value) {
+  FieldList fields;
+  fields.text(name, value);
+  return fieldsText(format, fields);
+}
+
+// The key of a field, before its value: ',"name":' in JSON, ',' in CSV.
+std::string keyText(RecordFormat format, std::string_view name) {
+  return format == RecordFormat::json ? ",\"" + std::string(name) + "\":" : ",";
+}
+
+}  // namespace
+
+RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::json) {
+  const auto key = [&](std::string_view name) { return keyText(format, name); };
+  const std::string_view quote = json ? "\"" : "";
+  arena.reserve(1 << 16);  // all the pieces fit: one allocation
+  start = add(json ? "{\"source\":" : "");
+  line = add(key("line"));
+  input = add(key("input"));
+  const std::string ignored = key("ignored");
+  acceptedMessage = add(key("accepted") + "true" + fieldText(format, "message", "") + ignored);
+  for (int r = 0; r < refusalCount; ++r) {
+    const auto why = static_cast<Refusal>(r);
+    refusedMessage[r] = add(key("accepted") + "false" +
+                            fieldText(format, "message", refusalMessage(why)) + ignored);
+    FieldList fields;
+    fields.text("refusal", refusalId(why));
+    fields.none("verdict_line");
+    refusalFields[r] = add(fieldsText(format, fields));
+  }
+  for (int s = 0; s < 2; ++s) {
+    const auto& names = sideFieldNames[s];
+    for (CodecType type : codecTypes) {
+      typeAndNumber[s][type] = add(fieldText(format, names[0], codecKeyword(type)) + key(names[1]));
+    }
+    acs[s] = add(key(names[2]));
+    scs[s] = add(key(names[3]));
+    macs[s] = add(key(names[4]));
+    om[s][0] = add(fieldText(format, names[5], "n"));
+    om[s][1] = add(fieldText(format, names[5], "y"));
+  }
+  for (int wide = 0; wide < 2; ++wide) {
+    for (int set = 0; set < 256; ++set) {
+      char text[8];
+      setTexts[wide][set] =
+          add({quote, modeSetText(static_cast<ModeSet>(set), wide != 0, &text), quote});
+    }
+  }
+  for (int v = 0; v < verdictCount; ++v) {
+    const auto verdict = static_cast<Verdict>(v);
+    FieldList fields;
+    fields.text("verdict", verdictId(verdict));
+    fields.text("kind", verdictKindId(verdictKind(verdict)));
+    fields.text("text", verdictText(verdict));
+    verdictFields[v] = add(fieldsText(format, fields));
+    FieldList line;
+    line.none("refusal");
+    line.text("verdict_line", verdictLineText(verdict));
+    verdictLineFields[v] = add(fieldsText(format, line));
+  }
+  FieldList noSideFields;
+  for (const auto& names : sideFieldNames) {
+    for (std::string_view name : names) noSideFields.none(name);
+  }
+  FieldList none;
+  for (std::string_view name : {"verdict", "kind", "text", "iACS", "oACS", "cSCS"}) none.none(name);
+  noSidesOrVerdict = add(fieldsText(format, noSideFields) + fieldsText(format, none));
+  iacs = add(key("iACS"));
+  oacs = add(key("oACS"));
+  cscs = add(key("cSCS"));
+  null = add(json ? "null" : "");
+  column = add(key("column"));
+  label = add(key("label"));
+  note = add(key("note"));
+  end = add(json ? "}\n" : "\r\n");
+  arena.append(paddingBytes, '\0');  // what a copy of a piece may read beyond it
+}
+
+RecordPieces::Piece RecordPieces::add(std::initializer_list<std::string_view> parts) {
+  const auto first = static_cast<std::uint32_t>(arena.size());
+  for (std::string_view part : parts) arena += part;
+  return {first, static_cast<std::uint32_t>(arena.size()) - first};
+}
+
+namespace {
+
+// Writes into space reserved in the output, with room beyond what it
+// writes for the padded copies.
+struct Writing {
+  char* at;
+  const char* arena;
+  // A piece in copies of 16 bytes: fixed-size moves, no call.
+  [[gnu::always_inline]] void put(RecordPieces::Piece piece) {
+    const char* from = arena + piece.offset;
+    for (std::uint32_t i = 0; i < piece.size; i += 16) std::memcpy(at + i, from + i, 16);
+    at += piece.size;
+  }
+  [[gnu::always_inline]] void text(std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  }
+  // As a sink of the escaping writers.
+  void put(std::string_view piece) { text(piece); }
+  void put(char c) { *at++ = c; }
+  [[gnu::always_inline]] void number(long value) {
+    if (value >= 0 && value < 10) {
+      *at++ = static_cast<char>('0' + value);
+    } else if (value >= 10 && value < 100) {
+      *at++ = static_cast<char>('0' + value / 10);
+      *at++ = static_cast<char>('0' + value % 10);
+    } else if (value >= 100 && value < 100000) {
+      char digits[5];
+      int size = 0;
+      for (; value != 0; value /= 10) digits[size++] = static_cast<char>('0' + value % 10);
+      while (size > 0) *at++ = digits[--size];
+    } else {
+      at = std::to_chars(at, at + 24, value).ptr;
+    }
+  }
+};
+
+// A text from the input: most are copied as they are, the others escaped
+// or quoted by the general writers.
+[[gnu::noinline]] void putEscaped(Writing& out, bool json, std::string_view value) {
+  if (json) {
+    putJsonText(&out, value);
+  } else {
+    putCsvField(&out, value);
+  }
+}
+[[gnu::always_inline]] inline void putPlain(Writing& out, bool json, std::string_view value) {
+  if (json) *out.at++ = '"';
+  out.text(value);
+  if (json) *out.at++ = '"';
+}
+[[gnu::always_inline]] inline void putText(Writing& out, bool json, std::string_view value) {
+  if (!value.empty() && needsCare(value, json)) [[unlikely]] {
+    putEscaped(out, json, value);
+    return;
+  }
+  putPlain(out, json, value);
+}
+
+// Room for a record beside its texts from the input: the longest verdict
+// fields, the sides, the sets and the padding.
+constexpr std::size_t fixedRoom = 4096;
+
+}  // namespace
+
+bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
+  if (!r.trace.empty()) return false;
+  // The source is the same for many records: it is checked once.
+  if (r.source.data() != p.checkedSource.data() || r.source.size() != p.checkedSource.size()) {
+    p.checkedSource = r.source;
+    p.sourcePlain = !needsCare(r.source, p.json);
+  }
+  if (!p.sourcePlain) return false;
+  // Room for the texts from the input as the longest escapes make them.
+  std::size_t room = fixedRoom + r.source.size();
+  for (std::string_view text : {r.input, r.ignored, r.label, r.note}) room += 6 * text.size();
+  const bool json = p.json;
+  const auto quoted = [json](Writing& out, std::string_view value) { putText(out, json, value); };
+  Writing out{output.reserve(room), p.arena.data()};
+  out.put(p.start);
+  putPlain(out, json, r.source);
+  out.put(p.line);
+  out.number(r.line);
+  out.put(p.input);
+  quoted(out, r.input);
+  const TfoConfig* c = r.pair;
+  out.put(c != nullptr ? p.acceptedMessage : p.refusedMessage[static_cast<int>(r.refusal)]);
+  quoted(out, r.ignored);
+  if (c == nullptr) {
+    out.put(p.noSidesOrVerdict);
+    out.put(p.refusalFields[static_cast<int>(r.refusal)]);
+  } else {
+    for (int s = 0; s < 2; ++s) {
+      const bool local = s == 0;
+      const CodecType type = local ? c->l_Type : c->d_Type;
+      const int wide = familyOf(type) == Family::amrWb ? 1 : 0;
+      out.put(p.typeAndNumber[s][type]);
+      std::int32_t preferred;
+      if (preferredNumber(*r.scanned, local ? Side::local : Side::distant, &preferred)) {
+        out.number(preferred);
+      } else {
+        out.put(p.null);
+      }
+      out.put(p.acs[s]);
+      out.put(p.setTexts[wide][local ? c->l_ACS : c->d_ACS]);
+      out.put(p.scs[s]);
+      out.put(p.setTexts[wide][local ? c->l_SCS : c->d_SCS]);
+      out.put(p.macs[s]);
+      out.number(local ? c->l_MACS : c->d_MACS);
+      out.put(p.om[s][(local ? c->l_OM : c->d_OM) != 0 ? 1 : 0]);
+    }
+    const int v = static_cast<int>(r.verdict);
+    out.put(p.verdictFields[v]);
+    const PairClass kind = pairClass(c->l_Type, c->d_Type);
+    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+    const int wide = isWideband(kind) ? 1 : 0;
+    out.put(p.iacs);
+    out.put(hasSets ? p.setTexts[wide][c->iACS] : p.null);
+    out.put(p.oacs);
+    out.put(hasSets ? p.setTexts[wide][c->oACS] : p.null);
+    out.put(p.cscs);
+    out.put(hasSets ? p.setTexts[wide][c->cSCS] : p.null);
+    out.put(p.verdictLineFields[v]);
+  }
+  out.put(p.column);
+  out.number(r.column);
+  out.put(p.label);
+  if (r.label.empty()) {
+    out.put(p.null);
+  } else {
+    quoted(out, r.label);
+  }
+  out.put(p.note);
+  if (r.note.empty()) {
+    out.put(p.null);
+  } else {
+    quoted(out, r.note);
+  }
+  out.put(p.end);
+  output.commit(out.at);
+  return true;
 }
 
 }  // namespace tfo

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "output.h"
@@ -132,6 +133,43 @@ struct LineRecord {
   std::string_view label;  // the words after a pair's items that start with '#', without it
   std::string_view note;   // what a refused word's place accepts
 };
+
+// The constant pieces of the line records of one format, made once for a
+// run by the writer above, so that they are escaped and quoted as it does:
+// the fields' keys, and the fields that follow from a verdict, a refusal, a
+// side's type or OM, or a set, in one text with room to copy past each.
+struct RecordPieces {
+  struct Piece {
+    std::uint32_t offset, size;
+  };
+  static constexpr std::size_t paddingBytes = 16;
+
+  explicit RecordPieces(RecordFormat format);
+
+  bool json;
+  std::string arena;
+  Piece start, line, input, acceptedMessage, iacs, oacs, cscs, null, column, label, note, end;
+  Piece noSidesOrVerdict;  // a refused line's side, verdict and set fields
+  std::array<Piece, refusalCount> refusedMessage, refusalFields;
+  std::array<std::array<Piece, codecTypeCount>, 2> typeAndNumber;  // by side, then type
+  std::array<Piece, 2> acs, scs, macs;
+  std::array<std::array<Piece, 2>, 2> om;             // by side, then OM
+  std::array<std::array<Piece, 256>, 2> setTexts;     // AMR and AMR-WB, quoted for JSON
+  std::array<Piece, verdictCount> verdictFields;      // verdict, kind and text
+  std::array<Piece, verdictCount> verdictLineFields;  // refusal (none) and verdict_line
+  std::string_view checkedSource;  // the latest record's source, and whether it is plain
+  bool sourcePlain = false;
+
+ private:
+  Piece add(std::initializer_list<std::string_view> parts);
+  Piece add(std::string_view text) { return add({text}); }
+};
+
+// One line's record, written straight into the output from the pieces, its
+// texts from the input escaped or quoted where they need it; false, with
+// nothing written, for a record with a trace or a source name that needs
+// escaping: writeRecord then writes it.
+bool writeRecordFast(Output& output, RecordPieces& pieces, const LineRecord& record);
 
 // The header row of the CSV records; with the trace column for tfo-explain.
 void writeCsvHeader(Output& output, bool withTrace);

@@ -136,10 +136,8 @@ Verdict decidePairClass(DecisionNotes& n, TfoConfig* c, PairClass kind) {
 
 Verdict decideTfo(DecisionNotes& n, TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
-  n.reach(classItem(static_cast<int>(kind)));
   if (n.tracing()) tracePairClass(*n.trace, c);
   const Verdict verdict = decidePairClass(n, c, kind);
-  n.reach(verdictItem(verdict));
   if (n.tracing()) traceVerdict(*n.trace, verdict);
   return verdict;
 }

@@ -8,11 +8,9 @@
 #include <array>
 #include <vector>
 
+#include "console.h"
 #include "mode_sets.h"
 #include "names.h"
-#include "reader.h"
-#include "tfo_decision.h"
-#include "trace.h"
 
 namespace tfo {
 
@@ -149,17 +147,17 @@ ItemSet without(const ItemSet& set, const ItemSet& taken) {
 }  // namespace
 
 ItemSet lineItems(std::string_view line) {
-  ItemSet items;
-  LineContext context;
-  TfoConfig config{};
-  const ScannedLine scanned = recogniseLine(line, &context, &config);
-  if (scanned.kind == LineKind::refused) items.add(refusalItem(scanned.refusal));
-  if (scanned.kind != LineKind::accepted) return items;
-  addLineFormItems(scanned.format, config, &items);
-  DecisionNotes notes;
-  notes.reached = &items;
-  (void)decideTfo(notes, &config);
-  return items;
+  // Through a console of its own, so that the line is read and decided as
+  // the console does it, by the one reading of a line there is.
+  std::string out, err;
+  Output output;
+  output.toMemory(&out, &err);
+  ConsoleOptions options;
+  options.coverage = true;
+  Console console(options, line, output);
+  console.reportCoverage(false);
+  (void)console.run();
+  return console.reached();
 }
 
 std::string vectorScript(std::uint64_t seed) {

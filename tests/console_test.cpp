@@ -91,14 +91,19 @@ TEST(Console, NoHeapAllocationPerLine) {
   const off_t fixed = 30 * 70 + static_cast<off_t>(prompt.size()) + 3 * 76;
   EXPECT_EQ(lots.outputSize - fixed, 2000 * (few.outputSize - fixed));
 
-  // Nor in batch mode, nor for CSV and JSON records, with warnings on.
+  // Nor in batch mode, nor for CSV and JSON records (whose fixed pieces are
+  // made once, at the start), with warnings on.
   for (RecordFormat format : {RecordFormat::text, RecordFormat::csv, RecordFormat::json}) {
     RunSettings settings;
     settings.options.batch = true;
     settings.options.format = format;
     const std::string extra = many + "FR_AMR 1 FR_AMR 1 and more\n";
+    const FileRun once = runOnFiles(lines, settings);
     const FileRun batch = runOnFiles(extra, settings);
-    EXPECT_EQ(batch.allocations, few.allocations) << static_cast<int>(format);
+    EXPECT_EQ(batch.allocations, once.allocations) << static_cast<int>(format);
+    if (format == RecordFormat::text) {
+      EXPECT_EQ(batch.allocations, few.allocations);
+    }
     EXPECT_GT(batch.outputSize, 2000 * 5 * 60) << static_cast<int>(format);
   }
 }
