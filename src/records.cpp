@@ -547,6 +547,7 @@ struct Writing {
     at += piece.size;
   }
   [[gnu::always_inline]] void text(std::string_view text) {
+    if (text.empty()) return;  // an empty view may have no data at all
     std::memcpy(at, text.data(), text.size());
     at += text.size();
   }
