@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The reference vectors: a pool of lines (every pair of preferred
-// configurations, and pairs with explicit sets drawn at random, some of them
-// spoiled in one item), from which lines are chosen greedily until no line
-// adds an item.
+// configurations, some of them again with one word spoiled, and pairs with
+// explicit sets drawn at random, some of them spoiled too), from which lines
+// are chosen greedily until no line adds an item; a line whose label would
+// be read as ignored words is passed over.
 #include "vectors.h"
 
 #include <array>
@@ -34,6 +35,7 @@ class Draws {
 };
 
 constexpr int pooledExplicitLines = 60000;
+constexpr int spoiledPreferredLines = 5000;
 constexpr std::size_t longestLine = 253;  // a line of the console is at most 254 bytes, its end too
 
 // Words that spoil an item: wrong lengths, values out of range, unknown types.
@@ -98,6 +100,12 @@ std::vector<std::string> pool(Draws& draws) {
   for (const std::string& local : preferred) {
     for (const std::string& distant : preferred) lines.push_back(local + " " + distant);
   }
+  // Pairs of preferred numbers with one word spoiled.
+  const std::size_t preferredPairs = lines.size();
+  for (int i = 0; i < spoiledPreferredLines; ++i) {
+    const std::size_t at = static_cast<std::size_t>(draws.next() % preferredPairs);
+    lines.push_back(spoiled(draws, lines[at]));
+  }
   std::vector<CodecType> explicitTypes;
   for (CodecType type : codecTypes) {
     if (sideRules(type).explicitAllowed) explicitTypes.push_back(type);
@@ -146,7 +154,7 @@ ItemSet without(const ItemSet& set, const ItemSet& taken) {
 
 }  // namespace
 
-ItemSet lineItems(std::string_view line) {
+ItemSet lineItems(std::string_view line, bool* warned) {
   // Through a console of its own, so that the line is read and decided as
   // the console does it, by the one reading of a line there is.
   std::string out, err;
@@ -157,6 +165,7 @@ ItemSet lineItems(std::string_view line) {
   Console console(options, line, output);
   console.reportCoverage(false);
   (void)console.run();
+  if (warned != nullptr) *warned = err.find(": warning: ") != std::string::npos;
   return console.reached();
 }
 
@@ -178,8 +187,11 @@ std::string vectorScript(std::uint64_t seed) {
     if (best == lines.size()) return script;
     const ItemSet added = without(reached[best], taken);
     const std::string line = labelled(lines[best], added);
-    if (lineItems(line).words != reached[best].words) {
-      reached[best] = {};  // its label changes how it is read: another line gives the same
+    // A label read as a label, and the line read as it was without it;
+    // otherwise another line gives the same items.
+    bool warned = false;
+    if (lineItems(line, &warned).words != reached[best].words || warned) {
+      reached[best] = {};
       continue;
     }
     script += line + "\n";

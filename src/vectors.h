@@ -13,7 +13,8 @@ namespace tfo {
 
 // The items one line reaches, read and decided as the console reads and
 // decides the first line after its prompt.
-ItemSet lineItems(std::string_view line);
+// With warned, whether the console warns of the line (words it ignores).
+ItemSet lineItems(std::string_view line, bool* warned = nullptr);
 
 // The script: lines drawn from the seed (the same on every machine), chosen
 // greedily for the items they add, each followed by a '#' label naming them.

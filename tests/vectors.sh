@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # vectors.sh PROGRAM: for a few seeds, the reference vectors reach every item
-# that --coverage lists as reachable (checked by --coverage on them), the
+# that --coverage lists as reachable (checked by --coverage on them), each
+# label read as a label (no warning of ignored words), the
 # same seed gives the same script, and the JSON form is a first record naming
 # the tool and then exactly the records that --format=json gives its lines.
 set -u
@@ -13,7 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 for seed in 1 2 3 1000; do
   "$program" --vectors --seed "$seed" >"$work/script" || fail "seed $seed: status $?"
   "$program" --vectors --seed "$seed" | cmp -s - "$work/script" || fail "seed $seed: two scripts"
-  "$program" --coverage "$work/script" >"$work/report" 2>/dev/null
+  "$program" --coverage "$work/script" >"$work/report" 2>"$work/messages"
+  ! grep -q ': warning: ' "$work/messages" || fail "seed $seed: $(grep -m1 warning "$work/messages")"
   grep -q '^coverage: .* reached, 0 missed;' "$work/report" ||
     fail "seed $seed: $(head -n 1 "$work/report"); $(grep '^missed' "$work/report" | head -n 5)"
   "$program" --vectors --seed "$seed" --format=json >"$work/vectors.json"
