@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <utility>
 
 #include "mode_sets.h"
 #include "oacs.h"
@@ -160,9 +162,32 @@ int contiguous_subset(ModeSet candidate, ModeSet reference) {
   return isLowerPart(candidate, reference) ? 1 : 0;
 }
 
+ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet localSet,
+                     ModeSet distantSet, int limit) {
+  // A cut of the candidate is a lower part of a set while the candidate
+  // agrees with it up to the cut's highest mode: below their lowest
+  // difference.
+  unsigned kept = candidate;
+  for (const auto& [flag, set] : {std::pair{localFlag, localSet}, {distantFlag, distantSet}}) {
+    const unsigned differ = static_cast<unsigned>(candidate ^ set);
+    if (flag == 0 && differ != 0) kept &= (differ & (0u - differ)) - 1u;
+  }
+  if (limit <= 0 || (kept == 0 && (localFlag == 0 || distantFlag == 0))) return 0;
+  while (std::popcount(kept) > limit) kept &= ~(1u << (std::bit_width(kept) - 1));
+  return static_cast<ModeSet>(kept);
+}
+
 ModeSet contiguous_subset_selection(DecisionNotes& n, ModeSet candidate, int localFlag,
                                     int distantFlag, ModeSet localSet, ModeSet distantSet,
                                     int limit) {
+  // The cut in one step; the trace follows the cut mode by mode.
+  if (!n.tracing())
+    return lowerPartCut(candidate, localFlag, distantFlag, localSet, distantSet, limit);
+  return lowerPartCutByModes(n, candidate, localFlag, distantFlag, localSet, distantSet, limit);
+}
+
+ModeSet lowerPartCutByModes(DecisionNotes& n, ModeSet candidate, int localFlag, int distantFlag,
+                            ModeSet localSet, ModeSet distantSet, int limit) {
   for (unsigned mask = mode12_2; mask != 0; mask >>= 1) {
     const bool lowerOfLocal = localFlag != 0 || isLowerPart(candidate, localSet);
     const bool lowerOfBoth =

@@ -29,6 +29,12 @@ int contiguous_subset(ModeSet candidate, ModeSet reference);
 ModeSet contiguous_subset_selection(DecisionNotes& notes, ModeSet candidate, int localFlag,
                                     int distantFlag, ModeSet localSet, ModeSet distantSet,
                                     int limit);
+// The same worked out at once, as the decision takes it when untraced, and
+// mode by mode, as the trace follows it.
+ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet localSet,
+                     ModeSet distantSet, int limit);
+ModeSet lowerPartCutByModes(DecisionNotes& notes, ModeSet candidate, int localFlag, int distantFlag,
+                            ModeSet localSet, ModeSet distantSet, int limit);
 int acceptable(DecisionNotes& notes, TfoConfig* config, ModeSet candidate);
 int FR_HR_matching(DecisionNotes& notes, TfoConfig* config);
 

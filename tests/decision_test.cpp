@@ -115,6 +115,29 @@ TEST(LowerPart, SelectionCutsFromTheTop) {
   }
 }
 
+// The cut at once gives what the cut mode by mode gives (as the trace
+// follows it), for every candidate, pair of sets, flags and limit.
+TEST(LowerPart, CutAtOnceAgreesWithTheCutByModes) {
+  DecisionNotes notes;
+  long differ = 0;
+  for (unsigned candidate = 0; candidate < 256; ++candidate) {
+    for (unsigned local = 0; local < 256; ++local) {
+      for (unsigned distant = 0; distant < 256; ++distant) {
+        // Every flag pair and limit in turn, spread over the sets.
+        const unsigned mix = candidate * 7 + local * 3 + distant;
+        const int localFlag = mix & 1, distantFlag = (mix >> 1) & 1;
+        const int limit = static_cast<int>((mix >> 2) % 11) - 1;  // -1 to 9
+        const auto c = static_cast<ModeSet>(candidate), l = static_cast<ModeSet>(local),
+                   d = static_cast<ModeSet>(distant);
+        if (lowerPartCut(c, localFlag, distantFlag, l, d, limit) !=
+            lowerPartCutByModes(notes, c, localFlag, distantFlag, l, d, limit))
+          ++differ;
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0);
+}
+
 TEST(ImmediateSet, CommonSetsAndLimit) {
   struct Case {
     std::string_view line;
