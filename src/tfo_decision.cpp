@@ -173,7 +173,7 @@ ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet 
     if (flag == 0 && differ != 0) kept &= (differ & (0u - differ)) - 1u;
   }
   if (limit <= 0 || (kept == 0 && (localFlag == 0 || distantFlag == 0))) return 0;
-  while (std::popcount(kept) > limit) kept &= ~(1u << (std::bit_width(kept) - 1));
+  while (nModes(static_cast<ModeSet>(kept)) > limit) kept &= ~(1u << (std::bit_width(kept) - 1));
   return static_cast<ModeSet>(kept);
 }
 
