@@ -331,16 +331,25 @@ bool Console::nextLine(TfoConfig* config) {
 // Decides the pair, writing the point messages the rules came to; false
 // after an internal failure, whose message is the run's last.
 bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
+  const auto after = [&](const auto& notes) {
+    count(static_cast<int>(verdictKind(*verdict)));
+    for (std::size_t i = 0; i < notes.pointCount; ++i)
+      output_.message(pointMessage(notes.points[i]));
+    if (notes.failure.empty()) return true;
+    output_.message(notes.failure);
+    failed_ = true;
+    return false;
+  };
+  if (trace == nullptr && reached == nullptr) {
+    QuietNotes notes;
+    *verdict = decideTfo(notes, config);
+    return after(notes);
+  }
   DecisionNotes notes;
   notes.trace = trace;
   notes.reached = reached;
   *verdict = decideTfo(notes, config);
-  count(static_cast<int>(verdictKind(*verdict)));
-  for (std::size_t i = 0; i < notes.pointCount; ++i) output_.message(pointMessage(notes.points[i]));
-  if (notes.failure.empty()) return true;
-  output_.message(notes.failure);
-  failed_ = true;
-  return false;
+  return after(notes);
 }
 
 int Console::tfo_decision_main(TfoConfig* config) {

@@ -108,11 +108,20 @@ Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   decision.error = recordError(pair);
   if (!decision.error.empty()) return decision;
   decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
-  DecisionNotes notes;
-  notes.trace = trace;
-  const Verdict verdict = decideTfo(notes, &decision.result);
-  if (!notes.failure.empty()) {  // no record that passes the check gets here
-    decision.error = notes.failure.substr(0, notes.failure.size() - 1);  // without its line end
+  std::string_view failure;
+  Verdict verdict;
+  if (trace == nullptr) {
+    QuietNotes notes;
+    verdict = decideTfo(notes, &decision.result);
+    failure = notes.failure;
+  } else {
+    DecisionNotes notes;
+    notes.trace = trace;
+    verdict = decideTfo(notes, &decision.result);
+    failure = notes.failure;
+  }
+  if (!failure.empty()) {  // no record that passes the check gets here
+    decision.error = failure.substr(0, failure.size() - 1);  // without its line end
     return decision;
   }
   decision.verdict = verdict;

@@ -29,7 +29,7 @@ PreferredMatrix preferredMatrix(CodecType local, CodecType distant) {
       pair.d_Type = distant;
       preferredConfigRefusal(&pair, Side::local, matrix.local.numbers[i]);
       preferredConfigRefusal(&pair, Side::distant, matrix.distant.numbers[j]);
-      DecisionNotes notes;  // preferred rows reach no point and no failure
+      QuietNotes notes;  // preferred rows reach no point and no failure
       matrix.verdicts[i][j] = decideTfo(notes, &pair);
     }
   }

@@ -14,8 +14,8 @@
 
 namespace tfo {
 
-int lowModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate,
-                int rateKind) {
+template <class Notes>
+int lowModeRule(Notes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate, int rateKind) {
   const ModeSet threshold = rateKind != 0 ? mode7_40 : mode5_90;
   const ModeSet lowest = findLowest(candidate);
   const ModeSet sidesLowest = std::min(findLowest(localAcs), findLowest(distantAcs));
@@ -26,7 +26,8 @@ int lowModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet 
   return passes;
 }
 
-int highModeRule(DecisionNotes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
+template <class Notes>
+int highModeRule(Notes& n, ModeSet localAcs, ModeSet distantAcs, ModeSet candidate) {
   const ModeSet highest = findHighest(candidate);
   const ModeSet sidesHighest = std::min(findHighest(localAcs), findHighest(distantAcs));
   const ModeSet floor = sidesHighest >> 1;
@@ -156,8 +157,9 @@ void traceCompletion(DecisionTrace& trace, ModeSet candidates, ModeSet selection
 }
 
 // Runs the steps, each followed by the completion test; true when it held.
-bool runSequence(DecisionNotes& n, std::span<const Step> steps, ModeSet* candidates,
-                 ModeSet* selection, std::int32_t limit) {
+template <class Notes>
+bool runSequence(Notes& n, std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
+                 std::int32_t limit) {
   for (const Step& step : steps) {
     if (applies(step, *candidates, *selection)) {
       const ModeSet before = *candidates;
@@ -203,7 +205,8 @@ void traceSequence(DecisionTrace& trace, std::string_view rate, std::string_view
 }
 
 // One sequence of the rate, from its start to its end; true when it completed.
-bool runRateSequence(DecisionNotes& n, const RateSequences& rate, SequenceKind kind,
+template <class Notes>
+bool runRateSequence(Notes& n, const RateSequences& rate, SequenceKind kind,
                      std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
                      std::int32_t limit) {
   n.reach(sequenceItem(rate.kind, kind));
@@ -212,7 +215,8 @@ bool runRateSequence(DecisionNotes& n, const RateSequences& rate, SequenceKind k
   return complete;
 }
 
-void missed(DecisionNotes& n, std::uint8_t point) {
+template <class Notes>
+void missed(Notes& n, std::uint8_t point) {
   n.point(point);
   if (n.tracing()) {
     const std::string_view message = pointMessage(point);
@@ -221,7 +225,8 @@ void missed(DecisionNotes& n, std::uint8_t point) {
   }
 }
 
-ModeSet selectOptimised(DecisionNotes& n, const RateSequences& rate, ModeSet candidates,
+template <class Notes>
+ModeSet selectOptimised(Notes& n, const RateSequences& rate, ModeSet candidates,
                         std::int32_t limit) {
   ModeSet selection = 0;
   for (;;) {
@@ -264,20 +269,35 @@ std::string_view pointMessage(int point) {
   return point >= 1 && point <= 6 ? pointMessages[point - 1] : std::string_view();
 }
 
-ModeSet calc_OACS_FR(DecisionNotes& n, ModeSet candidates, std::int32_t limit) {
+template <class Notes>
+ModeSet calc_OACS_FR(Notes& n, ModeSet candidates, std::int32_t limit) {
   return selectOptimised(n, fullRate, candidates, limit);
 }
 
-ModeSet calc_OACS_HR(DecisionNotes& n, ModeSet candidates, std::int32_t limit) {
+template <class Notes>
+ModeSet calc_OACS_HR(Notes& n, ModeSet candidates, std::int32_t limit) {
   return selectOptimised(n, halfRate, candidates, limit);
 }
 
-ModeSet calc_OACS(DecisionNotes& n, ModeSet candidates, std::int32_t limit, std::int32_t rateKind) {
+template <class Notes>
+ModeSet calc_OACS(Notes& n, ModeSet candidates, std::int32_t limit, std::int32_t rateKind) {
   if (rateKind == 0) return calc_OACS_HR(n, candidates, limit);
   if (rateKind == 1) return calc_OACS_FR(n, candidates, limit);
   n.reach(failureItem(Failure::invalidRate));
   n.failure = "ERROR: invalid codec type.\n";
   return 0;
 }
+
+// The decision with notes that may be observed, and with quiet ones.
+template int lowModeRule(DecisionNotes&, ModeSet, ModeSet, ModeSet, int);
+template int lowModeRule(QuietNotes&, ModeSet, ModeSet, ModeSet, int);
+template int highModeRule(DecisionNotes&, ModeSet, ModeSet, ModeSet);
+template int highModeRule(QuietNotes&, ModeSet, ModeSet, ModeSet);
+template ModeSet calc_OACS(DecisionNotes&, ModeSet, std::int32_t, std::int32_t);
+template ModeSet calc_OACS(QuietNotes&, ModeSet, std::int32_t, std::int32_t);
+template ModeSet calc_OACS_FR(DecisionNotes&, ModeSet, std::int32_t);
+template ModeSet calc_OACS_FR(QuietNotes&, ModeSet, std::int32_t);
+template ModeSet calc_OACS_HR(DecisionNotes&, ModeSet, std::int32_t);
+template ModeSet calc_OACS_HR(QuietNotes&, ModeSet, std::int32_t);
 
 }  // namespace tfo

@@ -245,7 +245,7 @@ void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchS
   for (std::size_t l = 0; l < local.size(); ++l) {
     for (std::size_t d = l == 0 ? 1 : 0; d < distant.size(); ++d) {
       TfoConfig changed = withSides(pair, local[l].config, distant[d].config);
-      DecisionNotes notes;  // no side the search makes reaches a point or a failure
+      QuietNotes notes;  // no side the search makes reaches a point or a failure
       const Verdict verdict = decideTfo(notes, &changed);
       ++found.searched;
       const auto kind = static_cast<std::uint8_t>(verdictKind(verdict));

@@ -24,7 +24,8 @@ namespace {
 constexpr ModeSet singleModePreference[] = {mode6_70, mode7_40, mode5_90, mode5_15,
                                             mode4_75, mode7_95, mode10_2, mode12_2};
 
-Verdict decideAdaptiveWb(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+Verdict decideAdaptiveWb(Notes& n, TfoConfig* c) {
   c->iACS = c->l_ACS & c->d_ACS;
   c->cSCS = c->l_SCS & c->d_SCS;
   if (n.tracing()) traceAdaptiveWbSets(*n.trace, c);
@@ -54,7 +55,8 @@ Verdict decideAdaptiveWb(DecisionNotes& n, TfoConfig* c) {
   return Verdict::wbNoModification;
 }
 
-Verdict decideAmr(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+Verdict decideAmr(Notes& n, TfoConfig* c) {
   determine_IACS(n, c);
   determine_OACS(n, c);
   if (n.tracing()) traceTestsHeading(*n.trace);
@@ -87,7 +89,8 @@ constexpr Adaptation adaptations[2] = {
      Verdict::umtsLocalHasModes, Verdict::umtsDistantAdapts, Verdict::umtsDistantFindsNoMode},
 };
 
-Verdict oneSideAdapts(DecisionNotes& n, TfoConfig* c, Side adapting) {
+template <class Notes>
+Verdict oneSideAdapts(Notes& n, TfoConfig* c, Side adapting) {
   const Adaptation& way = adaptations[static_cast<int>(adapting)];
   const bool local = adapting == Side::local;
   const ModeSet otherAcs = local ? c->d_ACS : c->l_ACS;
@@ -96,7 +99,8 @@ Verdict oneSideAdapts(DecisionNotes& n, TfoConfig* c, Side adapting) {
   return test(n, way.supports, nModes(c->iACS) == 1, c) ? way.adapts : way.findsNoMode;
 }
 
-Verdict decideUmtsAmr(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+Verdict decideUmtsAmr(Notes& n, TfoConfig* c) {
   determine_IACS(n, c);
   determine_OACS(n, c);
   c->iACS = c->l_ACS & c->d_ACS;
@@ -119,7 +123,8 @@ Verdict decideUmtsAmr(DecisionNotes& n, TfoConfig* c) {
   return c->oACS != 0 ? Verdict::umtsBothAdaptFound : Verdict::umtsBothAdaptNone;
 }
 
-Verdict decidePairClass(DecisionNotes& n, TfoConfig* c, PairClass kind) {
+template <class Notes>
+Verdict decidePairClass(Notes& n, TfoConfig* c, PairClass kind) {
   switch (kind) {
     case PairClass::fixedWb:
       c->iACS = c->oACS = c->cSCS = wbModes6_60to12_65;
@@ -136,7 +141,8 @@ Verdict decidePairClass(DecisionNotes& n, TfoConfig* c, PairClass kind) {
 
 }  // namespace
 
-Verdict decideTfo(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+Verdict decideTfo(Notes& n, TfoConfig* c) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
   if (n.tracing()) tracePairClass(*n.trace, c);
   const Verdict verdict = decidePairClass(n, c, kind);
@@ -177,16 +183,17 @@ ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet 
   return static_cast<ModeSet>(kept);
 }
 
-ModeSet contiguous_subset_selection(DecisionNotes& n, ModeSet candidate, int localFlag,
-                                    int distantFlag, ModeSet localSet, ModeSet distantSet,
-                                    int limit) {
+template <class Notes>
+ModeSet contiguous_subset_selection(Notes& n, ModeSet candidate, int localFlag, int distantFlag,
+                                    ModeSet localSet, ModeSet distantSet, int limit) {
   // The cut in one step; the trace follows the cut mode by mode.
   if (!n.tracing())
     return lowerPartCut(candidate, localFlag, distantFlag, localSet, distantSet, limit);
   return lowerPartCutByModes(n, candidate, localFlag, distantFlag, localSet, distantSet, limit);
 }
 
-ModeSet lowerPartCutByModes(DecisionNotes& n, ModeSet candidate, int localFlag, int distantFlag,
+template <class Notes>
+ModeSet lowerPartCutByModes(Notes& n, ModeSet candidate, int localFlag, int distantFlag,
                             ModeSet localSet, ModeSet distantSet, int limit) {
   for (unsigned mask = mode12_2; mask != 0; mask >>= 1) {
     const bool lowerOfLocal = localFlag != 0 || isLowerPart(candidate, localSet);
@@ -201,7 +208,8 @@ ModeSet lowerPartCutByModes(DecisionNotes& n, ModeSet candidate, int localFlag, 
   return candidate;
 }
 
-int determine_IACS(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+int determine_IACS(Notes& n, TfoConfig* c) {
   c->cSCS = c->l_SCS & c->d_SCS;
   c->cMACS = std::min(c->l_MACS, c->d_MACS);
   const ModeSet common = c->l_ACS & c->d_ACS;
@@ -211,7 +219,8 @@ int determine_IACS(DecisionNotes& n, TfoConfig* c) {
   return 0;
 }
 
-int determine_OACS(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+int determine_OACS(Notes& n, TfoConfig* c) {
   if (c->l_OM == 0 && c->d_OM == 0) {
     calc_OACS_case1(n, c);
   } else if (c->l_OM != 0 && c->d_OM != 0) {
@@ -226,7 +235,8 @@ int determine_OACS(DecisionNotes& n, TfoConfig* c) {
   return 0;
 }
 
-int calc_OACS_case1(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+int calc_OACS_case1(Notes& n, TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
   const bool lowerOfBoth =
       contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
@@ -241,7 +251,8 @@ int calc_OACS_case1(DecisionNotes& n, TfoConfig* c) {
   return 0;
 }
 
-int calc_OACS_case2(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+int calc_OACS_case2(Notes& n, TfoConfig* c) {
   const bool localAdapts = c->l_OM == 1 && c->d_OM == 0;
   if (!localAdapts && !(c->l_OM == 0 && c->d_OM == 1)) {
     n.reach(failureItem(Failure::oacsCase2));
@@ -268,14 +279,16 @@ int calc_OACS_case2(DecisionNotes& n, TfoConfig* c) {
 
 // ---- Acceptability ---------------------------------------------------------
 
-int acceptable(DecisionNotes& n, TfoConfig* c, ModeSet candidate) {
+template <class Notes>
+int acceptable(Notes& n, TfoConfig* c, ModeSet candidate) {
   return lowModeRule(n, c->l_ACS, c->d_ACS, candidate, rateKind(c->l_Type, c->d_Type)) &&
                  highModeRule(n, c->l_ACS, c->d_ACS, candidate)
              ? 1
              : 0;
 }
 
-int FR_HR_matching(DecisionNotes& n, TfoConfig* c) {
+template <class Notes>
+int FR_HR_matching(Notes& n, TfoConfig* c) {
   auto pairsWithHr = [](CodecType t) { return t == FR_AMR || t == OHR_AMR || t == UMTS_AMR_2; };
   const bool frHrPair = (c->d_Type == HR_AMR && pairsWithHr(c->l_Type)) ||
                         (c->l_Type == HR_AMR && pairsWithHr(c->d_Type));
@@ -285,5 +298,26 @@ int FR_HR_matching(DecisionNotes& n, TfoConfig* c) {
   }
   return acceptable(n, c, c->iACS);
 }
+
+// The decision with notes that may be observed, and with quiet ones.
+template Verdict decideTfo(DecisionNotes&, TfoConfig*);
+template Verdict decideTfo(QuietNotes&, TfoConfig*);
+template int determine_IACS(DecisionNotes&, TfoConfig*);
+template int determine_IACS(QuietNotes&, TfoConfig*);
+template int determine_OACS(DecisionNotes&, TfoConfig*);
+template int determine_OACS(QuietNotes&, TfoConfig*);
+template int calc_OACS_case1(DecisionNotes&, TfoConfig*);
+template int calc_OACS_case1(QuietNotes&, TfoConfig*);
+template int calc_OACS_case2(DecisionNotes&, TfoConfig*);
+template int calc_OACS_case2(QuietNotes&, TfoConfig*);
+template ModeSet contiguous_subset_selection(DecisionNotes&, ModeSet, int, int, ModeSet, ModeSet,
+                                             int);
+template ModeSet contiguous_subset_selection(QuietNotes&, ModeSet, int, int, ModeSet, ModeSet, int);
+template ModeSet lowerPartCutByModes(DecisionNotes&, ModeSet, int, int, ModeSet, ModeSet, int);
+template ModeSet lowerPartCutByModes(QuietNotes&, ModeSet, int, int, ModeSet, ModeSet, int);
+template int acceptable(DecisionNotes&, TfoConfig*, ModeSet);
+template int acceptable(QuietNotes&, TfoConfig*, ModeSet);
+template int FR_HR_matching(DecisionNotes&, TfoConfig*);
+template int FR_HR_matching(QuietNotes&, TfoConfig*);
 
 }  // namespace tfo

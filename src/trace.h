@@ -15,7 +15,10 @@
 
 namespace tfo {
 
-struct DecisionNotes {
+// Observed notes take a trace and a set of items reached when given; quiet
+// ones never do, so that the decision made with them has no test of either.
+template <bool Observed>
+struct BasicNotes {
   DecisionTrace* trace = nullptr;  // the steps are recorded here, when given
   ItemSet* reached = nullptr;      // the items reached are added here, when given
   // The point messages of the selection sequences, in the order they came:
@@ -26,15 +29,17 @@ struct DecisionNotes {
   // and the console ends the run with this message.
   std::string_view failure;
 
-  bool tracing() const { return trace != nullptr; }
+  bool tracing() const { return Observed && trace != nullptr; }
   void reach(int item) {
-    if (reached != nullptr) [[unlikely]]
+    if (Observed && reached != nullptr) [[unlikely]]
       reached->add(item);
   }
   void point(std::uint8_t number) {
     if (pointCount < points.size()) points[pointCount++] = number;
   }
 };
+using DecisionNotes = BasicNotes<true>;
+using QuietNotes = BasicNotes<false>;
 
 // Records one step.
 void traceStep(DecisionTrace& trace, TraceKind kind, int depth, std::string text, ModeSet set = 0,

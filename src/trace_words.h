@@ -46,17 +46,20 @@ std::size_t traceTestHeading(DecisionTrace& trace, Check check, const TfoConfig*
 void traceTestOutcome(DecisionTrace& trace, std::size_t heading, bool outcome);
 
 // Records the test with the record's sets in its words; returns the outcome.
-inline bool test(DecisionNotes& notes, Check check, bool outcome, const TfoConfig* c) {
+template <class Notes>
+inline bool test(Notes& notes, Check check, bool outcome, const TfoConfig* c) {
   notes.reach(testItem(static_cast<int>(check), outcome));
   if (notes.tracing()) traceTest(*notes.trace, check, outcome, c);
   return outcome;
 }
 // A test whose parts are recorded under it: its line comes first, and gets
 // its outcome once the parts are done.
-inline std::size_t testHeading(DecisionNotes& notes, Check check, const TfoConfig* c) {
+template <class Notes>
+inline std::size_t testHeading(Notes& notes, Check check, const TfoConfig* c) {
   return notes.tracing() ? traceTestHeading(*notes.trace, check, c) : 0;
 }
-inline bool testOutcome(DecisionNotes& notes, Check check, std::size_t heading, bool outcome) {
+template <class Notes>
+inline bool testOutcome(Notes& notes, Check check, std::size_t heading, bool outcome) {
   notes.reach(testItem(static_cast<int>(check), outcome));
   if (notes.tracing()) traceTestOutcome(*notes.trace, heading, outcome);
   return outcome;
