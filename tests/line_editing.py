@@ -165,13 +165,9 @@ if b"no character of UTF-8" not in seen or b"Immediate TFO" in seen:
 # Ctrl-C drops the half-typed line and shows the prompt again; Ctrl-D ends on
 # a line of its own; both keep the history.
 history = os.path.join(home, ".tfo_history")
-for name in (history,):
-    if os.path.exists(name):
-        os.remove(name)
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ.update(HOME=home, TERM="xterm")
-    os.execv(program, [program])
+if os.path.exists(history):
+    os.remove(history)
+pid, fd = start()
 screen = Screen(fd)
 screen.wait_for(prompt)
 screen.type_edited(b"FR_AMR 1 FR_AMR 1\r")
@@ -193,10 +189,7 @@ if open(history, "rb").read() != b"FR_AMR 1 FR_AMR 1\n":
 
 # A closed terminal (SIGHUP) keeps the lines typed so far.
 os.remove(history)
-pid, fd = pty.fork()
-if pid == 0:
-    os.environ.update(HOME=home, TERM="xterm")
-    os.execv(program, [program])
+pid, fd = start()
 screen = Screen(fd)
 screen.wait_for(prompt)
 screen.type_edited(b"GSM_FR 1 GSM_FR 1\r")
