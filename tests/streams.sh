@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # streams.sh PROGRAM [EXPLAIN]: how the tool behaves at the edges of its streams —
 # a prompt shown before it waits, closed or unreadable input, output and
-# messages that cannot be written, a reader that goes away, and a very long
-# line.
+# messages that cannot be written, a reader that goes away, a very long line,
+# and the size of a pipe on standard output.
 set -u
 program=$1
 explain=${2:-}
@@ -104,6 +104,17 @@ pieces=$(( (size + 253) / 254 ))
 [ $status -eq 0 ] || fail "long line: status $status"
 [ "$(grep -c "Your input, please;" "$work/out")" -eq $((pieces + 1)) ] || fail "long line: prompts"
 [ "$(grep -c "not supported by this program" "$work/err")" -eq $pieces ] || fail "long line: messages"
+
+# A pipe on standard output is widened, to 256 KiB and no more: its pages
+# count against its user's budget.
+if command -v python3 >/dev/null; then
+  pipe=$(python3 -c 'import fcntl, os, subprocess, sys
+r, w = os.pipe()
+before = fcntl.fcntl(w, 1032)  # F_GETPIPE_SZ
+subprocess.run([sys.argv[1], "--line", "FR_AMR 1 FR_AMR 1"], stdout=w, check=True)
+print(before, fcntl.fcntl(w, 1032))' "$program")
+  [ "$pipe" = "65536 262144" ] || fail "pipe sizes before and after a run: $pipe"
+fi
 
 [ $failures -eq 0 ] && echo "all stream checks passed"
 exit $failures
