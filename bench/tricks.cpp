@@ -6,6 +6,7 @@
 #include <bit>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "mode_sets.h"
@@ -15,6 +16,7 @@
 #include "scanner.h"
 #include "table.h"
 #include "tfo_decision.h"
+#include "trace.h"
 
 namespace tfo {
 namespace {
@@ -182,6 +184,35 @@ void tableRowsPlain(benchmark::State& state) {
   }
 }
 BENCHMARK(tableRowsPlain);
+
+// ---- The cut to a lower part: at once, or a mode at a time -----------------
+
+ModeSet cutByModes(ModeSet candidate, int localFlag, int distantFlag, ModeSet local,
+                   ModeSet distant, int limit) {
+  QuietNotes notes;
+  return lowerPartCutByModes(notes, candidate, localFlag, distantFlag, local, distant, limit);
+}
+
+// The common modes of ACS pairs drawn over all sets, cut as determine_IACS does.
+template <ModeSet (*cut)(ModeSet, int, int, ModeSet, ModeSet, int)>
+void lowerPartCuts(benchmark::State& state) {
+  std::vector<std::pair<ModeSet, ModeSet>> sets;
+  unsigned seed = 2024;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    sets.emplace_back(static_cast<ModeSet>(seed >> 8), static_cast<ModeSet>(seed >> 20));
+  }
+  auto cutting = cut;
+  benchmark::DoNotOptimize(cutting);
+  for (auto _ : state) {
+    unsigned total = 0;
+    for (const auto& [local, distant] : sets)
+      total += cutting(static_cast<ModeSet>(local & distant), 0, 0, local, distant, 4);
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(lowerPartCuts<lowerPartCut>)->Name("lowerPartCutAtOnce");
+BENCHMARK(lowerPartCuts<cutByModes>)->Name("lowerPartCutByModes");
 
 }  // namespace
 }  // namespace tfo
