@@ -4,7 +4,6 @@
 #include "console.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 
 #include "coverage_report.h"
@@ -34,7 +33,6 @@ Console::Console(const RunSettings& settings, Output& output)
       output_(output),
       input_(&output),
       records_(options_.inputFormat) {
-  if (flags_.records && !options_.explain) pieces_.emplace(options_.format);
   if (!settings.lines.empty()) {
     input_.fromMemory(settings.lines, "--line");
     return;
@@ -49,7 +47,6 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
       output_(output),
       input_(&output),
       records_(options_.inputFormat) {
-  if (flags_.records && !options_.explain) pieces_.emplace(options_.format);
   input_.fromMemory(text);
 }
 
@@ -99,16 +96,12 @@ std::size_t Console::writeLocation(char* text) const {
 
 // Each item the latest line reached that no line before it had.
 void Console::reachAll(const ItemSet& items) {
-  if (firstAt_.empty()) firstAt_.resize(items::count);
-  for (std::size_t w = 0; w < items.words.size(); ++w) {
-    for (std::uint64_t fresh = items.words[w] & ~reached_.words[w]; fresh != 0;
-         fresh &= fresh - 1) {
-      char text[4400];
-      const std::size_t size = writeLocation(text);
-      firstAt_[w * 64 + static_cast<std::size_t>(std::countr_zero(fresh))].assign(text, size - 2);
-    }
-    reached_.words[w] |= items.words[w];
-  }
+  items.without(reached_).forEach([this](int item) {
+    char text[4400];
+    const std::size_t size = writeLocation(text);
+    firstAt_[static_cast<std::size_t>(item)].assign(text, size - 2);  // without ": "
+  });
+  reached_.addAll(items);
 }
 
 void Console::coverRefusal(Refusal refusal) {
@@ -427,10 +420,7 @@ int Console::run() {
   }
   if (!flags_.batch && !failed_) output_.write(bannerText);
   if (options_.summary) writeSummary();
-  if (options_.coverage && reportCoverage_) {
-    firstAt_.resize(items::count);
-    writeCoverageReport(output_, options_.format, firstAt_);
-  }
+  if (options_.coverage && reportCoverage_) writeCoverageReport(output_, options_.format, firstAt_);
   output_.flush();
   return exitStatus();
 }

@@ -114,10 +114,14 @@ class Console {
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};
-  std::optional<RecordPieces> pieces_;  // for line records without a trace
+  // The fixed pieces of line records without a trace.
+  std::optional<RecordPieces> pieces_ = flags_.records && !options_.explain
+                                            ? std::optional<RecordPieces>(options_.format)
+                                            : std::nullopt;
   // With coverage: the items reached, and where each was first.
   ItemSet reached_;
-  std::vector<std::string> firstAt_;
+  std::vector<std::string> firstAt_ =
+      std::vector<std::string>(options_.coverage ? items::count : 0);
   bool reportCoverage_ = true;
 };
 

@@ -6,6 +6,7 @@
 
 #include "keywords.h"
 #include "matrix.h"
+#include "reader.h"
 #include "trace_words.h"
 
 namespace tfo {
@@ -67,14 +68,13 @@ std::string joined(std::string_view group, std::initializer_list<std::string_vie
   return name;
 }
 
-// Whether a line of the format can give the side of the type: a preferred
-// side needs a type of the first column with preferred configurations, an
-// explicit one a type that takes explicit sets.
-bool lineFormReachable(int format, Side side, CodecType type) {
-  const bool preferred = format == 4 || (format == 7 && side == Side::local);
+// Whether a line of the format can give the side of the type, as the reader
+// reads the format's sides: the type in the side's column and, for a
+// preferred side, with preferred configurations.
+bool lineFormReachable(const SideItems& items, CodecType type) {
   CodecType found;
-  if (!preferred) return lookupKeyword(codecKeyword(type), Column::b, &found);
-  return lookupKeyword(codecKeyword(type), Column::a, &found) && preferredNumbers(type).count > 0;
+  return lookupKeyword(codecKeyword(type), items.column, &found) &&
+         (!items.preferred || preferredNumbers(type).count > 0);
 }
 
 }  // namespace
@@ -148,10 +148,10 @@ std::string unreachableReason(int item) {
       const int format = lineFormats[i / (2 * codecTypeCount)];
       const Side side = static_cast<Side>(i / codecTypeCount % 2);
       const CodecType type = static_cast<CodecType>(i % codecTypeCount);
-      if (lineFormReachable(format, side, type)) return {};
-      const bool preferred = format == 4 || (format == 7 && side == Side::local);
+      const SideItems& sideItems = formatSides(format)[static_cast<int>(side)];
+      if (lineFormReachable(sideItems, type)) return {};
       return std::string(codecKeyword(type)) +
-             (preferred ? " has no preferred configurations" : " takes no explicit sets");
+             (sideItems.preferred ? " has no preferred configurations" : " takes no explicit sets");
     }
     default: return {};
   }

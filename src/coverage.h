@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -59,6 +60,22 @@ struct ItemSet {
   void add(int item) { words[item >> 6] |= std::uint64_t{1} << (item & 63); }
   bool has(int item) const { return (words[item >> 6] >> (item & 63) & 1) != 0; }
   int size() const;
+  void addAll(const ItemSet& other) {
+    for (std::size_t w = 0; w < words.size(); ++w) words[w] |= other.words[w];
+  }
+  ItemSet without(const ItemSet& other) const {
+    ItemSet rest;
+    for (std::size_t w = 0; w < words.size(); ++w) rest.words[w] = words[w] & ~other.words[w];
+    return rest;
+  }
+  // Calls f with each item of the set, in order.
+  template <class F>
+  void forEach(F f) const {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+      for (std::uint64_t left = words[w]; left != 0; left &= left - 1)
+        f(static_cast<int>(w * 64) + std::countr_zero(left));
+    }
+  }
 };
 
 // The numbers of the items; rate is 1 for full rate and 0 for half rate, as

@@ -219,6 +219,32 @@ void rewriteHistory(const std::vector<std::string>& lines) {
   editor.lines = lines.size() - first;
 }
 
+// The lines of the history file, from the tool's format or editline's own,
+// each a C string of one line as the editor is handed it.
+std::vector<std::string> historyLinesOf(int fd, const struct stat& file, bool* editlineFormat) {
+  std::string text(static_cast<std::size_t>(file.st_size), '\0');
+  std::size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  *editlineFormat = text.starts_with(editlineHeader);
+  if (*editlineFormat) text.erase(0, editlineHeader.size());
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (*editlineFormat) line = unvis(line);
+    line = line.substr(0, line.find_first_of(std::string_view("\0\n", 2)));
+    if (!line.empty()) lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
 // Opens the history, reads it into editline and keeps it open for appending:
 // only a regular file of the user's own, of at most a megabyte; anything
 // else is left alone, with one warning.
@@ -243,27 +269,8 @@ void openHistory() {
     editor.path.clear();
     return;
   }
-  std::string text(static_cast<std::size_t>(file.st_size), '\0');
-  std::size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  text.resize(got);
-  const bool editlineFormat = text.starts_with(editlineHeader);
-  if (editlineFormat) text.erase(0, editlineHeader.size());
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (editlineFormat) line = unvis(line);
-    // A line the editor is handed is a C string of one line.
-    line = line.substr(0, line.find_first_of(std::string_view("\0\n", 2)));
-    if (!line.empty()) lines.push_back(std::move(line));
-    at = end + 1;
-  }
+  bool editlineFormat = false;
+  const std::vector<std::string> lines = historyLinesOf(fd, file, &editlineFormat);
   for (std::size_t i = lines.size() > historyLines ? lines.size() - historyLines : 0;
        i < lines.size(); ++i)
     editor.editline.addHistory(lines[i].c_str());
@@ -350,22 +357,17 @@ void stopLineEditor() {
   ::close(editor.historyFd);
   editor.historyFd = -1;
   if (editor.lines <= historyLines) return;
-  // Rewritten to its last lines, once it has grown beyond them.
-  std::vector<std::string> lines;
-  std::string text;
-  const int fd = ::open(editor.path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Rewritten to its last lines, once it has grown beyond them (read again:
+  // another session may have added to it), while it is still a regular file.
+  const int fd = ::open(editor.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
-  char block[65536];
-  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
-    text.append(block, static_cast<std::size_t>(n));
+  struct stat file {};
+  bool editlineFormat = false;
+  std::vector<std::string> lines;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode))
+    lines = historyLinesOf(fd, file, &editlineFormat);
   ::close(fd);
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    if (end > at) lines.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  rewriteHistory(lines);
+  if (!lines.empty()) rewriteHistory(lines);
 }
 
 }  // namespace tfo

@@ -106,23 +106,23 @@ constexpr bool quotedInCsv(unsigned char c) {
   constexpr std::uint64_t ones = 0x0101010101010101u, low7 = 0x7F7F7F7F7F7F7F7Fu;
   const auto zeroBytes = [](std::uint64_t w) { return ~(((w & low7) + low7) | w) & ~low7; };
   const std::uint64_t other = (json ? '\\' : ',') * ones;
+  const auto careIn = [&](std::uint64_t w) {
+    const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
+    std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
+    if (!json) care |= zeroBytes(w ^ (0x7F * ones));
+    return care != 0;
+  };
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + at, sizeof w);
-    const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
-    std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
-    if (!json) care |= zeroBytes(w ^ (0x7F * ones));
-    if (care != 0) return true;
+    if (careIn(w)) return true;
   }
   if (at == text.size()) return false;
   // The last bytes in one word too, the rest of it filled with a letter.
   std::uint64_t w = 'a' * ones;
   std::memcpy(&w, text.data() + at, text.size() - at);
-  const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
-  std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
-  if (!json) care |= zeroBytes(w ^ (0x7F * ones));
-  return care != 0;
+  return careIn(w);
 }
 
 }  // namespace
@@ -585,12 +585,23 @@ struct Writing {
   out.text(value);
   if (json) *out.at++ = '"';
 }
-[[gnu::always_inline]] inline void putText(Writing& out, bool json, std::string_view value) {
+// Out of line: inlined at each of its calls, it costs more than the call.
+[[gnu::noinline]] void putText(Writing& out, bool json, std::string_view value) {
   if (!value.empty() && needsCare(value, json)) [[unlikely]] {
     putEscaped(out, json, value);
     return;
   }
   putPlain(out, json, value);
+}
+
+// An empty text as none: null in JSON, an empty field in CSV.
+[[gnu::always_inline]] inline void putTextOrNull(Writing& out, bool json, RecordPieces::Piece null,
+                                                 std::string_view value) {
+  if (value.empty()) {
+    out.put(null);
+  } else {
+    putText(out, json, value);
+  }
 }
 
 // Room for a record beside its texts from the input: the longest verdict
@@ -611,17 +622,16 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
   std::size_t room = fixedRoom + r.source.size();
   for (std::string_view text : {r.input, r.ignored, r.label, r.note}) room += 6 * text.size();
   const bool json = p.json;
-  const auto quoted = [json](Writing& out, std::string_view value) { putText(out, json, value); };
   Writing out{output.reserve(room), p.arena.data()};
   out.put(p.start);
   putPlain(out, json, r.source);
   out.put(p.line);
   out.number(r.line);
   out.put(p.input);
-  quoted(out, r.input);
+  putText(out, json, r.input);
   const TfoConfig* c = r.pair;
   out.put(c != nullptr ? p.acceptedMessage : p.refusedMessage[static_cast<int>(r.refusal)]);
-  quoted(out, r.ignored);
+  putText(out, json, r.ignored);
   if (c == nullptr) {
     out.put(p.noSidesOrVerdict);
     out.put(p.refusalFields[static_cast<int>(r.refusal)]);
@@ -661,17 +671,9 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
   out.put(p.column);
   out.number(r.column);
   out.put(p.label);
-  if (r.label.empty()) {
-    out.put(p.null);
-  } else {
-    quoted(out, r.label);
-  }
+  putTextOrNull(out, json, p.null, r.label);
   out.put(p.note);
-  if (r.note.empty()) {
-    out.put(p.null);
-  } else {
-    quoted(out, r.note);
-  }
+  putTextOrNull(out, json, p.null, r.note);
   out.put(p.end);
   output.commit(out.at);
   return true;

@@ -146,12 +146,6 @@ std::string labelled(const std::string& line, const ItemSet& added) {
   return text;
 }
 
-ItemSet without(const ItemSet& set, const ItemSet& taken) {
-  ItemSet rest;
-  for (std::size_t w = 0; w < set.words.size(); ++w) rest.words[w] = set.words[w] & ~taken.words[w];
-  return rest;
-}
-
 }  // namespace
 
 ItemSet lineItems(std::string_view line, bool* warned) {
@@ -181,11 +175,11 @@ std::string vectorScript(std::uint64_t seed) {
     std::size_t best = lines.size();
     int bestCount = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const int count = without(reached[i], taken).size();
+      const int count = reached[i].without(taken).size();
       if (count > bestCount) best = i, bestCount = count;
     }
     if (best == lines.size()) return script;
-    const ItemSet added = without(reached[best], taken);
+    const ItemSet added = reached[best].without(taken);
     const std::string line = labelled(lines[best], added);
     // A label read as a label, and the line read as it was without it;
     // otherwise another line gives the same items.
@@ -195,7 +189,7 @@ std::string vectorScript(std::uint64_t seed) {
       continue;
     }
     script += line + "\n";
-    for (std::size_t w = 0; w < taken.words.size(); ++w) taken.words[w] |= added.words[w];
+    taken.addAll(added);
   }
 }
 

@@ -237,6 +237,15 @@ seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": ""})
 if status != 0 or os.path.exists(history):
     failures.append("an empty TFO_HISTORY kept a history")
 
+# A history of 1,000 lines keeps its last 1,000 after two lines more.
+full = os.path.join(work, "full")
+open(full, "w").write("".join(f"GSM_FR {i % 16} GSM_FR 1\n" for i in range(1000)))
+session([b"FR_AMR 1 FR_AMR 1\r", b"FR_AMR 2 FR_AMR 2\r"], env={"TFO_HISTORY": full})
+kept = open(full).read().splitlines()
+if len(kept) != 1000 or kept[-3:] != ["FR_AMR 1 FR_AMR 1", "FR_AMR 2 FR_AMR 2", "e"] or \
+        kept[0] != "GSM_FR 3 GSM_FR 1":
+    failures.append(f"a full history: {len(kept)} lines, ending {kept[-3:]!r}")
+
 for failure in failures:
     print("FAIL:", failure)
 print(f"{len(failures)} failures" if failures else "line editing works")
