@@ -206,6 +206,11 @@ void Console::warnIfIgnored() {
 
 void Console::count(int kind) { ++kinds_[kind]; }
 
+void Console::summariseLine() {
+  const bool warned = !ignored_.empty() && ignored_.front() != '#' && scanned_.kind != LineKind::comment;
+  summaries_->push_back({line_, scanned_.kind, VerdictKind::notPossible, warned});
+}
+
 // "e" with input left after it: said in batch runs, and a failure for --strict.
 void Console::warnIfLeftUnread() {
   const bool rest = input_.restOfFileLeft();
@@ -248,12 +253,18 @@ int Console::getInputData(TfoConfig* config, int* echoInput) {
     do {
       if (!nextLine(config)) return 0;
       recogniseLine(line_, &context, config, &scanned_);
-      if (scanned_.kind == LineKind::comment) *echoInput = 1;
+      if (scanned_.kind == LineKind::comment) {
+        *echoInput = 1;
+        if (summaries_ != nullptr) summariseLine();
+      }
       if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
     } while (scanned_.kind == LineKind::comment);
-    if (flags_.warnExtra || flags_.records) ignored_ = ignoredText(scanned_, line_);
-    if (flags_.warnExtra || flags_.records) warnIfIgnored();
+    if (flags_.warnExtra || flags_.records) {
+      ignored_ = ignoredText(scanned_, line_);
+      warnIfIgnored();
+    }
     if (options_.inputFormat != RecordFormat::text) label_ = records_.label();
+    if (summaries_ != nullptr) summariseLine();
     switch (scanned_.kind) {
       case LineKind::exit:
         warnIfLeftUnread();
@@ -391,9 +402,7 @@ int Console::exitStatus() const {
   return 0;
 }
 
-int Console::run() {
-  TfoConfig config{};
-  int echoInput = 0;
+void Console::begin() {
   if (!flags_.batch) helptext();
   if (options_.suggest) {
     writeSuggestionHeader(
@@ -401,28 +410,44 @@ int Console::run() {
   } else if (options_.format == RecordFormat::csv) {
     writeCsvHeader(output_, options_.explain);
   }
-  while (!failed_ && getInputData(&config, &echoInput) != 0) {
-    if (options_.coverage) {
-      coverPair(&config);
-    } else if (options_.suggest) {
-      writeLineSuggestions(&config);
-    } else if (flags_.records) {
-      recordPair(&config);
+}
+
+// Reads up to the next accepted pair and answers it; false once the run ends.
+bool Console::answerNext(TfoConfig* config, int* echoInput) {
+  if (failed_ || getInputData(config, echoInput) == 0) return false;
+  if (options_.coverage) {
+    coverPair(config);
+  } else if (options_.suggest) {
+    writeLineSuggestions(config);
+  } else if (flags_.records) {
+    recordPair(config);
+  } else {
+    output_.write(separatorText);
+    if (options_.explain) {
+      explainPair(config);
     } else {
-      output_.write(separatorText);
-      if (options_.explain) {
-        explainPair(&config);
-        continue;
-      }
-      tfo_decision_main(&config);
-      if (!failed_) printData(&config);
+      tfo_decision_main(config);
+      if (!failed_) printData(config);
     }
   }
+  return true;
+}
+
+int Console::end() {
   if (!flags_.batch && !failed_) output_.write(bannerText);
   if (options_.summary) writeSummary();
   if (options_.coverage && reportCoverage_) writeCoverageReport(output_, options_.format, firstAt_);
   output_.flush();
   return exitStatus();
+}
+
+int Console::run() {
+  TfoConfig config{};
+  int echoInput = 0;
+  begin();
+  while (answerNext(&config, &echoInput)) {
+  }
+  return end();
 }
 
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
@@ -431,5 +456,65 @@ int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
   output.toMemory(out, err);
   return Console(options, input, output).run();
 }
+
+struct SteppedRun::State {
+  State(std::string_view input, const ConsoleOptions& options) : console(options, input, output) {
+    output.toMemory(&text, &text);
+    console.summariseLines(&lines);
+    console.begin();
+  }
+  std::string text;
+  std::vector<LineSummary> lines;
+  Output output;  // before the console, which writes to it
+  Console console;
+  TfoConfig config{};
+  int echoInput = 0;
+  bool ended = false;
+  int status = 0;
+};
+
+SteppedRun::SteppedRun(std::string_view input, const ConsoleOptions& options)
+    : input_(input), state_(std::make_unique<State>(input, options)) {}
+
+SteppedRun::~SteppedRun() = default;
+
+bool SteppedRun::step(std::size_t lines) {
+  State& s = *state_;
+  while (!s.ended && s.lines.size() < lines) {
+    long before[verdictKindCount];
+    for (int k = 0; k < verdictKindCount; ++k) before[k] = s.console.linesOfKind(k);
+    if (!s.console.answerNext(&s.config, &s.echoInput)) {
+      s.status = s.console.end();
+      s.ended = true;
+      break;
+    }
+    // The pair just answered is the latest line, and its kind the one counted.
+    for (int k = 0; k < verdictKindCount; ++k) {
+      if (s.console.linesOfKind(k) != before[k]) s.lines.back().verdict = static_cast<VerdictKind>(k);
+    }
+  }
+  s.output.flush();
+  return !s.ended;
+}
+
+std::string_view SteppedRun::output() const { return state_->text; }
+
+const std::vector<LineSummary>& SteppedRun::lines() const { return state_->lines; }
+
+void SteppedRun::clear() {
+  state_->text.clear();
+  state_->lines.clear();
+}
+
+std::size_t SteppedRun::consumed() const {
+  const std::string_view latest = state_->console.latestLine();
+  if (state_->ended) return input_.size();
+  if (latest.data() == nullptr) return 0;
+  return static_cast<std::size_t>(latest.data() + latest.size() - input_.data());
+}
+
+bool SteppedRun::ended() const { return state_->ended; }
+
+int SteppedRun::status() const { return state_->status; }
 
 }  // namespace tfo

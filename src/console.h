@@ -55,6 +55,18 @@ class Console {
 
   // The whole run; returns the exit status.
   int run();
+  // The same in steps: begin(), then answerNext() until it is false, then
+  // end(), which returns the exit status. config and echoInput are the
+  // caller's, kept from one call to the next.
+  void begin();
+  bool answerNext(TfoConfig* config, int* echoInput);
+  int end();
+  // Each line read from here on is added to lines, with what it was.
+  void summariseLines(std::vector<LineSummary>* lines) { summaries_ = lines; }
+  // The pairs decided so far whose verdict is of kind k.
+  long linesOfKind(int k) const { return kinds_[k]; }
+  // The latest line read (a piece of a longer one), valid until the next.
+  std::string_view latestLine() const { return line_; }
 
   // Reads lines until one gives an accepted pair (1, the record filled) or
   // the run ends with "e" or the end of input (0). Prints the prompt, the
@@ -80,6 +92,7 @@ class Console {
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
               ItemSet* reached = nullptr);
   void count(int kind);
+  [[gnu::cold, gnu::noinline]] void summariseLine();
   void warnIfLeftUnread();
   void writeSummary();
   void explainPair(TfoConfig* config);
@@ -123,6 +136,7 @@ class Console {
   std::vector<std::string> firstAt_ =
       std::vector<std::string>(options_.coverage ? items::count : 0);
   bool reportCoverage_ = true;
+  std::vector<LineSummary>* summaries_ = nullptr;
 };
 
 }  // namespace tfo

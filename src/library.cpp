@@ -94,7 +94,10 @@ LineOutcome readLine(std::string_view line) {
   outcome.kind = read.kind;
   outcome.refusal = read.refusal;
   outcome.message = refusalMessage(read.refusal);
-  if (read.kind == LineKind::accepted) outcome.forms = sideForms(read);
+  if (read.kind == LineKind::accepted) {
+    outcome.forms = sideForms(read);
+    outcome.ignored = ignoredText(read, line);
+  }
   return outcome;
 }
 

@@ -18,6 +18,12 @@ const modeCount = (set) => [...Array(8).keys()].filter((bit) => (set >> bit) & 1
 let tfo = null;       // the library's entry points
 let kinds = [];       // the four kinds of verdict: id, words, symbol
 const rulesOf = new Map();
+// Which ways of giving the two sides a line can take, as the library reads
+// lines: "preferred explicit" is a preferred local side beside explicit
+// distant sets.
+const sideForms = new Set();
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 const state = {
   local: { type: "FR_AMR", given: "preferred", number: 12, acs: 0x95, scs: 0xff, macs: 4, om: true },
   distant: { type: "HR_AMR", given: "preferred", number: 10, acs: 0x15, scs: 0x3f, macs: 3, om: false },
@@ -48,40 +54,52 @@ const lineOfPage = () => `${sidePart(state.local)}    ${sidePart(state.distant)}
 
 // ---- The two sides ----------------------------------------------------------
 
+// A label's visible words, then the side, for names that tell the sides apart.
+const sideLabel = (words, name) => `${words}<span class="visually-hidden">, ${name} side</span>`;
+
 function buildSide(name) {
   const id = (what) => `${name}-${what}`;
   const rows = AMR_MODES.map((mode, i) => {
     const bit = 7 - i;
     return `<tr><th scope="row">${mode}</th>
-      <td><input type="checkbox" id="${id(`acs-${bit}`)}" aria-label="${name} ACS ${mode}"></td>
-      <td><input type="checkbox" id="${id(`scs-${bit}`)}" aria-label="${name} SCS ${mode}"></td></tr>`;
+      <td><input type="checkbox" id="${id(`acs-${bit}`)}" aria-label="${name} ACS ${mode}"
+        aria-describedby="${id(`why-${bit}`)}"></td>
+      <td><input type="checkbox" id="${id(`scs-${bit}`)}" aria-label="${name} SCS ${mode}"
+        aria-describedby="${id(`why-${bit}`)}"></td>
+      <td class="why" id="${id(`why-${bit}`)}"></td></tr>`;
   }).join("");
   byId(name).insertAdjacentHTML("beforeend", `
     <div class="row">
-      <label for="${id("type")}">Codec type</label>
+      <label for="${id("type")}">${sideLabel("Codec type", name)}</label>
       <select id="${id("type")}">${TYPES.map((t) => `<option>${t}</option>`).join("")}</select>
     </div>
     <div class="row" role="radiogroup" aria-label="${name} side given by">
       <label><input type="radio" name="${id("given")}" value="preferred" id="${id("preferred")}">
         Preferred configuration</label>
-      <label><input type="radio" name="${id("given")}" value="explicit" id="${id("explicit")}">
+      <label><input type="radio" name="${id("given")}" value="explicit" id="${id("explicit")}"
+        aria-describedby="${id("explicit-why")}">
         Explicit sets</label>
     </div>
+    <p class="note why" id="${id("explicit-why")}"></p>
     <div class="row preferred">
-      <label for="${id("number")}">Preferred configuration number</label>
+      <label for="${id("number")}">${sideLabel("Preferred configuration number", name)}</label>
       <select id="${id("number")}"></select>
     </div>
     <div class="explicit">
-      <p class="note gsm-note" hidden>A GSM side carries no sets: they do not matter.</p>
+      <p class="note gsm-note" hidden>A GSM side carries no sets, MACS or OM: they do not matter.</p>
+      <div class="amr-sets">
       <table class="modes">
         <caption>Modes, highest first; the ACS lies within the SCS</caption>
-        <thead><tr><th scope="col">Mode</th><th scope="col">ACS</th><th scope="col">SCS</th></tr></thead>
+        <thead><tr><th scope="col">Mode</th><th scope="col">ACS</th><th scope="col">SCS</th>
+          <th scope="col"><span class="visually-hidden">Why a box cannot change</span></th></tr></thead>
         <tbody>${rows}</tbody>
       </table>
       <div class="row">
-        <label for="${id("macs")}">MACS</label>
+        <label for="${id("macs")}">${sideLabel("MACS", name)}</label>
         <select id="${id("macs")}"></select>
-        <label><input type="checkbox" id="${id("om")}"> May be modified (OM y)</label>
+        <label><input type="checkbox" id="${id("om")}"> May be modified (OM y)<span
+          class="visually-hidden">, ${name} side</span></label>
+      </div>
       </div>
     </div>`);
   byId(id("type")).addEventListener("change", () => changeType(name, byId(id("type")).value));
@@ -107,11 +125,12 @@ function buildSide(name) {
 
 // Keeps an explicit side within what the console accepts for its type: modes
 // the type has, an ACS that is not empty and lies within the SCS, and a MACS
-// from the ACS's size up to the type's largest.
-function fitSide(side) {
+// from the ACS's size up to the type's largest. A number the line gave that
+// the type's list leaves out (a GSM side's -1) stays.
+function fitSide(side, { keepNumber = false } = {}) {
   const rule = rules(side.type);
   if (side.given === "explicit" && !rule.explicit) side.given = "preferred";
-  if (!rule.numbers.includes(side.number)) side.number = rule.numbers[0];
+  if (!keepNumber && !rule.numbers.includes(side.number)) side.number = rule.numbers[0];
   if (rule.family === "gsm") return;
   side.acs &= rule.modes;
   side.scs &= rule.modes;
@@ -121,9 +140,37 @@ function fitSide(side) {
   side.macs = Math.min(Math.max(side.macs, modeCount(side.acs), 1), rule.largestMacs);
 }
 
+const formOf = () => `${state.local.given} ${state.distant.given}`;
+
+// Keeps the pair in a form a line can take, after a change of the named
+// side: the other side follows it where its type allows, otherwise the
+// changed side goes back.
+function fitPair(changed) {
+  if (sideForms.has(formOf())) return;
+  const other = changed === "local" ? "distant" : "local";
+  const given = state[changed].given;
+  if (given === "explicit" && rules(state[other].type).explicit) state[other].given = "explicit";
+  else if (given === "preferred") state[other].given = "preferred";
+  if (!sideForms.has(formOf())) state[changed].given = given === "explicit" ? "preferred" : "explicit";
+  fitSide(state[other]);
+  fitSide(state[changed]);
+}
+
+// Why a side cannot be given by explicit sets, or "" when it can.
+function whyNotExplicit(name) {
+  const side = state[name];
+  if (!rules(side.type).explicit) return `A ${side.type} side is given by a preferred configuration number only.`;
+  const other = name === "local" ? "distant" : "local";
+  const form = name === "local" ? `explicit ${state.distant.given}` : `${state.local.given} explicit`;
+  if (sideForms.has(form) || rules(state[other].type).explicit) return "";
+  return `Explicit ${name} sets need explicit ${other} sets in a line, and a ${state[other].type} `
+    + `${other} side is given by a preferred configuration number only.`;
+}
+
 function changeType(name, type) {
   state[name].type = type;
   fitSide(state[name]);
+  fitPair(name);
   sideChanged(name);
 }
 
@@ -131,6 +178,7 @@ function changeType(name, type) {
 function changeGiven(name, given) {
   state[name].given = given;
   fitSide(state[name]);
+  fitPair(name);
   sideChanged(name);
 }
 
@@ -143,9 +191,22 @@ function toggleMode(name, which, bit, on) {
   sideChanged(name);
 }
 
-function sideChanged(name) {
-  showSide(name);
-  decideLine(lineOfPage(), { push: true });
+// A control changed: both sides shown afresh (the other may have followed),
+// and the line they make decided; the address entry is replaced, not added.
+function sideChanged() {
+  showSide("local");
+  showSide("distant");
+  decideLine(lineOfPage(), { push: false });
+}
+
+// Why a mode's boxes cannot change, or "" when both can.
+function whyModeFixed(side, rule, bit) {
+  const mode = 1 << bit;
+  if ((rule.modes & mode) === 0) return `not a mode of ${side.type}`;
+  if (side.acs & mode) return modeCount(side.acs) === 1 ? "the ACS needs a mode; it stays in the SCS"
+    : "in the ACS, so it stays in the SCS";
+  if (modeCount(side.acs) >= rule.largestMacs) return `the ACS is full: at most ${rule.largestMacs} modes`;
+  return "";
 }
 
 function showSide(name) {
@@ -153,32 +214,37 @@ function showSide(name) {
   const rule = rules(side.type);
   const value = (what) => byId(`${name}-${what}`);
   const gsm = rule.family === "gsm";
+  const whyNot = whyNotExplicit(name);
   value("type").value = side.type;
   value("preferred").checked = side.given === "preferred";
   value("explicit").checked = side.given === "explicit";
-  value("explicit").disabled = !rule.explicit;
-  value("number").innerHTML = rule.numbers.map((n) => `<option>${n}</option>`).join("");
+  value("explicit").disabled = whyNot !== "";
+  value("explicit-why").textContent = whyNot;
+  value("explicit-why").hidden = whyNot === "";
+  const numbers = rule.numbers.includes(side.number) ? rule.numbers : [side.number, ...rule.numbers];
+  value("number").innerHTML = numbers.map((n) => `<option>${n}</option>`).join("");
   value("number").value = String(side.number);
   for (let bit = 0; bit < 8; ++bit) {
     const acs = value(`acs-${bit}`);
     const scs = value(`scs-${bit}`);
-    const allowed = ((rule.modes >> bit) & 1) === 1 && !gsm;
-    acs.checked = ((side.acs >> bit) & 1) === 1;
-    scs.checked = ((side.scs >> bit) & 1) === 1;
+    const mode = 1 << bit;
+    const inType = (rule.modes & mode) !== 0;
+    acs.checked = (side.acs & mode) !== 0;
+    scs.checked = (side.scs & mode) !== 0;
     // The last mode of the ACS stays; a full ACS takes no more; a mode of the
     // ACS stays in the SCS.
-    acs.disabled = !allowed || (acs.checked ? modeCount(side.acs) === 1
+    acs.disabled = !inType || (acs.checked ? modeCount(side.acs) === 1
       : modeCount(side.acs) >= rule.largestMacs);
-    scs.disabled = !allowed || acs.checked;
+    scs.disabled = !inType || acs.checked;
+    value(`why-${bit}`).textContent = acs.disabled || scs.disabled ? whyModeFixed(side, rule, bit) : "";
   }
   const smallest = Math.max(1, modeCount(side.acs));
   value("macs").innerHTML = [...Array(rule.largestMacs - smallest + 1).keys()]
     .map((i) => `<option>${smallest + i}</option>`).join("");
   value("macs").value = String(side.macs);
-  value("macs").disabled = gsm;
   value("om").checked = side.om;
-  value("om").disabled = gsm;
   byId(name).querySelector(".gsm-note").hidden = !gsm;
+  byId(name).querySelector(".amr-sets").hidden = gsm;
   byId(name).querySelector(".preferred").hidden = side.given !== "preferred";
   byId(name).querySelector(".explicit").hidden = side.given !== "explicit";
 }
@@ -187,29 +253,60 @@ function showSide(name) {
 
 function buildResultTable(answer) {
   const names = answer.wideband ? WB_MODES : AMR_MODES;
+  // The sides' columns in the order of their controls: ACS, then SCS.
   const columns = [
-    ["Local SCS", answer.local.scs], ["Local ACS", answer.local.acs],
+    ["Local ACS", answer.local.acs, false, answer.local], ["Local SCS", answer.local.scs],
     ['<abbr title="immediate ACS: the modes TFO starts on">iACS</abbr>', answer.iACS, true],
     ['<abbr title="optimised ACS: the modes TFO can move to">oACS</abbr>', answer.oACS, true],
     ['<abbr title="common SCS: the modes both sides support">cSCS</abbr>', answer.cSCS, true],
-    ["Distant ACS", answer.distant.acs], ["Distant SCS", answer.distant.scs],
+    ["Distant ACS", answer.distant.acs, false, answer.distant], ["Distant SCS", answer.distant.scs],
   ];
+  const cell = (computed, text, span = 1) =>
+    `<td${computed ? ' class="computed"' : ""}${span > 1 ? ` colspan="${span}"` : ""}>${text}</td>`;
+  // MACS and OM under each side's two columns.
+  const sideRow = (head, valueOf) => `<tr><th scope="row">${head}</th>${columns.map(([, , computed, side]) =>
+    (side ? cell(false, valueOf(side), 2) : computed ? cell(true, "") : "")).join("")}</tr>`;
   byId("result").querySelector("thead").innerHTML = `<tr><th scope="col">Mode</th>${
     columns.map(([head, , computed]) => `<th scope="col"${computed ? ' class="computed"' : ""}>${head}</th>`).join("")}</tr>`;
   byId("result").querySelector("tbody").innerHTML = names.map((mode, row) => {
     const bit = names.length - 1 - row;
     return `<tr><th scope="row">${mode}</th>${columns.map(([, set, computed]) =>
-      `<td${computed ? ' class="computed"' : ""}>${(set >> bit) & 1 ? "x" : "-"}</td>`).join("")}</tr>`;
-  }).join("");
+      cell(computed, (set >> bit) & 1 ? "x" : "-")).join("")}</tr>`;
+  }).join("") + sideRow("MACS", (side) => side.macs) + sideRow("OM", (side) => (side.om ? "yes" : "no"));
+}
+
+// The steps of the trace, the test that decided the verdict marked.
+function showTrace(steps) {
+  const list = byId("trace");
+  list.replaceChildren();
+  const verdictAt = steps.findIndex((step) => step.kind === "verdict");
+  let deciding = -1;
+  for (let i = 0; i < (verdictAt < 0 ? steps.length : verdictAt); ++i) if (steps[i].kind === "test") deciding = i;
+  steps.forEach((step, i) => {
+    const item = document.createElement("li");
+    item.style.setProperty("--depth", step.depth);
+    if (i === deciding) {
+      const mark = document.createElement("mark");
+      mark.textContent = step.text;
+      const words = document.createElement("span");
+      words.className = "visually-hidden";
+      words.textContent = " (the deciding test)";
+      item.append(mark, words);
+      item.className = "deciding-test";
+    } else {
+      item.textContent = step.text;
+    }
+    list.append(item);
+  });
 }
 
 // The best changes within both sides' equipment, for a verdict that is not
 // immediate TFO: each one a button that makes it the pair shown.
-function showSuggestions(answer, line) {
+function showSuggestions(answer, bytes) {
   const section = byId("suggestions");
   section.hidden = answer.category === "immediate";
   if (section.hidden) return;
-  const found = JSON.parse(tfo.suggest(line));
+  const found = JSON.parse(tfo.suggest(bytes));
   const list = byId("suggestion-list");
   list.replaceChildren();
   byId("suggestions-note").textContent = found.note !== "" ? `Nothing to change: ${found.note}.`
@@ -220,17 +317,17 @@ function showSuggestions(answer, line) {
     const button = document.createElement("button");
     button.type = "button";
     button.className = "suggestion";
+    const code = document.createElement("code");
+    code.textContent = suggestion.suggestion;
     const badge = document.createElement("span");
     badge.className = `badge ${kind.id}`;
     badge.textContent = kind.symbol;
-    badge.title = kind.words;
-    const code = document.createElement("code");
-    code.textContent = suggestion.suggestion;
+    badge.setAttribute("aria-hidden", "true");
     const changed = document.createElement("span");
     changed.className = "changed";
-    changed.textContent = `${suggestion.changed}: ${suggestion.text}`;
-    button.append(badge, " ", code, changed);
-    button.setAttribute("aria-label", `${kind.words}: ${suggestion.changed}. ${suggestion.text}`);
+    changed.append(badge, ` ${kind.words}: ${suggestion.changed}. ${suggestion.text}`);
+    // The name starts with the visible line, so that it can be spoken to.
+    button.append(code, changed);
     button.addEventListener("click", () => {
       decideLine(suggestion.suggestion, { push: true });
       byId("verdict").focus();
@@ -241,11 +338,40 @@ function showSuggestions(answer, line) {
   }
 }
 
+// What `tfo --batch` says of the line, and its ignored words marked.
+function showMessages(answer, line) {
+  const list = byId("messages");
+  list.replaceChildren();
+  for (const message of answer.messages) {
+    const item = document.createElement("li");
+    item.textContent = message;
+    list.append(item);
+  }
+  if (answer.messageCount > answer.messages.length) {
+    const item = document.createElement("li");
+    item.textContent = `… and ${answer.messageCount - answer.messages.length} more messages.`;
+    list.append(item);
+  }
+  list.hidden = answer.messageCount === 0;
+  const marks = byId("line-marks");
+  marks.replaceChildren();
+  marks.hidden = !(answer.ignoredSize > 0) || line.bytes[answer.ignoredAt] === 0x23;  // a '#' label
+  if (marks.hidden) return;
+  const text = (from, to) => decoder.decode(line.bytes.subarray(from, to));
+  const mark = document.createElement("mark");
+  mark.textContent = text(answer.ignoredAt, answer.ignoredAt + answer.ignoredSize);
+  const code = document.createElement("code");
+  code.append(text(0, answer.ignoredAt), mark, text(answer.ignoredAt + answer.ignoredSize, Math.min(line.bytes.length, 254)));
+  marks.append("Ignored, marked: ", code);
+}
+
 function showAnswer(answer, line) {
   const badge = byId("kind-badge");
   byId("verdict").classList.remove("stale");
+  byId("deciding").hidden = true;
   byId("decided").hidden = answer.kind !== "accepted";
-  byId("copy-feedback").textContent = "";
+  byId("verdict-text").hidden = answer.kind !== "accepted";
+  showMessages(answer, line);
   if (answer.kind !== "accepted") {
     badge.className = "badge";
     badge.textContent = "!";
@@ -263,14 +389,33 @@ function showAnswer(answer, line) {
   byId("result-wrap").hidden = !answer.table;
   if (answer.table) buildResultTable(answer);
   byId("output").textContent = answer.output;
-  byId("trace").textContent = answer.trace;
-  showSuggestions(answer, line);
+  showTrace(answer.steps);
+  showSuggestions(answer, line.bytes);
+}
+
+// The page shows no verdict while the decision is started afresh.
+function showFailure(why) {
+  byId("kind-badge").className = "badge";
+  byId("kind-badge").textContent = "!";
+  byId("kind-words").textContent = `The decision failed (${why}); it is being started afresh.`;
+  byId("verdict-text").hidden = true;
+  byId("decided").hidden = true;
+  byId("messages").hidden = true;
+  byId("controls-note").hidden = false;
 }
 
 // Decides the line; an accepted line sets the sides, a refused one keeps
 // the line as typed and marks the sides as not matching it.
-function decideLine(line, { push = false, typed = false, address = true } = {}) {
-  const answer = JSON.parse(tfo.decide(line));
+function decideLine(text, { push = false, typed = false, address = true } = {}) {
+  const line = { text, bytes: encoder.encode(text) };
+  if (!typed) byId("line").value = text;
+  let answer;
+  try {
+    answer = JSON.parse(tfo.decide(line.bytes));
+  } catch (error) {
+    restartModule(error);
+    return null;
+  }
   const accepted = answer.kind === "accepted";
   if (accepted) {
     for (const name of ["local", "distant"]) {
@@ -280,14 +425,20 @@ function decideLine(line, { push = false, typed = false, address = true } = {}) 
         acs: given.acs, scs: given.scs, macs: given.macs, om: given.om === 1,
       });
       if (given.number !== null) state[name].number = given.number;
-      fitSide(state[name]);
-      showSide(name);
+      fitSide(state[name], { keepNumber: true });
     }
+    showSide("local");
+    showSide("distant");
   }
-  if (!typed) byId("line").value = line;
   byId("controls-note").hidden = accepted;
   for (const name of ["local", "distant"]) byId(name).classList.toggle("stale", !accepted);
-  showAnswer(answer, line);
+  try {
+    showAnswer(answer, line);
+  } catch (error) {
+    restartModule(error);
+    return null;
+  }
+  settled(typed);
   if (address) remember(push);
   return answer;
 }
@@ -295,14 +446,32 @@ function decideLine(line, { push = false, typed = false, address = true } = {}) 
 let typing = null;
 function lineTyped() {
   byId("verdict").classList.add("stale");
+  byId("deciding").hidden = false;
   clearTimeout(typing);
   typing = setTimeout(() => decideLine(byId("line").value, { typed: true }), 250);
 }
 
+// The headline is spoken once the line has settled: at once after a
+// deliberate step, a moment after typing stops.
+let speaking = null;
+function settled(typed) {
+  clearTimeout(speaking);
+  const words = () => byId("kind-words").textContent;
+  if (!typed) {
+    byId("announce").textContent = words();
+    return;
+  }
+  speaking = setTimeout(() => { byId("announce").textContent = words(); }, 1200);
+}
+
 // ---- The address: the line and the view, so a pair can be shared --------------
 
+// Longer lines are left out of the address, which browsers keep short.
+const ADDRESS_LINE_LIMIT = 4096;
+
 function addressOf() {
-  const query = new URLSearchParams({ line: byId("line").value });
+  const line = byId("line").value;
+  const query = new URLSearchParams(line.length <= ADDRESS_LINE_LIMIT ? { line } : {});
   if (state.view !== "configurator") query.set("view", state.view);
   if (state.view === "matrix") {
     query.set("local", byId("matrix-local").value);
@@ -314,7 +483,11 @@ function addressOf() {
 function remember(push) {
   const address = addressOf();
   if (address === location.search) return;
-  if (push) history.pushState(null, "", address); else history.replaceState(null, "", address);
+  try {
+    if (push) history.pushState(null, "", address); else history.replaceState(null, "", address);
+  } catch {
+    // An address the browser will not keep: the page goes on without it.
+  }
 }
 
 function restore() {
@@ -391,9 +564,10 @@ function openPair(cell) {
   byId("verdict").focus();
 }
 
-function downloadText(name, text, type) {
+// parts: a text, or the parts of a blob.
+function downloadText(name, parts, type) {
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([text], { type }));
+  link.href = URL.createObjectURL(new Blob(Array.isArray(parts) ? parts : [parts], { type }));
   link.download = name;
   document.body.append(link);
   link.click();
@@ -402,28 +576,228 @@ function downloadText(name, text, type) {
 }
 
 // ---- The batch view ---------------------------------------------------------------
+//
+// The script runs in a worker; its output comes back in parts, kept as blobs
+// (the browser may keep them out of the page's memory) and shown up to
+// SHOWN_BYTES. Each line read is kept as two numbers, where it starts in the
+// script and its size and code, for the per-line view and the counts.
 
-function runBatch() {
-  const script = byId("script").value;
-  const output = tfo.batch(script);
-  byId("batch-output").textContent = output;
-  const counts = Object.fromEntries(kinds.map((k) => [k.id, 0]));
-  let refused = 0;
-  for (const line of tfo.records(script).split("\n")) {
-    if (!line) continue;
-    const record = JSON.parse(line);
-    if (record.accepted) counts[record.kind] += 1; else refused += 1;
-  }
-  const pairs = Object.values(counts).reduce((a, b) => a + b, 0);
-  byId("batch-summary").textContent = `${pairs} ${pairs === 1 ? "pair" : "pairs"}: ${
-    kinds.map((k) => `${counts[k.id]} ${k.words}`).join(", ")}; ${refused} refused ${refused === 1 ? "line" : "lines"}.`;
-  byId("download-batch").disabled = false;
+const SHOWN_BYTES = 1 << 18;
+const LINES_A_PAGE = 100;
+// The codes of the lines a run reads, as the library gives them.
+const LINE_CODES = ["comment", "exit", "help", "refused"];
+const batch = {
+  worker: null, script: null, source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
+  lines: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0, started: 0,
+};
+
+// The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
+const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : kinds[(code & 7) - 4].id;
+
+function scriptSource() {
+  if (batch.source) return Promise.resolve(batch.source);
+  return Promise.resolve({ name: "the box", bytes: encoder.encode(byId("script").value) });
 }
 
-function readScriptFile(file) {
+function batchStale() {
+  byId("batch-stale").hidden = byId("batch-results").hidden;
+}
+
+function keepLines(lines) {
+  if (2 * batch.count + lines.length > batch.lines.length) {
+    const larger = new Uint32Array(Math.max(2 * batch.lines.length, 2 * batch.count + lines.length, 4096));
+    larger.set(batch.lines.subarray(0, 2 * batch.count));
+    batch.lines = larger;
+  }
+  batch.lines.set(lines, 2 * batch.count);
+  for (let i = 1; i < lines.length; i += 2) {
+    const code = lines[i] >>> 8;
+    batch.counts[kindOfCode(code)] += 1;
+    if (code & 8) batch.warned += 1;
+  }
+  batch.count += lines.length / 2;
+}
+
+function showBatchOutput(bytes) {
+  batch.parts.push(new Blob([bytes]));
+  batch.outputSize += bytes.length;
+  if (batch.shownSize < SHOWN_BYTES) {
+    const part = bytes.subarray(0, SHOWN_BYTES - batch.shownSize);
+    batch.shown.push(part.slice());
+    batch.shownSize += part.length;
+  }
+}
+
+function summariseBatch(ended) {
+  const counts = batch.counts;
+  const pairs = kinds.reduce((sum, k) => sum + counts[k.id], 0);
+  const refused = counts.refused;
+  const words = `${pairs} ${pairs === 1 ? "pair" : "pairs"}: ${kinds.map((k) => `${counts[k.id]} ${k.words}`).join(", ")}; `
+    + `${refused} refused ${refused === 1 ? "line" : "lines"}; ${batch.warned} with ignored words.`;
+  byId("batch-summary").textContent = ended === "cancelled" ? `Cancelled after ${batch.count} lines. ${words}`
+    : ended === "failed" ? `The run failed after ${batch.count} lines. ${words}` : words;
+  const shown = new Uint8Array(batch.shownSize);
+  batch.shown.reduce((at, part) => { shown.set(part, at); return at + part.length; }, 0);
+  byId("batch-output").textContent = decoder.decode(shown);
+  byId("batch-shown").textContent = batch.outputSize > batch.shownSize
+    ? `The first ${batch.shownSize.toLocaleString("en")} of ${batch.outputSize.toLocaleString("en")} bytes; `
+      + "the download holds all of them."
+    : `${batch.outputSize.toLocaleString("en")} bytes.`;
+  byId("batch-results").hidden = false;
+  byId("batch-stale").hidden = true;
+  showBatchLines();
+}
+
+function endBatch(how) {
+  if (batch.worker) batch.worker.terminate();
+  batch.worker = null;
+  byId("run-batch").disabled = false;
+  byId("cancel-batch").disabled = true;
+  byId("batch-progress").hidden = true;
+  byId("download-batch").disabled = how === "failed" || how === "cancelled";
+  summariseBatch(how);
+  window.tfoBatchDone = how;
+}
+
+async function runBatch() {
+  if (batch.worker) return;
+  const source = await scriptSource();
+  Object.assign(batch, { script: source.bytes, parts: [], outputSize: 0, shown: [], shownSize: 0,
+    count: 0, warned: 0, page: 0, started: performance.now(),
+    counts: Object.fromEntries([...LINE_CODES, ...kinds.map((k) => k.id)].map((k) => [k, 0])) });
+  window.tfoBatchDone = null;
+  byId("run-batch").disabled = true;
+  byId("cancel-batch").disabled = false;
+  byId("download-batch").disabled = true;
+  byId("batch-progress").hidden = false;
+  byId("batch-progress").value = 0;
+  byId("batch-summary").textContent = `Running the script of ${source.name}…`;
+  const worker = new Worker("batch_worker.js");
+  batch.worker = worker;
+  worker.onmessage = ({ data }) => {
+    if (data.failed) {
+      byId("batch-summary").textContent = `The run failed: ${data.failed}.`;
+      endBatch("failed");
+      return;
+    }
+    showBatchOutput(data.output);
+    keepLines(data.lines);
+    byId("batch-progress").value = source.bytes.length ? data.read / source.bytes.length : 1;
+    if (data.ended) endBatch("done");
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    endBatch("failed");
+  };
+  // The worker gets a copy: the page keeps the script for the per-line view.
+  worker.postMessage({ script: source.bytes.slice().buffer });
+}
+
+// The kinds the per-line view can be filtered to.
+function batchFilters() {
+  return [["all", "All lines"], ...kinds.map((k) => [k.id, k.words]), ["refused", "Refused lines"],
+    ["warned", "Lines with ignored words"], ["other", "Comments and commands"]];
+}
+
+function lineMatches(filter, code) {
+  if (filter === "all") return true;
+  if (filter === "warned") return (code & 8) !== 0;
+  if (filter === "other") return (code & 7) < 3;
+  return kindOfCode(code) === filter;
+}
+
+// The lines of the page of the per-line view: their indexes and line numbers.
+function pageOfLines() {
+  const filter = byId("batch-filter").value;
+  const found = [];
+  let number = 0;
+  let matched = 0;
+  const from = batch.page * LINES_A_PAGE;
+  for (let i = 0; i < batch.count; ++i) {
+    const start = batch.lines[2 * i];
+    if (start === 0 || batch.script[start - 1] === 0x0a) number += 1;  // a piece goes on its line
+    const code = batch.lines[2 * i + 1] >>> 8;
+    if (!lineMatches(filter, code)) continue;
+    if (matched >= from && found.length < LINES_A_PAGE) found.push({ index: i, number, code });
+    matched += 1;
+  }
+  return { found, matched };
+}
+
+// Control characters shown as their pictures, so that every byte is seen.
+const visible = (text) => text.replace(/[\u0000-\u0008\u000a-\u001f\u007f]/g,
+  (c) => String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+
+function showBatchLines() {
+  const { found, matched } = pageOfLines();
+  const pages = Math.max(1, Math.ceil(matched / LINES_A_PAGE));
+  batch.page = Math.min(batch.page, pages - 1);
+  byId("batch-page").textContent = matched === 0 ? "No such lines."
+    : `Lines ${batch.page * LINES_A_PAGE + 1} to ${batch.page * LINES_A_PAGE + found.length} of ${matched}.`;
+  byId("batch-previous").disabled = batch.page === 0;
+  byId("batch-next").disabled = batch.page >= pages - 1;
+  const body = byId("batch-lines").querySelector("tbody");
+  body.replaceChildren();
+  for (const { index, number, code } of found) {
+    const start = batch.lines[2 * index];
+    const bytes = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+    const text = decoder.decode(bytes);
+    const kind = kindOfCode(code);
+    const verdictKind = kinds.find((k) => k.id === kind);
+    const row = document.createElement("tr");
+    const cell = (content) => {
+      const td = document.createElement("td");
+      td.append(content);
+      row.append(td);
+      return td;
+    };
+    cell(String(number));
+    const input = document.createElement("code");
+    input.textContent = visible(text.replace(/\r?\n$/, ""));
+    cell(input);
+    const badge = document.createElement("span");
+    badge.className = `badge ${verdictKind ? verdictKind.id : ""}`;
+    badge.textContent = verdictKind ? verdictKind.symbol : kind === "refused" ? "!" : "·";
+    badge.setAttribute("aria-hidden", "true");
+    const words = verdictKind ? verdictKind.words : kind === "refused" ? "Refused" : kind;
+    cell(badge).append(` ${words}`);
+    let says = "";
+    if (verdictKind || kind === "refused") {
+      try {
+        const answer = JSON.parse(tfo.decide(bytes));
+        says = answer.kind === "accepted" ? answer.text.trim().replace(/\s*\n\s*/g, " / ") : answer.message.trim();
+      } catch (error) {
+        restartModule(error);
+        return;
+      }
+    }
+    if (code & 8) says += `${says ? "; " : ""}words after the pair ignored`;
+    cell(says);
+    const open = document.createElement("button");
+    open.type = "button";
+    open.textContent = "Open";
+    open.setAttribute("aria-label", `Open line ${number} in the configurator`);
+    open.addEventListener("click", () => {
+      showView("configurator", { history: "none" });
+      decideLine(text.replace(/\r?\n$/, ""), { push: true });
+      byId("verdict").focus();
+    });
+    cell(open);
+    body.append(row);
+  }
+}
+
+function downloadBatch() {
+  downloadText("tfo-batch.txt", batch.parts, "text/plain");
+}
+
+function chooseScriptFile(file) {
   if (!file) return;
-  file.text().then((text) => {
-    byId("script").value = text;
+  file.arrayBuffer().then((buffer) => {
+    batch.source = { name: file.name, bytes: new Uint8Array(buffer) };
+    byId("script-source").textContent = `Runs ${file.name}, ${buffer.byteLength.toLocaleString("en")} bytes, `
+      + "as it is; type in the box to run that instead.";
+    batchStale();
     runBatch();
   });
 }
@@ -470,20 +844,73 @@ function failed(why) {
       + "again with bash web/build.sh.";
 }
 
-function start(module) {
-  tfo = {
-    decide: module.cwrap("tfo_decide", "string", ["string"]),
-    kinds: module.cwrap("tfo_kinds", "string", []),
-    sideRules: module.cwrap("tfo_side_rules", "string", ["string"]),
-    matrix: module.cwrap("tfo_matrix", "string", ["string", "string"]),
-    matrixCsv: module.cwrap("tfo_matrix_csv", "string", ["string", "string"]),
-    batch: module.cwrap("tfo_batch", "string", ["string"]),
-    records: module.cwrap("tfo_records", "string", ["string"]),
-    suggest: module.cwrap("tfo_suggest", "string", ["string"]),
+// The library's entry points over the module: lines and scripts go in as
+// bytes with their size, answers come out as the bytes the library wrote.
+function bind(module) {
+  const answer = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tfo_answer_size()));
+  const withBytes = (bytes, call) => {
+    const at = module._malloc(Math.max(1, bytes.length));
+    try {
+      module.HEAPU8.set(bytes, at);
+      return call(at, bytes.length);
+    } finally {
+      module._free(at);
+    }
   };
+  const withKeywords = (words, call) => withBytes(encoder.encode(`${words.join("\0")}\0`), (at) =>
+    call(...words.map((w, i) => at + words.slice(0, i).reduce((size, v) => size + v.length + 1, 0))));
+  return {
+    decide: (bytes) => answer(withBytes(bytes, module._tfo_decide)),
+    suggest: (bytes) => answer(withBytes(bytes, module._tfo_suggest)),
+    kinds: () => answer(module._tfo_kinds()),
+    sideRules: (type) => answer(withKeywords([type], module._tfo_side_rules)),
+    matrix: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix)),
+    matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix_csv)),
+  };
+}
+
+// A module that failed is dropped: the page shows the failure, no verdict,
+// and decides the line again once a new module has started.
+let restarting = false;
+function restartModule(error) {
+  showFailure(String(error.message ?? error));
+  if (restarting) return;
+  restarting = true;
+  tfo = null;
+  createTfo().then((module) => {
+    tfo = bind(module);
+    rulesOf.clear();
+    restarting = false;
+    decideLine(byId("line").value, { typed: true, address: false });
+  }).catch((again) => failed(String(again.message ?? again)));
+}
+
+// The pairs of side forms a line can take: a pair of each, read by the library.
+function learnSideForms() {
+  const sides = { preferred: "FR_AMR 12", explicit: "FR_AMR x--x-x-x xxxxxxxx 4 y" };
+  for (const local of ["preferred", "explicit"]) {
+    for (const distant of ["preferred", "explicit"]) {
+      const answer = JSON.parse(tfo.decide(encoder.encode(`${sides[local]} ${sides[distant]}`)));
+      if (answer.kind === "accepted") sideForms.add(`${local} ${distant}`);
+    }
+  }
+}
+
+function copyText(text, done) {
+  const feedback = byId("copy-feedback");
+  feedback.textContent = "";
+  navigator.clipboard.writeText(text)
+    .then(() => { feedback.textContent = done; })
+    .catch(() => { feedback.textContent = "Could not copy: select the text and copy it."; });
+}
+
+function start(module) {
+  tfo = bind(module);
   kinds = JSON.parse(tfo.kinds());
+  learnSideForms();
   byId("legend").innerHTML = kinds.map((k) =>
-    `<li><span class="badge ${k.id}" aria-hidden="true">${k.symbol}</span>${k.words}</li>`).join("");
+    `<li><span class="badge ${k.id}" aria-hidden="true">${k.symbol}</span>${k.words}</li>`).join("")
+    + '<li><span class="badge current-sample" aria-hidden="true"></span>The pair in the configurator</li>';
   for (const name of ["local", "distant"]) {
     buildSide(name);
     fitSide(state[name]);
@@ -491,7 +918,7 @@ function start(module) {
   }
   for (const id of ["matrix-local", "matrix-distant"]) {
     byId(id).innerHTML = TYPES.map((t) => `<option>${t}</option>`).join("");
-    byId(id).addEventListener("change", () => { renderMatrix(); remember(true); });
+    byId(id).addEventListener("change", () => { renderMatrix(); remember(false); });
   }
   byId("grid").addEventListener("click", (event) => {
     const cell = event.target.closest("button");
@@ -510,20 +937,26 @@ function start(module) {
     clearTimeout(typing);
     decideLine(line.value, { push: true, typed: true });
   });
-  byId("copy-output").addEventListener("click", () => {
-    const feedback = byId("copy-feedback");
-    navigator.clipboard.writeText(byId("output").textContent)
-      .then(() => { feedback.textContent = "Copied."; })
-      .catch(() => { feedback.textContent = "Could not copy: select the text and copy it."; });
-  });
+  byId("copy-output").addEventListener("click", () => copyText(byId("output").textContent, "Copied."));
+  byId("copy-link").addEventListener("click", () => copyText(location.href, "Link copied."));
   byId("run-batch").addEventListener("click", runBatch);
-  byId("download-batch").addEventListener("click", () =>
-    downloadText("tfo-batch.txt", byId("batch-output").textContent, "text/plain"));
-  byId("script-file").addEventListener("change", (event) => readScriptFile(event.target.files[0]));
+  byId("cancel-batch").addEventListener("click", () => endBatch("cancelled"));
+  byId("download-batch").addEventListener("click", downloadBatch);
+  byId("batch-filter").innerHTML = batchFilters().map(([id, words]) => `<option value="${id}">${words}</option>`).join("");
+  byId("batch-filter").addEventListener("change", () => { batch.page = 0; showBatchLines(); });
+  byId("batch-previous").addEventListener("click", () => { batch.page -= 1; showBatchLines(); });
+  byId("batch-next").addEventListener("click", () => { batch.page += 1; showBatchLines(); });
+  byId("script").addEventListener("input", () => {
+    batch.source = null;
+    byId("script-file").value = "";
+    byId("script-source").textContent = "";
+    batchStale();
+  });
+  byId("script-file").addEventListener("change", (event) => chooseScriptFile(event.target.files[0]));
   byId("script").addEventListener("dragover", (event) => event.preventDefault());
   byId("script").addEventListener("drop", (event) => {
     event.preventDefault();
-    readScriptFile(event.dataTransfer.files[0]);
+    chooseScriptFile(event.dataTransfer.files[0]);
   });
   for (const view of VIEWS) byId(`show-${view}`).addEventListener("click", () => showView(view));
   window.addEventListener("popstate", restore);

@@ -1,18 +1,37 @@
 // SPDX-License-Identifier: Apache-2.0
 // The page offline after its first visit: its few files are kept, and each
-// is asked for afresh when the network answers.
-const CACHE = "tfo-page-1";
-const FILES = ["./", "index.html", "app.js", "style.css", "tfo.js", "tfo.wasm", "favicon.svg"];
+// is asked for afresh when the network answers. A navigation that the
+// network cannot answer gets the kept page, whatever its query (?line=...).
+const CACHE = "tfo-page-2";
+const FILES = ["./", "index.html", "app.js", "batch_worker.js", "style.css", "tfo.js", "tfo.wasm",
+  "favicon.svg"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)));
 });
 
+self.addEventListener("activate", (event) => {
+  event.waitUntil(caches.keys().then((names) =>
+    Promise.all(names.filter((name) => name !== CACHE).map((name) => caches.delete(name)))));
+});
+
+async function kept(request) {
+  const cache = await caches.open(CACHE);
+  if (request.mode === "navigate") {
+    return (await cache.match(request, { ignoreSearch: true })) ?? cache.match("index.html");
+  }
+  return cache.match(request);
+}
+
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
   event.respondWith(fetch(event.request).then((response) => {
-    const copy = response.clone();
-    caches.open(CACHE).then((cache) => cache.put(event.request, copy));
+    // A page's address with its query is kept under the page's own name.
+    if (response.ok) {
+      const copy = response.clone();
+      const key = event.request.mode === "navigate" ? new URL("./", event.request.url).href : event.request;
+      caches.open(CACHE).then((cache) => cache.put(key, copy));
+    }
     return response;
-  }).catch(() => caches.match(event.request)));
+  }).catch(() => kept(event.request)));
 });

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
-// The library for the web page: each entry point takes text and gives the
-// console's answer as JSON or as the text the tfo program would print, built
-// from the library's public calls alone.
+// The library for the web page: each entry point takes bytes with their
+// size (a line, a script) and gives the console's answer as JSON or as the
+// text the tfo program would print, built from the library's public calls
+// alone. An answer stays valid until the next call; tfo_answer_size gives
+// its size.
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tfo/tfo.h"
 
@@ -13,6 +18,23 @@ namespace {
 
 constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
 constexpr std::string_view familyNames[] = {"none", "amr", "amrWb", "gsm"};
+constexpr std::string_view traceKindNames[] = {
+    "pairClass", "sets", "cut", "removal", "way", "sequence", "sequenceStep",
+    "sequenceEnd", "rule", "test", "verdict"};
+
+// The steps of a trace: [{"kind", "depth", "text", "held"}].
+void traceSteps(tfo::JsonWriter& json, const tfo::DecisionTrace& trace) {
+  json.beginArray();
+  for (const tfo::TraceStep& step : trace.steps) {
+    json.beginObject();
+    json.key("kind").string(traceKindNames[static_cast<int>(step.kind)]);
+    json.key("depth").number(step.depth);
+    json.key("text").string(step.text);
+    json.key("held").boolean(step.held);
+    json.endObject();
+  }
+  json.endArray();
+}
 
 void side(tfo::JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
   json.beginObject();
@@ -45,6 +67,27 @@ void numberList(tfo::JsonWriter& json, const tfo::PreferredNumbers& accepted) {
   json.endArray();
 }
 
+// What `tfo --batch` says of the line beside its output: at most this many
+// of its messages, and how many there were.
+constexpr std::size_t messagesShown = 8;
+
+void batchMessages(tfo::JsonWriter& json, std::string_view line) {
+  std::string out;
+  std::string messages;
+  tfo::ConsoleOptions options;
+  options.batch = true;
+  static_cast<void>(tfo::runConsoleOnText(line, &out, &messages, options));
+  std::size_t count = 0;
+  json.key("messages").beginArray();
+  for (std::size_t at = 0; at < messages.size(); ++count) {
+    const std::size_t end = std::min(messages.find('\n', at), messages.size());
+    if (count < messagesShown) json.string(std::string_view(messages).substr(at, end - at));
+    at = end + 1;
+  }
+  json.endArray();
+  json.key("messageCount").number(static_cast<long>(count));
+}
+
 tfo::CodecType typeOf(const char* keyword) {
   return tfo::codecTypeNamed(keyword).value_or(tfo::FR_AMR);
 }
@@ -56,18 +99,26 @@ std::string answer;
 
 extern "C" {
 
-// {"kind", "message"} and, for an accepted line, "local", "distant" (type,
-// number or null, acs, scs, macs, om), "verdict" (its identifier), "category"
-// (its kind), "headline" (the kind in words), "text" (the verdict as printed),
-// "output" (what the console prints after "==> "), "table" (whether it has
-// one), "wideband", "iACS", "oACS", "cSCS" and "trace".
-EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
+// The size of the latest answer, in bytes.
+EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
+
+// {"kind", "message", "messages" (what `tfo --batch` says of the line: its
+// first lines), "messageCount"} and, for an accepted line, "local",
+// "distant" (type, number or null, acs, scs, macs, om), "verdict" (its
+// identifier), "category" (its kind), "headline" (the kind in words), "text"
+// (the verdict as printed), "output" (what the console prints after "==> "),
+// "table" (whether it has one), "wideband", "iACS", "oACS", "cSCS", "trace"
+// (as tfo-explain prints it), "steps" (its steps: kind, depth, text, held),
+// and "ignoredAt" and "ignoredSize", the bytes of the words it ignores.
+EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size) {
+  const std::string_view line(bytes, size);
   const tfo::LineOutcome input = tfo::readLine(line);
   answer.clear();
   tfo::JsonWriter json(&answer);
   json.beginObject();
   json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
   json.key("message").string(input.message);
+  batchMessages(json, line);
   if (input.kind == tfo::LineKind::accepted) {
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
@@ -91,6 +142,10 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
     json.key("oACS").number(decision.result.oACS);
     json.key("cSCS").number(decision.result.cSCS);
     json.key("trace").string(trace.text());
+    json.key("steps");
+    traceSteps(json, trace);
+    json.key("ignoredAt").number(input.ignored.empty() ? 0 : input.ignored.data() - bytes);
+    json.key("ignoredSize").number(static_cast<long>(input.ignored.size()));
   }
   json.endObject();
   return answer.c_str();
@@ -101,8 +156,8 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* line) {
 // "searched", "suggestions": [{"line", "changed", "changes", and the verdict's
 // "verdict", "category", "headline" and "text" (on one line)}]}; null for a
 // line that is no accepted pair.
-EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* line) {
-  const tfo::LineOutcome input = tfo::readLine(line);
+EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* bytes, std::size_t size) {
+  const tfo::LineOutcome input = tfo::readLine({bytes, size});
   if (input.kind != tfo::LineKind::accepted) return "null";
   const tfo::Suggestions found =
       tfo::suggestChanges(input.pair, input.forms, tfo::SearchSides::both, 5);
@@ -192,24 +247,51 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const cha
   return answer.c_str();
 }
 
-// What `tfo --batch` prints for the script, its messages in place, as both
-// streams into one file give them.
-EMSCRIPTEN_KEEPALIVE const char* tfo_batch(const char* script) {
-  answer.clear();
-  tfo::ConsoleOptions options;
-  options.batch = true;
-  static_cast<void>(tfo::runConsoleOnText(script, &answer, &answer, options));
-  return answer.c_str();
+// A run of `tfo --batch` over the script, its messages in place, as both
+// streams into one file give them, taken a part at a time. The script must
+// stay until tfo_run_end.
+struct Run {
+  explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
+  static tfo::ConsoleOptions batchOptions() {
+    tfo::ConsoleOptions options;
+    options.batch = true;
+    return options;
+  }
+  tfo::SteppedRun run;
+  std::string_view script;
+  // Two numbers a line read: where it starts in the script, and its size
+  // with its code above it (comment 0, exit 1, help 2, refused 3, a pair 4
+  // and its verdict's kind; 8 more when words of it were ignored).
+  std::vector<std::uint32_t> lines;
+};
+
+EMSCRIPTEN_KEEPALIVE Run* tfo_run_start(const char* bytes, std::size_t size) {
+  return new Run({bytes, size});
 }
 
-// The records of `tfo --format=json` for the script, one JSON object a line.
-EMSCRIPTEN_KEEPALIVE const char* tfo_records(const char* script) {
-  answer.clear();
-  std::string messages;
-  tfo::ConsoleOptions options;
-  options.format = tfo::RecordFormat::json;
-  static_cast<void>(tfo::runConsoleOnText(script, &answer, &messages, options));
-  return answer.c_str();
+// Reads at least `lines` more lines, or up to the end; 0 once the run has ended.
+EMSCRIPTEN_KEEPALIVE int tfo_run_step(Run* run, std::size_t lines) {
+  run->run.clear();
+  run->lines.clear();
+  const bool more = run->run.step(lines);
+  for (const tfo::LineSummary& line : run->run.lines()) {
+    std::uint32_t code = static_cast<std::uint32_t>(line.kind);
+    if (line.kind == tfo::LineKind::accepted) code += static_cast<std::uint32_t>(line.verdict);
+    if (line.warned) code += 8;
+    run->lines.push_back(static_cast<std::uint32_t>(line.line.data() - run->script.data()));
+    run->lines.push_back(static_cast<std::uint32_t>(line.line.size()) | code << 8);
+  }
+  return more ? 1 : 0;
 }
+
+// What the latest step wrote, and its size.
+EMSCRIPTEN_KEEPALIVE const char* tfo_run_output(Run* run) { return run->run.output().data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_output_size(Run* run) { return run->run.output().size(); }
+// The lines the latest step read, two numbers each, and how many lines.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tfo_run_lines(Run* run) { return run->lines.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_line_count(Run* run) { return run->lines.size() / 2; }
+// The bytes of the script read so far.
+EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_consumed(Run* run) { return run->run.consumed(); }
+EMSCRIPTEN_KEEPALIVE void tfo_run_end(Run* run) { delete run; }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -198,6 +199,9 @@ struct LineOutcome {
   TfoConfig pair;
   // For an accepted line, how its sides are given, local then distant.
   std::array<SideForm, 2> forms;
+  // For an accepted line, the words after its pair that the console ignores
+  // (a label that starts with '#' among them), in the line; else empty.
+  std::string_view ignored;
 };
 
 // Reads one line as the console reads the first line after its prompt: "e",
@@ -470,6 +474,46 @@ inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 // with its own strings.
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
                      const ConsoleOptions& options = {});
+
+// One line a stepped run read (a piece of a longer line: 254 bytes at
+// most), and what it was.
+struct LineSummary {
+  std::string_view line;  // in the run's input, its line end included
+  LineKind kind;
+  VerdictKind verdict;  // for an accepted pair
+  bool warned;          // words after its format were ignored, with a warning
+};
+
+// A console run over a text in memory, taken a few lines at a time, for a
+// caller that shows its progress or may stop it: what runConsoleOnText
+// gives, both streams in one text in the order they were written, handed
+// out in parts, with a summary of each line read. The input must outlive
+// the run.
+class SteppedRun {
+ public:
+  explicit SteppedRun(std::string_view input, const ConsoleOptions& options = {});
+  ~SteppedRun();
+  SteppedRun(const SteppedRun&) = delete;
+  SteppedRun& operator=(const SteppedRun&) = delete;
+
+  // Goes on until at least `lines` lines have been read since the last
+  // clear() or the run has ended; false once it has ended.
+  bool step(std::size_t lines);
+  // What the run wrote, and the lines it read, since the last clear().
+  [[nodiscard]] std::string_view output() const;
+  [[nodiscard]] const std::vector<LineSummary>& lines() const;
+  void clear();
+  // The bytes of input read so far.
+  [[nodiscard]] std::size_t consumed() const;
+  [[nodiscard]] bool ended() const;
+  // Once ended: the exit status the program would end with.
+  [[nodiscard]] int status() const;
+
+ private:
+  struct State;
+  std::string_view input_;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace tfo
 

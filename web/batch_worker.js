@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: Apache-2.0
+"use strict";
+// The batch view's run, away from the page's thread: the script's bytes go
+// to the library as they are, and what `tfo --batch` prints for them comes
+// back in parts, each with the lines it read, so that the page can show
+// progress and stop the run by ending this worker.
+importScripts("tfo.js");
+
+const LINES_A_PART = 20000;
+const ready = createTfo();
+
+self.onmessage = async ({ data }) => {
+  let tfo;
+  try {
+    tfo = await ready;
+  } catch (error) {
+    self.postMessage({ failed: `the decision could not be loaded (${error.message ?? error})` });
+    return;
+  }
+  const script = new Uint8Array(data.script);
+  const at = tfo._malloc(Math.max(1, script.length));
+  let run = 0;
+  try {
+    tfo.HEAPU8.set(script, at);
+    run = tfo._tfo_run_start(at, script.length);
+    for (let more = 1; more;) {
+      more = tfo._tfo_run_step(run, LINES_A_PART);
+      // The heap may have grown in the step: its views are taken afresh.
+      const output = tfo._tfo_run_output(run);
+      const bytes = tfo.HEAPU8.slice(output, output + tfo._tfo_run_output_size(run));
+      const first = tfo._tfo_run_lines(run) / 4;
+      const lines = tfo.HEAPU32.slice(first, first + 2 * tfo._tfo_run_line_count(run));
+      self.postMessage({ output: bytes, lines, read: tfo._tfo_run_consumed(run), ended: !more },
+        [bytes.buffer, lines.buffer]);
+    }
+  } catch (error) {
+    self.postMessage({ failed: `the decision failed (${error.message ?? error})` });
+  } finally {
+    if (run) tfo._tfo_run_end(run);
+    tfo._free(at);
+  }
+};
