@@ -391,5 +391,91 @@ TEST(Library, CodecKeywords) {
   EXPECT_EQ(codecKeyword(static_cast<CodecType>(-1)), "");
 }
 
+// The words a line ignores are those the batch warning quotes, in the line.
+TEST(Library, IgnoredWordsOfALine) {
+  const struct {
+    std::string_view line, ignored;
+  } cases[] = {
+      {"FR_AMR 12 HR_AMR 10", ""},
+      {"FR_AMR 12 HR_AMR 10   extra words  ", "extra words"},
+      {"FR_AMR 12 HR_AMR 10 # a label", "# a label"},
+      {"OFR_AMR-WB 0 OHR_AMR-WB 1.5", ".5"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 nn", "n"},
+      {"bad line", ""},
+  };
+  for (const auto& c : cases) {
+    const LineOutcome outcome = readLine(c.line);
+    EXPECT_EQ(outcome.ignored, c.ignored) << c.line;
+    if (!outcome.ignored.empty()) {
+      EXPECT_GE(outcome.ignored.data(), c.line.data()) << "a view into the line: " << c.line;
+      EXPECT_LE(outcome.ignored.data() + outcome.ignored.size(), c.line.data() + c.line.size());
+    }
+  }
+}
+
+// A run taken in steps writes what the whole run writes, both streams in
+// one text, and sums up every piece of input it reads as the library reads
+// that piece alone.
+TEST(SteppedRun, PartsMakeTheWholeRunAndEachLineIsSummedUp) {
+  const std::string longLine = "FR_AMR 12 HR_AMR 10 " + std::string(300, 'y') + "\n";
+  const std::string scripts[] = {
+      "",
+      "FR_AMR 12 HR_AMR 10\n",
+      "FR_AMR 12 HR_AMR 10\nbad line\n; a comment\n\nh\nFR_AMR 1 FR_AMR 2 extra\n"
+      "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n # label\nHR_AMR 3 FR_AMR 12",
+      longLine + std::string("GSM_EFR 1 GSM_FR -1\r\nFR_AMR 1\0 HR_AMR 2\n", 40),
+      "FR_AMR 11 FR_AMR 13\ne\nFR_AMR 12 HR_AMR 10\n",
+  };
+  ConsoleOptions batch;
+  batch.batch = true;
+  ConsoleOptions json;
+  json.format = RecordFormat::json;
+  const ConsoleOptions runs[] = {{}, batch, json};
+  for (const std::string& script : scripts) {
+    for (const ConsoleOptions& options : runs) {
+      std::string whole;
+      const int status = runConsoleOnText(script, &whole, &whole, options);
+      for (const std::size_t lines : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+        SteppedRun run(script, options);
+        std::string parts;
+        std::vector<LineSummary> summaries;
+        std::size_t read = 0;
+        for (bool more = true; more;) {
+          more = run.step(lines);
+          EXPECT_EQ(more, !run.ended());
+          EXPECT_GE(run.consumed(), read);
+          read = run.consumed();
+          parts += run.output();
+          summaries.insert(summaries.end(), run.lines().begin(), run.lines().end());
+          run.clear();
+        }
+        EXPECT_EQ(parts, whole) << script;
+        EXPECT_EQ(run.status(), status) << script;
+        EXPECT_EQ(read, script.size());
+        // The pieces follow one another from the start of the script.
+        std::size_t at = 0;
+        for (const LineSummary& summary : summaries) {
+          ASSERT_EQ(summary.line.data(), script.data() + at) << script;
+          at += summary.line.size();
+          if (summary.kind == LineKind::comment) continue;
+          const LineOutcome alone = readLine(summary.line);
+          EXPECT_EQ(summary.kind, alone.kind) << summary.line;
+          if (summary.kind == LineKind::accepted) {
+            EXPECT_EQ(summary.verdict, verdictKind(*decidePair(alone.pair).verdict)) << summary.line;
+            // Only a run that warns of ignored words (batch and records) marks them.
+            const bool warns = options.batch || options.format != RecordFormat::text;
+            EXPECT_EQ(summary.warned,
+                      warns && !alone.ignored.empty() && alone.ignored.front() != '#');
+          }
+        }
+        const bool exits = script.find("\ne\n") != std::string::npos;
+        if (!exits) {
+          EXPECT_EQ(at, script.size()) << script;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfo

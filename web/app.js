@@ -325,7 +325,10 @@ function showSuggestions(answer, bytes) {
     badge.setAttribute("aria-hidden", "true");
     const changed = document.createElement("span");
     changed.className = "changed";
-    changed.append(badge, ` ${kind.words}: ${suggestion.changed}. ${suggestion.text}`);
+    const kindWords = document.createElement("span");
+    kindWords.className = "visually-hidden";
+    kindWords.textContent = ` (${kind.words})`;
+    changed.append(badge, ` ${suggestion.changed}. ${suggestion.text}`, kindWords);
     // The name starts with the visible line, so that it can be spoken to.
     button.append(code, changed);
     button.addEventListener("click", () => {

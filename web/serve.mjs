@@ -60,7 +60,8 @@ function encoded(request, file, body) {
 export function serve(root, port = 0) {
   root = resolve(root);
   const realRoot = realpath(root);
-  const server = createServer(async (request, response) => {
+  // An address may carry a long console line: up to what a browser sends.
+  const server = createServer({ maxHeaderSize: 1 << 22 }, async (request, response) => {
     try {
       if (request.method !== "GET" && request.method !== "HEAD") {
         response.writeHead(405, { ...headers("text/plain"), allow: "GET, HEAD" }).end();

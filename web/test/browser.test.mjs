@@ -2,12 +2,15 @@
 // Browser tests of the page, in Debian's chromium: it shows what the tfo
 // console prints for every pair, set by its controls or by the line; the
 // controls express only what the console accepts and agree with the line;
-// the matrix, the address, the batch view, loading and failing, the phone
-// width, the keyboard, colour vision and axe-core's accessibility rules.
-// node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or CHROMIUM).
+// the matrix, the address, the batch view (a million lines, hostile bytes),
+// loading and failing, offline use, the phone width, the keyboard, colour
+// vision and axe-core's accessibility rules in every view, width and theme.
+// node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or
+// CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots).
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdir, readFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -17,7 +20,8 @@ import { serve } from "../serve.mjs";
 const here = dirname(fileURLToPath(import.meta.url));
 const site = resolve(here, "../dist");
 const program = resolve(process.argv[2] ?? join(here, "../../build/tfo"));
-const screenshots = resolve(here, "../screenshots");
+const screenshots = resolve(process.env.TFO_SCREENSHOTS ?? join(here, "../screenshots"));
+const scratch = await mkdtemp(join(tmpdir(), "tfo-page-"));
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // What the console prints after "==> " for one line, or its message without bells.
@@ -31,6 +35,18 @@ function consoleAnswer(line) {
 // The suggestions of `tfo --suggest --format=json` for one line.
 function consoleSuggestions(line) {
   const run = spawnSync(program, ["--suggest", "--format=json"], { input: `${line}\n`, encoding: "utf8" });
+  return run.stdout.trim().split("\n").map((record) => JSON.parse(record));
+}
+
+// What `tfo --batch` prints for a file, both streams in one, as bytes.
+function batchOf(file) {
+  return execFileSync("sh", ["-c", `"${program}" --batch <"${file}" 2>&1`], { maxBuffer: 1 << 30 });
+}
+
+// The records of `tfo --format=json` for many lines at once.
+function consoleRecords(lines) {
+  const run = spawnSync(program, ["--format=json"], { input: `${lines.join("\n")}\n`, encoding: "utf8",
+    maxBuffer: 1 << 28 });
   return run.stdout.trim().split("\n").map((record) => JSON.parse(record));
 }
 
@@ -174,6 +190,45 @@ async function targetsLargeEnough(page, state) {
   check(small.length === 0, `${state}: small targets ${small.join(", ")}`);
 }
 
+// Types a line and decides it at once.
+async function decide(page, line) {
+  await page.fill("#line", line);
+  await page.press("#line", "Enter");
+}
+
+// Runs the batch view's script and waits for its end.
+async function waitForBatch(page, timeout = 60000) {
+  await page.waitForFunction(() => window.tfoBatchDone === "done", null, { timeout });
+}
+async function runBatch(page) {
+  await page.evaluate(() => { window.tfoBatchDone = null; });
+  await page.click("#run-batch");
+  await waitForBatch(page);
+}
+
+// A script of hostile lines, the same each time: NULs, CRs, invalid UTF-8,
+// lines longer than 254 bytes, long blank runs, among pairs and refusals.
+function hostileScript(count) {
+  let seed = 12345;
+  const next = (n) => { seed = (seed * 16807) % 2147483647; return seed % n; };
+  const pieces = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n", "h", "; note",
+    "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "GSM_EFR 1 GSM_FR -1", "bad", "e"];
+  const lines = [];
+  for (let i = 0; i < count; ++i) {
+    const base = Buffer.from(pieces[next(pieces.length - 1)]);  // no "e": the run reads every line
+    const r = next(8);
+    const line = r === 0 ? Buffer.concat([base.subarray(0, next(base.length)), Buffer.from([0]), base])
+      : r === 1 ? Buffer.concat([base, Buffer.from("\r")])
+        : r === 2 ? Buffer.concat([base, Buffer.from([0x20, 0xff, 0xc3, 0x28, 0xe2, 0x82])])
+          : r === 3 ? Buffer.concat([base, Buffer.from(` ${"y".repeat(300)}`)])
+            : r === 4 ? Buffer.from(" \t".repeat(150))
+              : r === 5 ? Buffer.from(Array.from({ length: 1 + next(40) }, () => next(256)))
+                : base;
+    lines.push(line);
+  }
+  return Buffer.concat(lines.flatMap((line) => [line, Buffer.from("\n")]));
+}
+
 try {
   await mkdir(screenshots, { recursive: true });
   let page = await newPage();
@@ -199,8 +254,10 @@ try {
   await open(page, `?line=${encodeURIComponent("HR_AMR 0 HR_AMR 1")}`);
   const before = await page.textContent("#output");
   await page.check("#local-explicit");
-  check(await page.inputValue("#line") === "HR_AMR -------x -------x 1 n    HR_AMR 1",
-    `explicit sets start from row 0: ${await page.inputValue("#line")}`);
+  // A line cannot give explicit local sets beside a preferred distant side:
+  // the distant side follows, from its own row.
+  check(await page.inputValue("#line") === "HR_AMR -------x -------x 1 n    HR_AMR ---x-x-x ---x-x-x 3 n",
+    `explicit sets start from rows 0 and 1: ${await page.inputValue("#line")}`);
   check(await page.textContent("#output") === before, "the verdict stays when the same sets are explicit");
 
   // The number offers only what the type accepts, and a type change brings a valid number.
@@ -227,7 +284,7 @@ try {
     for (let bit = 7; bit >= 0; --bit) {
       for (const set of ["scs", "acs"]) {
         const box = `#distant-${set}-${bit}`;
-        if (await page.isEnabled(box)) await page.click(box);
+        if (await page.isVisible(box) && await page.isEnabled(box)) await page.click(box);
         const line = await page.inputValue("#line");
         check(consoleAnswer(line).output !== undefined, `the controls made a refused line: ${line}`);
       }
@@ -273,7 +330,12 @@ try {
     check(JSON.stringify(shown) === JSON.stringify(expected.map((r) => r.suggestion)),
       `suggestions for ${line}: ${shown.join(" | ")}`);
     const words = await page.textContent("#suggestion-list li:first-child .changed");
-    check(words.startsWith(expected[0].changed), `the first suggestion's words: ${words}`);
+    check(words.includes(` ${expected[0].changed}. `), `the first suggestion's words: ${words}`);
+    // Each button's name starts with the line it shows, so that it can be spoken to.
+    for (const record of expected) {
+      const name = new RegExp(`^${record.suggestion.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`);
+      check(await page.getByRole("button", { name }).count() === 1, `a button named by ${record.suggestion}`);
+    }
   }
   await accessible(page, "the configurator with suggestions");
   await page.screenshot({ path: join(screenshots, "suggestions-1280.png"), fullPage: true });
@@ -296,7 +358,8 @@ try {
   await accessible(page, "the configurator with its console text and trace open");
   await page.screenshot({ path: join(screenshots, "trace-1280.png"), fullPage: true });
 
-  // The address holds the pair: opening it shows the pair; Back steps through pairs.
+  // The address holds the pair: opening it shows the pair; Back steps through
+  // the pairs decided by Enter.
   await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
   await page.selectOption("#local-number", "13");
   await page.selectOption("#distant-number", "9");
@@ -307,9 +370,10 @@ try {
   check(await other.inputValue("#line") === "FR_AMR 13    HR_AMR 9", "the shared address shows the pair");
   check(await other.textContent("#output") === consoleAnswer("FR_AMR 13 HR_AMR 9").output, "and its verdict");
   await other.context().close();
+  await decide(page, "FR_AMR 1 FR_AMR 2");
   await page.goBack();
-  await page.waitForFunction(() => document.querySelector("#line").value === "FR_AMR 13    HR_AMR 10");
-  check(await page.inputValue("#local-number") === "13" && await page.inputValue("#distant-number") === "10",
+  await page.waitForFunction(() => document.querySelector("#line").value === "FR_AMR 13    HR_AMR 9");
+  check(await page.inputValue("#local-number") === "13" && await page.inputValue("#distant-number") === "9",
     "Back brings the pair before");
 
   // The matrix follows the configurator's types, marks its pair, and speaks by letter.
@@ -391,6 +455,180 @@ try {
     check(best >= 3, `the focus ring on ${background}: ${best.toFixed(2)}`);
   }
 
+  // A random walk of the controls: every line they make is one the console accepts.
+  await open(page);
+  const controlsOf = (name) => [`#${name}-type`, `#${name}-preferred`, `#${name}-explicit`, `#${name}-number`,
+    ...[...Array(8).keys()].flatMap((bit) => [`#${name}-acs-${bit}`, `#${name}-scs-${bit}`]),
+    `#${name}-macs`, `#${name}-om`];
+  const allControls = [...controlsOf("local"), ...controlsOf("distant")];
+  let random = 20261224;
+  const draw = (n) => { random = (random * 48271) % 2147483647; return random % n; };
+  async function useControl(p, selector) {
+    if (await p.$eval(selector, (e) => e.tagName) === "SELECT") {
+      const options = await p.$$eval(`${selector} option`, (o) => o.map((x) => x.value));
+      const current = await p.inputValue(selector);
+      const others = options.filter((o) => o !== current);
+      if (others.length === 0) return false;
+      await p.selectOption(selector, others[draw(others.length)]);
+    } else {
+      await p.click(selector);
+    }
+    return true;
+  }
+  const usable = (p, selector) => p.$eval(selector, (e) => !e.disabled && e.offsetParent !== null);
+  const walked = [];
+  const used = new Set();
+  while (walked.length < 1000) {
+    const selector = allControls[draw(allControls.length)];
+    if (!(await usable(page, selector)) || !(await useControl(page, selector))) continue;
+    used.add(selector);
+    walked.push(await page.inputValue("#line"));
+  }
+  const walkRecords = consoleRecords(walked);
+  const refusedInWalk = walkRecords.filter((r) => !r.accepted);
+  check(refusedInWalk.length === 0, `the walk made refused lines: ${refusedInWalk.map((r) => r.input).slice(0, 3).join(" | ")}`);
+  check(walkRecords.length === 1000, "every line of the walk is a pair");
+  check(used.size > 30, `the walk used ${used.size} controls`);
+  check(await page.isHidden("#controls-note"), "the controls show the line");
+
+  // An explicit local side beside a preferred distant one takes the distant
+  // side along; a distant type without explicit sets says why the local side cannot.
+  await decide(page, "FR_AMR 12 HR_AMR 10");
+  await page.check("#local-explicit");
+  check(await page.isChecked("#distant-explicit"), "the distant side follows to explicit sets");
+  check(consoleAnswer(await page.inputValue("#line")).output !== undefined, "and the line is accepted");
+  await decide(page, "FR_AMR 12 FR_AMR-WB 0");
+  check(await page.isDisabled("#local-explicit"), "no explicit local sets beside an AMR-WB distant side");
+  check((await page.textContent("#local-explicit-why")).includes("FR_AMR-WB"), await page.textContent("#local-explicit-why"));
+  await decide(page, "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n");
+  await page.check("#distant-preferred");
+  check(await page.isChecked("#local-preferred"), "a preferred distant side takes the local side along");
+  // Every disabled control says why, beside it.
+  for (const line of ["HR_AMR ---x-x-x --xxxxxx 3 n HR_AMR -------x -------x 1 n", "FR_AMR 12 FR_AMR-WB 0",
+    "FR_AMR x--x-x-x xxxxxxxx 4 y FR_AMR x--x-x-x xxxxxxxx 4 y"]) {
+    await decide(page, line);
+    const silent = await page.$$eval(".side input:disabled, .side select:disabled", (controls) => controls
+      .filter((c) => c.offsetParent !== null)
+      .filter((c) => !(c.getAttribute("aria-describedby") ?? "").split(" ")
+        .some((id) => document.getElementById(id)?.textContent.trim()))
+      .map((c) => c.id));
+    check(silent.length === 0, `disabled without a reason for ${line}: ${silent.join(", ")}`);
+  }
+
+  // The verdict stays in view while every control is used, wide and narrow.
+  for (const width of [1280, 390]) {
+    await page.setViewportSize({ width, height: 800 });
+    await decide(page, "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n");
+    for (const selector of allControls) {
+      if (!(await usable(page, selector))) continue;
+      await useControl(page, selector);
+      const box = await page.evaluate(() => {
+        const r = document.querySelector("#headline").getBoundingClientRect();
+        return [r.top, r.bottom, innerHeight];
+      });
+      check(box[0] >= 0 && box[1] <= box[2], `at ${width} px the headline is in view after ${selector}: ${box}`);
+    }
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+
+  // What tfo --batch says of the line shows beside the verdict; ignored words are marked.
+  const batchSays = (line) => spawnSync(program, ["--batch"], { input: `${line}\n`, encoding: "utf8" }).stderr
+    .trim().split("\n").filter((m) => m !== "");
+  for (const line of ["OFR_AMR-WB 0 OHR_AMR-WB 1.5", `FR_AMR 12 HR_AMR 10 ${"z".repeat(300)}`, "FR_AMR 16 FR_AMR 1"]) {
+    await decide(page, line);
+    const shown = await page.$$eval("#messages li", (items) => items.map((i) => i.textContent));
+    check(JSON.stringify(shown) === JSON.stringify(batchSays(line)), `messages of ${line.slice(0, 40)}: ${shown.join(" | ")}`);
+  }
+  await decide(page, "OFR_AMR-WB 0 OHR_AMR-WB 1.5");
+  check(await page.textContent("#line-marks mark") === ".5", "the ignored word is marked");
+  check(await page.textContent("#kind-words") === "Immediate TFO" || await page.isVisible("#decided"), "and the pair decided");
+
+  // The result table: MACS and OM, the sides' columns as the controls order them.
+  await decide(page, "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n");
+  const heads = await page.$$eval("#result thead th", (th) => th.map((h) => h.textContent));
+  check(heads.join(",") === "Mode,Local ACS,Local SCS,iACS,oACS,cSCS,Distant ACS,Distant SCS", heads.join(","));
+  const sideRows = await page.$$eval("#result tbody tr", (rows) => rows.slice(-2).map((r) =>
+    [...r.children].map((c) => c.textContent.trim()).filter((t) => t !== "").join(" ")));
+  check(sideRows.join(" | ") === "MACS 4 3 | OM yes no", sideRows.join(" | "));
+  // The number shows what the line says, even one the type's list leaves out.
+  await decide(page, "GSM_EFR 1 GSM_FR -1");
+  check(await page.inputValue("#distant-number") === "-1", `GSM -1 shows as ${await page.inputValue("#distant-number")}`);
+
+  // A line of two million characters, in the box and in the address, then a
+  // short one: each decided as the console decides its first piece.
+  const huge = `FR_AMR 12 HR_AMR 10 ${"x".repeat(2000000 - 20)}`;
+  await page.fill("#line", huge);
+  await page.press("#line", "Enter");
+  check(await page.textContent("#output") === consoleAnswer(huge).output, "a two-million-character line");
+  check((await page.textContent("#messages")).includes("more messages"), "its many further pieces are counted");
+  await decide(page, "FR_AMR 16 FR_AMR 1");
+  check((await page.textContent("#kind-words")).startsWith("Refused"), "then a short line is decided afresh");
+  check(await page.isHidden("#decided"), "with no verdict of the line before");
+  await decide(page, "FR_AMR 1 FR_AMR 10");
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 1 FR_AMR 10").output, "and the next");
+  const hugeAddress = page.waitForEvent("pageerror", { timeout: 3000 }).catch(() => null);
+  await page.goto(`${url}?line=${encodeURIComponent(huge)}`);
+  await page.waitForFunction(() => window.tfoReady === true);
+  check(await page.textContent("#output") === consoleAnswer(huge).output, "a two-million-character address");
+  await decide(page, "FR_AMR 11 FR_AMR 13");
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 11 FR_AMR 13").output, "then a short line");
+  check(await hugeAddress === null, "without an error in the page");
+
+  // A module that fails is shown as failing and started afresh; no verdict
+  // is shown for a line it did not decide.
+  await page.evaluate(() => {
+    window.headlines = [];
+    new MutationObserver(() => window.headlines.push([document.querySelector("#kind-words").textContent,
+      document.querySelector("#decided").hidden])).observe(document.querySelector("#kind-words"),
+      { childList: true, characterData: true, subtree: true });
+    const real = tfo.decide;  // the page's own binding of the module
+    tfo.decide = () => {
+      tfo.decide = real;
+      throw new WebAssembly.RuntimeError("memory access out of bounds");
+    };
+  });
+  await decide(page, "FR_AMR 1 FR_AMR 10");
+  await page.waitForFunction(() => window.headlines.length >= 2);
+  const headlines = await page.evaluate(() => window.headlines);
+  check(headlines[0][0].startsWith("The decision failed (memory access out of bounds)") && headlines[0][1],
+    `the failure is shown, without a verdict: ${JSON.stringify(headlines[0])}`);
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 1 FR_AMR 10").output, "the line decided once it has started");
+
+  // History: a control change replaces the entry, a deliberate step adds one;
+  // the link can be copied.
+  check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+  await page.context().close();
+  page = await newPage();
+  await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
+  const entries = () => page.evaluate(() => history.length);
+  const entriesBefore = await entries();
+  await page.selectOption("#local-number", "13");
+  await page.selectOption("#distant-number", "9");
+  check(await entries() === entriesBefore, "control changes replace the entry");
+  check(new URL(page.url()).searchParams.get("line") === "FR_AMR 13    HR_AMR 9", page.url());
+  await decide(page, "FR_AMR 11 FR_AMR 13");
+  check(await entries() === entriesBefore + 1, "Enter adds an entry");
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  await page.click("#copy-link");
+  await page.waitForFunction(() => document.querySelector("#copy-feedback").textContent !== "");
+  check(await page.evaluate(() => navigator.clipboard.readText()) === page.url(), "Copy link copies the address");
+  check(await page.getAttribute("#copy-feedback", "role") === "status", "its feedback is spoken");
+  // The headline is spoken once settled, in words, without its letter.
+  await page.fill("#line", "");
+  await page.evaluate(() => {
+    window.spoken = [];
+    new MutationObserver(() => window.spoken.push(document.querySelector("#announce").textContent))
+      .observe(document.querySelector("#announce"), { childList: true, characterData: true, subtree: true });
+  });
+  await page.type("#line", "FR_AMR 12 HR_AMR 1", { delay: 40 });
+  await page.waitForFunction(() => window.spoken.length > 0, null, { timeout: 5000 });
+  await page.waitForTimeout(1500);
+  const spoken = await page.evaluate(() => window.spoken);
+  check(spoken.length === 1 && spoken[0] === await page.textContent("#kind-words"),
+    `spoken once settled, not at each key: ${JSON.stringify(spoken)}`);
+  check(await page.getAttribute("#kind-badge", "aria-hidden") === "true", "the badge letter is not spoken");
+  check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+
   // The batch view prints what tfo --batch prints, messages in place.
   const lines = [];
   for (let i = 0; i < 300; ++i) {
@@ -402,20 +640,112 @@ try {
   const script = `${lines.join("\n")}\n`;
   await page.click("#show-batch");
   await page.fill("#script", script);
-  await page.click("#run-batch");
+  await runBatch(page);
   const expected = spawnSync("sh", ["-c", `"${program}" --batch 2>&1`], { input: script, encoding: "utf8" }).stdout;
   check(await page.textContent("#batch-output") === expected, "the batch view is tfo --batch, byte for byte");
   const summary = await page.textContent("#batch-summary");
   const records = spawnSync(program, ["--format=json"], { input: script, encoding: "utf8" }).stdout
     .trim().split("\n").map((line) => JSON.parse(line));
   const count = (kind) => records.filter((r) => r.kind === kind).length;
-  check(summary.includes(`${count("immediate")} Immediate TFO`) && summary.includes(`${records.filter((r) => !r.accepted).length} refused`),
+  const refusedCount = records.filter((r) => !r.accepted).length;
+  check(summary.includes(`${count("immediate")} Immediate TFO`) && summary.includes(`${refusedCount} refused`),
     `the batch summary: ${summary}`);
+  check(await page.getAttribute("#batch-summary", "role") === "status", "the summary is spoken when it comes");
   const saved = page.waitForEvent("download");
   await page.click("#download-batch");
   check(await readFile(await (await saved).path(), "utf8") === expected, "the batch output downloads");
-  await accessible(page, "the batch view");
+  // Line by line: each filter shows the lines of its kind, with what the console says of them.
+  await page.click("#batch-lines-view summary");
+  await page.selectOption("#batch-filter", "refused");
+  const refusedRows = await page.$$eval("#batch-lines tbody tr", (rows) => rows.map((r) =>
+    [...r.querySelectorAll("td")].map((td) => td.textContent)));
+  check(refusedRows.length === Math.min(100, refusedCount), `refused lines listed: ${refusedRows.length}`);
+  const refusedRecords = records.filter((r) => !r.accepted);
+  check(refusedRows.every((row, i) => Number(row[0]) === refusedRecords[i].line
+    && row[1] === refusedRecords[i].input && row[3].startsWith(refusedRecords[i].message.replaceAll("\u0007", "").trim())),
+  `the refused lines, their numbers and messages: ${JSON.stringify(refusedRows[0])}`);
+  await page.selectOption("#batch-filter", "modification");
+  const shownLines = await page.$$eval("#batch-lines tbody tr td:nth-child(2)", (cells) => cells.map((c) => c.textContent));
+  check(JSON.stringify(shownLines) === JSON.stringify(records.filter((r) => r.kind === "modification")
+    .slice(0, 100).map((r) => r.input)), "the lines of a kind");
+  await page.selectOption("#batch-filter", "all");
+  check((await page.textContent("#batch-page")).endsWith(`of ${lines.length}.`), await page.textContent("#batch-page"));
+  await page.click("#batch-next");
+  check(await page.textContent("#batch-lines tbody tr:first-child td:first-child") === "101", "the next lines");
+  await accessible(page, "the batch view, line by line");
   await page.screenshot({ path: join(screenshots, "batch-1280.png"), fullPage: true });
+  // A line opens in the configurator, and Back returns to the batch.
+  await page.selectOption("#batch-filter", "mismatch");
+  const firstMismatch = records.find((r) => r.kind === "mismatch");
+  await page.click("#batch-lines tbody tr:first-child button");
+  check(await page.isVisible("#configurator") && await page.inputValue("#line") === firstMismatch.input,
+    "a line of the batch opens in the configurator");
+  check(await page.textContent("#output") === consoleAnswer(firstMismatch.input).output, "with its verdict");
+  await page.click("#show-batch");
+  // An edit marks the output as stale until the script runs again.
+  check(await page.isHidden("#batch-stale"), "a fresh output is not marked stale");
+  await page.type("#script", "FR_AMR 1 FR_AMR 1\n");
+  check(await page.isVisible("#batch-stale"), "an edit marks the output stale");
+  await runBatch(page);
+  check(await page.isHidden("#batch-stale"), "running again clears the mark");
+  check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+  await page.context().close();
+
+  // Scripts as files are read as bytes: a hostile script (NULs, CRs, invalid
+  // UTF-8, 300-byte lines, long blank runs) gives what tfo --batch gives.
+  page = await newPage();
+  await open(page, "?view=batch");
+  const hostile = join(scratch, "hostile.txt");
+  await writeFile(hostile, hostileScript(1000));
+  await page.setInputFiles("#script-file", hostile);
+  await waitForBatch(page);
+  let download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check(Buffer.compare(await readFile(await (await download).path()), batchOf(hostile)) === 0,
+    "the hostile script's output is tfo --batch's, byte for byte");
+  const hostileRecords = spawnSync("sh", ["-c", `"${program}" --format=json <"${hostile}"`], { encoding: "utf8",
+    maxBuffer: 1 << 28 }).stdout.trim().split("\n").map((line) => JSON.parse(line));
+  check((await page.textContent("#batch-summary")).includes(`${hostileRecords.filter((r) => !r.accepted).length} refused`),
+    `the hostile script's summary: ${await page.textContent("#batch-summary")}`);
+
+  // The benchmark script: a million lines, 33 MB in and 218 MB out, with
+  // progress, the page's thread never held up for long, and the download
+  // byte for byte tfo --batch's. Then a run cancelled part way.
+  const big = join(scratch, "big.txt");
+  execFileSync("sh", ["-c", `awk -v lines=1000000 -f "${resolve(here, "../../bench/make_script.awk")}" >"${big}"`]);
+  const bigExpected = batchOf(big);
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: "longtask", buffered: false });
+  });
+  await page.evaluate(() => {
+    window.progressSeen = [];
+    const bar = document.querySelector("#batch-progress");
+    window.progressPoll = setInterval(() => { if (!bar.hidden) window.progressSeen.push(bar.value); }, 5);
+    window.tfoBatchDone = null;
+  });
+  const started = Date.now();
+  await page.setInputFiles("#script-file", big);
+  await waitForBatch(page, 300000);
+  const seconds = (Date.now() - started) / 1000;
+  const seen = await page.evaluate(() => { clearInterval(window.progressPoll); return window.progressSeen; });
+  check(seen.some((value) => value > 0 && value < 1), `progress shows while it runs: ${seen.length} looks`);
+  console.log(`a million lines through the batch view: ${seconds.toFixed(1)} s`);
+  const longest = await page.evaluate(() => window.longestTask);
+  check(longest < 200, `the longest task on the page's thread: ${longest} ms`);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  const bigOutput = await readFile(await (await download).path());
+  check(bigOutput.length === bigExpected.length && Buffer.compare(bigOutput, bigExpected) === 0,
+    `a million lines: ${bigOutput.length} bytes against tfo --batch's ${bigExpected.length}`);
+  check((await page.textContent("#batch-shown")).includes(bigExpected.length.toLocaleString("en")),
+    "the view says how much of the output it shows");
+  await page.click("#run-batch");
+  await page.click("#cancel-batch");
+  check((await page.textContent("#batch-summary")).startsWith("Cancelled after"), "a run can be cancelled");
+  check(await page.isDisabled("#download-batch") && await page.isEnabled("#run-batch"), "and run again");
   check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
   await page.context().close();
 
@@ -428,7 +758,8 @@ try {
     await page.click(`#show-${view}`);
     if (view === "batch") {
       await page.fill("#script", script);
-      await page.click("#run-batch");
+      await runBatch(page);
+      await page.click("#batch-lines-view summary");
     }
     if (view === "matrix") {
       await page.selectOption("#matrix-local", "FR_AMR");
@@ -459,13 +790,49 @@ try {
   await page.screenshot({ path: join(screenshots, "configurator-360.png"), fullPage: true });
   await page.context().close();
 
-  // Dark mode follows the system's, and stays accessible.
-  page = await newPage(1280, { colorScheme: "dark" });
-  await open(page);
-  check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
-    "dark mode");
-  await accessible(page, "dark mode");
-  await page.context().close();
+  // Every view and state, in both themes, at three widths: axe-core finds
+  // nothing, nothing scrolls sideways; screenshots of each view at 1280 and 390.
+  const states = [
+    ["pair", async (p) => { await decide(p, "FR_AMR 12 HR_AMR 10"); }],
+    ["refused", async (p) => { await decide(p, "FR_AMR 16 FR_AMR 1"); }],
+    ["warned", async (p) => { await decide(p, "OFR_AMR-WB 0 OHR_AMR-WB 1.5"); }],
+    ["suggestions", async (p) => { await decide(p, "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n"); }],
+    ["trace", async (p) => {
+      await decide(p, examples[2].line);
+      await p.click("#why summary");
+      await p.click("#console-text summary");
+    }],
+    ["matrix", async (p) => {
+      await p.click("#show-matrix");
+      await p.selectOption("#matrix-local", "FR_AMR");
+      await p.selectOption("#matrix-distant", "HR_AMR");
+    }],
+    ["batch", async (p) => {
+      await p.click("#show-batch");
+      await p.fill("#script", script);
+      await runBatch(p);
+      await p.click("#batch-lines-view summary");
+    }],
+  ];
+  for (const colorScheme of ["light", "dark"]) {
+    for (const width of [1280, 390, 320]) {
+      page = await newPage(width, { colorScheme });
+      for (const [name, reach] of states) {
+        await open(page);
+        await reach(page);
+        const where = `${name} at ${width} px, ${colorScheme}`;
+        await accessible(page, where);
+        await noSidewaysScroll(page, where);
+        if (width !== 320) await page.screenshot({ path: join(screenshots, `${name}-${width}-${colorScheme}.png`), fullPage: true });
+      }
+      if (colorScheme === "dark") {
+        check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
+          "dark mode follows the system's");
+      }
+      check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+      await page.context().close();
+    }
+  }
 
   // Loading, and failing to load: a message, never a blank page.
   page = await newPage();
@@ -497,6 +864,16 @@ try {
   await page.reload();
   await page.waitForFunction(() => window.tfoReady === true);
   check(await page.textContent("#output") === consoleAnswer("FR_AMR 12 HR_AMR 10").output, "the page works offline");
+  // Any address of the page, though never visited, loads offline.
+  for (const line of ["FR_AMR 11 FR_AMR 13", "HR_AMR 3 FR_AMR 12"]) {
+    await open(page, `?line=${encodeURIComponent(line)}`);
+    check(await page.textContent("#output") === consoleAnswer(line).output, `offline: ?line=${line}`);
+  }
+  await open(page, "?view=batch");
+  check(await page.isVisible("#batch"), "offline: ?view=batch");
+  await page.fill("#script", "FR_AMR 12 HR_AMR 10\n");
+  await runBatch(page);
+  check((await page.textContent("#batch-output")).includes("==> Immediate TFO on iACS"), "offline: the batch runs");
   await page.context().close();
 
   console.log(`browser tests passed: ${checks} checks`);
