@@ -207,7 +207,8 @@ void Console::warnIfIgnored() {
 void Console::count(int kind) { ++kinds_[kind]; }
 
 void Console::summariseLine() {
-  const bool warned = !ignored_.empty() && ignored_.front() != '#' && scanned_.kind != LineKind::comment;
+  const bool warned =
+      !ignored_.empty() && ignored_.front() != '#' && scanned_.kind != LineKind::comment;
   summaries_->push_back({line_, scanned_.kind, VerdictKind::notPossible, warned});
 }
 
@@ -490,7 +491,8 @@ bool SteppedRun::step(std::size_t lines) {
     }
     // The pair just answered is the latest line, and its kind the one counted.
     for (int k = 0; k < verdictKindCount; ++k) {
-      if (s.console.linesOfKind(k) != before[k]) s.lines.back().verdict = static_cast<VerdictKind>(k);
+      if (s.console.linesOfKind(k) != before[k])
+        s.lines.back().verdict = static_cast<VerdictKind>(k);
     }
   }
   s.output.flush();

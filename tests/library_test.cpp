@@ -461,7 +461,8 @@ TEST(SteppedRun, PartsMakeTheWholeRunAndEachLineIsSummedUp) {
           const LineOutcome alone = readLine(summary.line);
           EXPECT_EQ(summary.kind, alone.kind) << summary.line;
           if (summary.kind == LineKind::accepted) {
-            EXPECT_EQ(summary.verdict, verdictKind(*decidePair(alone.pair).verdict)) << summary.line;
+            EXPECT_EQ(summary.verdict, verdictKind(*decidePair(alone.pair).verdict))
+                << summary.line;
             // Only a run that warns of ignored words (batch and records) marks them.
             const bool warns = options.batch || options.format != RecordFormat::text;
             EXPECT_EQ(summary.warned,

@@ -19,8 +19,8 @@ namespace {
 constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
 constexpr std::string_view familyNames[] = {"none", "amr", "amrWb", "gsm"};
 constexpr std::string_view traceKindNames[] = {
-    "pairClass", "sets", "cut", "removal", "way", "sequence", "sequenceStep",
-    "sequenceEnd", "rule", "test", "verdict"};
+    "pairClass",    "sets",        "cut",  "removal", "way",    "sequence",
+    "sequenceStep", "sequenceEnd", "rule", "test",    "verdict"};
 
 // The steps of a trace: [{"kind", "depth", "text", "held"}].
 void traceSteps(tfo::JsonWriter& json, const tfo::DecisionTrace& trace) {

@@ -6,7 +6,8 @@
 // loading and failing, offline use, the phone width, the keyboard, colour
 // vision and axe-core's accessibility rules in every view, width and theme.
 // node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or
-// CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots).
+// CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots), and
+// those of doc/screenshots to TFO_DOCUMENT_SCREENSHOTS.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
@@ -22,6 +23,9 @@ const site = resolve(here, "../dist");
 const program = resolve(process.argv[2] ?? join(here, "../../build/tfo"));
 const screenshots = resolve(process.env.TFO_SCREENSHOTS ?? join(here, "../screenshots"));
 const scratch = await mkdtemp(join(tmpdir(), "tfo-page-"));
+// With TFO_DOCUMENT_SCREENSHOTS, the first screen of each view goes there too (doc/screenshots).
+const documentShots = process.env.TFO_DOCUMENT_SCREENSHOTS ? resolve(process.env.TFO_DOCUMENT_SCREENSHOTS) : null;
+if (documentShots) await mkdir(documentShots, { recursive: true });
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // What the console prints after "==> " for one line, or its message without bells.
@@ -824,6 +828,10 @@ try {
         await accessible(page, where);
         await noSidewaysScroll(page, where);
         if (width !== 320) await page.screenshot({ path: join(screenshots, `${name}-${width}-${colorScheme}.png`), fullPage: true });
+        // The first screen of each view, for the documentation.
+        if (documentShots && width !== 320 && ["suggestions", "trace", "matrix", "batch"].includes(name)) {
+          await page.screenshot({ path: join(documentShots, `${name}-${width}-${colorScheme}.png`) });
+        }
       }
       if (colorScheme === "dark") {
         check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
