@@ -907,8 +907,20 @@ function copyText(text, done) {
     .catch(() => { feedback.textContent = "Could not copy: select the text and copy it."; });
 }
 
+// Wide, the verdict's details stand under it beside the controls; narrow,
+// after the controls, so that nothing above a control moves when it changes.
+// Moved, not merely drawn elsewhere, so that the order of reading and of the
+// keyboard is the order seen.
+function placeDetails(wide) {
+  if (wide) byId("verdict").after(byId("details"));
+  else byId("configurator").querySelector(".controls").after(byId("details"));
+}
+
 function start(module) {
   tfo = bind(module);
+  const wide = matchMedia("(min-width: 64rem)");
+  placeDetails(wide.matches);
+  wide.addEventListener("change", (event) => placeDetails(event.matches));
   kinds = JSON.parse(tfo.kinds());
   learnSideForms();
   byId("legend").innerHTML = kinds.map((k) =>

@@ -525,12 +525,20 @@ try {
     await decide(page, "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n");
     for (const selector of allControls) {
       if (!(await usable(page, selector))) continue;
+      await page.locator(selector).scrollIntoViewIfNeeded();
+      const place = () => page.evaluate((s) => [document.querySelector(s).getBoundingClientRect().top,
+        document.querySelector("#local-explicit").checked, document.querySelector("#distant-explicit").checked], selector);
+      const [top, ...forms] = await place();
       await useControl(page, selector);
       const box = await page.evaluate(() => {
         const r = document.querySelector("#headline").getBoundingClientRect();
         return [r.top, r.bottom, innerHeight];
       });
       check(box[0] >= 0 && box[1] <= box[2], `at ${width} px the headline is in view after ${selector}: ${box}`);
+      // The control stays where it was, unless the side above it changed its form along.
+      const [after, ...formsAfter] = await place();
+      const followed = selector.startsWith("#distant") && forms[0] !== formsAfter[0];
+      check(followed || Math.abs(after - top) < 1, `at ${width} px ${selector} moved from ${top} to ${after}`);
     }
   }
   await page.setViewportSize({ width: 1280, height: 900 });
