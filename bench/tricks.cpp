@@ -3,12 +3,18 @@
 // same, on the same inputs: a shortcut stays where its benchmark is faster.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "explicit_config.h"
+#include "keywords.h"
+#include "line_input.h"
 #include "mode_sets.h"
 #include "pair_classes.h"
 #include "presets.h"
@@ -213,6 +219,131 @@ void lowerPartCuts(benchmark::State& state) {
 }
 BENCHMARK(lowerPartCuts<lowerPartCut>)->Name("lowerPartCutAtOnce");
 BENCHMARK(lowerPartCuts<cutByModes>)->Name("lowerPartCutByModes");
+
+// ---- Line ends: sixteen bytes a test, or memchr ------------------------------
+
+// A script's worth of lines of the benchmark's lengths (4 to 70 bytes), with
+// the reader's room after it.
+std::string scriptOfLines() {
+  std::string text;
+  unsigned seed = 7;
+  while (text.size() < (1 << 16)) {
+    seed = seed * 1103515245u + 12345u;
+    text.append(4 + (seed >> 16) % 66, 'x');
+    text += '\n';
+  }
+  text.append(16, '\0');
+  return text;
+}
+
+const char* lineEndByMemchr(const char* start, std::size_t window) {
+  return static_cast<const char*>(std::memchr(start, '\n', window));
+}
+
+template <const char* (*find)(const char*, std::size_t)>
+void lineEnds(benchmark::State& state) {
+  const std::string text = scriptOfLines();
+  const std::size_t size = text.size() - 16;
+  for (auto _ : state) {
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < size; ++lines) {
+      const char* end = find(text.data() + at, std::min(size - at, maxRead));
+      at = end == nullptr ? at + std::min(size - at, maxRead)
+                          : static_cast<std::size_t>(end - text.data()) + 1;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+}
+BENCHMARK(lineEnds<lineEndIn>)->Name("lineEndsBySixteen");
+BENCHMARK(lineEnds<lineEndByMemchr>)->Name("lineEndsByMemchr");
+
+// ---- Sets: eight characters in one load, or one at a time -------------------
+
+ModeSet setByCharacters(std::string_view text) {
+  if (text.size() != 8) return 0;
+  unsigned set = 0;
+  for (std::size_t i = 0; i < 8; ++i) set |= unsigned{(text[i] | 0x20) == 'x'} << (7 - i);
+  return static_cast<ModeSet>(set);
+}
+
+template <ModeSet (*read)(std::string_view)>
+void setReads(benchmark::State& state) {
+  std::vector<std::string> sets;
+  unsigned seed = 11;
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string set;
+    for (int bit = 0; bit < 8; ++bit) set += (seed >> (8 + bit)) & 1 ? 'x' : '-';
+    sets.push_back(set);
+  }
+  for (auto _ : state) {
+    unsigned total = 0;
+    for (const std::string& set : sets) total += read(set);
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(setReads<s2cs>)->Name("setReadsAtOnce");
+BENCHMARK(setReads<setByCharacters>)->Name("setReadsByCharacters");
+
+// ---- Keywords: the table in order, or a slot each ---------------------------
+//
+// The lookup the console once had: the first and last four characters and the
+// length of a word, multiplied by a constant, give each keyword a slot of its
+// own among 32, and one comparison decides. It lost to the plain loop over the
+// table, whose comparisons with constant words the compiler makes cheap.
+
+constexpr std::size_t shortest = 6, longest = 11;
+constexpr std::uint64_t slotFactor = 0x2aa3300b2b711343u;
+
+constexpr std::uint64_t fourAt(const char* at) {
+  std::uint64_t four = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    four |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+  return four;
+}
+
+constexpr std::size_t slotOf(std::string_view word) {
+  const std::uint64_t ends = fourAt(word.data()) << 32 | fourAt(word.data() + word.size() - 4);
+  return static_cast<std::size_t>((ends ^ word.size()) * slotFactor >> 59);
+}
+
+bool lookupBySlot(std::string_view word, Column column, CodecType* type) {
+  static const auto slots = [] {
+    std::array<std::uint8_t, 32> slot{};
+    const auto keywords = allKeywords();
+    for (std::size_t i = 0; i < keywords.size(); ++i) slot[slotOf(keywords[i].word)] = i + 1;
+    return slot;
+  }();
+  if (word.size() < shortest || word.size() > longest) return false;
+  const std::size_t slot = slots[slotOf(word)];
+  if (slot == 0) return false;
+  const Keyword& keyword = allKeywords()[slot - 1];
+  if (keyword.word != word || !(column == Column::a ? keyword.inColumnA : keyword.inColumnB))
+    return false;
+  *type = keyword.type;
+  return true;
+}
+
+// Keywords drawn from the whole table, and one word in sixteen that is none.
+template <bool (*lookup)(std::string_view, Column, CodecType*)>
+void keywordLookups(benchmark::State& state) {
+  std::vector<std::string_view> words;
+  unsigned seed = 13;
+  const auto keywords = allKeywords();
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    words.push_back(seed % 16 == 0 ? std::string_view("FR_AMR_X")
+                                   : keywords[(seed >> 8) % keywords.size()].word);
+  }
+  for (auto _ : state) {
+    unsigned found = 0;
+    CodecType type;
+    for (const std::string_view word : words) found += lookup(word, Column::a, &type);
+    benchmark::DoNotOptimize(found);
+  }
+}
+BENCHMARK(keywordLookups<lookupKeyword>)->Name("keywordsInOrder");
+BENCHMARK(keywordLookups<lookupBySlot>)->Name("keywordsBySlot");
 
 }  // namespace
 }  // namespace tfo

@@ -36,65 +36,21 @@ constexpr Keyword keywords[] = {
 };
 // clang-format on
 
-// Every keyword has 6 to 11 characters. Its first four and last four
-// characters and its length, multiplied by a constant found by trying, give
-// each keyword a slot of its own among 32: one comparison finds a word.
-constexpr std::size_t shortest = 6, longest = 11;
-constexpr std::uint64_t slotFactor = 0x2aa3300b2b711343u;
-
-// Four characters as a number, the first the lowest byte.
-constexpr std::uint64_t fourAt(const char* at) {
-  if (!std::is_constant_evaluated() && std::endian::native == std::endian::little) {
-    std::uint32_t four;
-    std::memcpy(&four, at, sizeof four);
-    return four;
-  }
-  std::uint64_t four = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    four |= std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
-  return four;
-}
-
-constexpr std::size_t slotOf(std::string_view word) {
-  const std::uint64_t ends = fourAt(word.data()) << 32 | fourAt(word.data() + word.size() - 4);
-  return static_cast<std::size_t>((ends ^ word.size()) * slotFactor >> 59);
-}
-
-// The keyword in each slot, as its place in the table plus one; 0 for none.
-constexpr auto slots = [] {
-  std::array<std::uint8_t, 32> slot{};
-  for (std::size_t i = 0; i < std::size(keywords); ++i) {
-    const std::string_view word = keywords[i].word;
-    if (word.size() < shortest || word.size() > longest || slot[slotOf(word)] != 0)
-      throw "two keywords share a slot";  // not a constant: the build fails
-    slot[slotOf(word)] = static_cast<std::uint8_t>(i + 1);
-  }
-  return slot;
-}();
-
-// Two words of the same length, 6 to 11 characters, compared four at a time:
-// the first four, the next four and the last four cover them all.
-bool sameWord(std::string_view a, std::string_view b) {
-  const std::size_t tail = a.size() - 4;
-  return fourAt(a.data()) == fourAt(b.data()) &&
-         fourAt(a.data() + tail) == fourAt(b.data() + tail) &&
-         (a.size() <= 8 || fourAt(a.data() + 4) == fourAt(b.data() + 4));
-}
-
 }  // namespace
 
 std::span<const Keyword> allKeywords() { return keywords; }
 
+// The table in order: the compiler turns the comparisons with its constant
+// words into tests of length and a few loads, cheaper than a hash to a slot
+// (bench keywordsInOrder against keywordsBySlot).
 bool lookupKeyword(std::string_view word, Column column, CodecType* type) {
-  if (word.size() < shortest || word.size() > longest) return false;
-  const std::size_t slot = slots[slotOf(word)];
-  if (slot == 0) return false;
-  const Keyword& keyword = keywords[slot - 1];
-  if (keyword.word.size() != word.size() || !sameWord(keyword.word, word) ||
-      !(column == Column::a ? keyword.inColumnA : keyword.inColumnB))
-    return false;
-  *type = keyword.type;
-  return true;
+  for (const Keyword& keyword : keywords) {
+    if (keyword.word == word && (column == Column::a ? keyword.inColumnA : keyword.inColumnB)) {
+      *type = keyword.type;
+      return true;
+    }
+  }
+  return false;
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {

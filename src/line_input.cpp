@@ -20,8 +20,6 @@
 
 namespace tfo {
 
-namespace {
-
 #if defined(__SSE2__)
 // The first line end among the window's bytes, sixteen at a time. It may read
 // up to fifteen bytes past the window: the buffer has that room, zeroed.
@@ -40,6 +38,8 @@ const char* lineEndIn(const char* start, std::size_t window) {
   return static_cast<const char*>(std::memchr(start, '\n', window));
 }
 #endif
+
+namespace {
 
 ssize_t readDescriptor(void* from, char* into, std::size_t room) {
   for (;;) {

@@ -16,6 +16,11 @@ class Output;
 // One read takes at most this many characters of a line, its line end included.
 inline constexpr std::size_t maxRead = 254;
 
+// The first line end among the window's bytes, or null; sixteen at a time
+// where the processor can, reading up to fifteen bytes past the window, so
+// the bytes there must be readable (the reader's own buffer has the room).
+const char* lineEndIn(const char* start, std::size_t window);
+
 // Where a reader's bytes come from when its buffer runs dry: fills up to room
 // bytes and returns how many, 0 at the end, or -1 with errno set.
 using ReadBytes = ssize_t (*)(void* from, char* into, std::size_t room);

@@ -22,6 +22,25 @@ inline constexpr int internalFailureStatus = 70;  // an internal consistency che
 inline constexpr int outputFailureStatus = 74;    // reading or writing failed
 
 // Collects output and hands it on in large blocks, to a descriptor or to memory.
+// The texts of a line (its echo, its verdict, a message) are short: they
+// are copied in moves of fixed sizes, overlapping at the end, instead of a
+// call to memcpy with its dispatch on the size (bench shortCopies).
+inline constexpr std::size_t shortCopy = 256;
+[[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t size) {
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + size - 4, from + size - 4, 4);
+  } else {
+    for (std::size_t at = 0; at < size; ++at) to[at] = from[at];
+  }
+}
+
 class Writer {
  public:
   // Called with the context and the errno of a write that failed.
@@ -32,6 +51,11 @@ class Writer {
   void toMemory(std::string* memory);
   // Runs several times for every line.
   [[gnu::always_inline]] void put(std::string_view text) {
+    if (text.size() <= shortCopy && capacity_ - used_ >= shortCopy) {
+      copyShort(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
     while (text.size() > capacity_ - used_) {
       const std::size_t room = capacity_ - used_;
       std::memcpy(buffer_.get() + used_, text.data(), room);

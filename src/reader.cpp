@@ -4,6 +4,7 @@
 #include "reader.h"
 
 #include "explicit_config.h"
+#include "keywords.h"
 #include "presets.h"
 #include "sides.h"
 
@@ -104,16 +105,30 @@ const SideItems* formatSides(int format) {
   }
 }
 
-bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config) {
-  return lookupKeyword(items[side.keyword].text, side.column, &fieldsOf(config, side.side).type);
+namespace {
+
+// One side settled from its items, the format's side known when compiled:
+// one straight path for each side of each format.
+template <SideItems side>
+[[gnu::always_inline]] inline Refusal settleSide(const ScanItem* item, TfoConfig* config) {
+  if (!lookupKeyword(item[side.keyword].text, side.column, &fieldsOf(config, side.side).type))
+    return side.unknown;
+  if constexpr (side.preferred) {
+    return preferredConfigRefusal(config, side.side, item[side.first].number);
+  } else {
+    return explicitConfigRefusal(config, side.side, item[side.first].text,
+                                 item[side.first + 1].text, item[side.first + 2].number,
+                                 item[side.first + 3].text[0]);
+  }
 }
 
-Refusal sideRefusal(const SideItems& side, const ScanItem* item, TfoConfig* config) {
-  if (!setSideType(side, item, config)) return side.unknown;
-  if (side.preferred) return preferredConfigRefusal(config, side.side, item[side.first].number);
-  return explicitConfigRefusal(config, side.side, item[side.first].text, item[side.first + 1].text,
-                               item[side.first + 2].number, item[side.first + 3].text[0]);
+template <const SideItems* sides>
+Refusal settlePair(const ScanItem* items, TfoConfig* config) {
+  const Refusal refusal = settleSide<sides[0]>(items, config);
+  return refusal == Refusal::none ? settleSide<sides[1]>(items, config) : refusal;
 }
+
+}  // namespace
 
 bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number) {
   const SideItems& items = formatSides(line.format)[static_cast<int>(side)];
@@ -131,9 +146,11 @@ std::array<SideForm, 2> sideForms(const ScannedLine& line) {
 }
 
 Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
-  const SideItems* sides = formatSides(line.format);
-  const Refusal refusal = sideRefusal(sides[0], line.items, config);
-  return refusal == Refusal::none ? sideRefusal(sides[1], line.items, config) : refusal;
+  switch (line.format) {
+    case 4: return settlePair<fourItemSides>(line.items, config);
+    case 7: return settlePair<sevenItemSides>(line.items, config);
+    default: return settlePair<tenItemSides>(line.items, config);
+  }
 }
 
 void recogniseLine(std::string_view line, LineContext* context, TfoConfig* config,

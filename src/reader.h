@@ -51,12 +51,6 @@ struct SideItems {
 // The two sides of a format with 4, 7 or 10 items, local first.
 const SideItems* formatSides(int format);
 
-// Sets the side's type from its keyword; false when it is not in the column.
-bool setSideType(const SideItems& side, const ScanItem* items, TfoConfig* config);
-
-// The side's type and configuration set from its items; its refusal.
-Refusal sideRefusal(const SideItems& side, const ScanItem* items, TfoConfig* config);
-
 // The preferred configuration number the side of a pair line was given by;
 // false when the side was given explicitly.
 bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);
