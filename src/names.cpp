@@ -8,11 +8,6 @@ namespace tfo {
 
 namespace {
 
-constexpr std::string_view codecNames[codecTypeCount] = {
-    "HR_AMR     ", "FR_AMR     ", "UMTS_AMR   ", "UMTS_AMR_2 ", "OHR_AMR    ", "FR_AMR-WB  ",
-    "OHR_AMR-WB ", "OFR_AMR-WB ", "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     ",
-};
-
 // Indexed by bit number, lowest mode first.
 constexpr std::string_view amrModeNames[8] = {"4.75", "5.15", "5.90", "6.70",
                                               "7.40", "7.95", "10.2", "12.2"};

@@ -4,6 +4,7 @@
 // argument gets a placeholder.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,14 @@
 
 namespace tfo {
 
-std::string_view codecName(CodecType type);  // padded to 11 characters
+// The codec types' names as the table prints them, padded to 11 characters.
+inline constexpr std::size_t codecNameWidth = 11;
+inline constexpr std::string_view codecNames[codecTypeCount] = {
+    "HR_AMR     ", "FR_AMR     ", "UMTS_AMR   ", "UMTS_AMR_2 ", "OHR_AMR    ", "FR_AMR-WB  ",
+    "OHR_AMR-WB ", "OFR_AMR-WB ", "UMTS_AMR-WB", "GSM_EFR    ", "GSM_FR     ", "GSM_HR     ",
+};
+
+std::string_view codecName(CodecType type);  // one of codecNames, or a placeholder
 std::string_view modeName(unsigned mode);    // an AMR mode, "12.2"
 std::string_view WBmodeName(unsigned mode);  // an AMR-WB mode, padded to 5: " 6.60"
 

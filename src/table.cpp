@@ -16,8 +16,6 @@ namespace tfo {
 
 namespace {
 
-char* append(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
-
 // A text of fixed length: copied without a call.
 template <std::size_t Size>
 char* append(char* at, const char (&text)[Size]) {
@@ -32,6 +30,26 @@ char* appendNumber(char* at, std::int32_t number) {
   }
   return std::to_chars(at, at + 11, number).ptr;
 }
+
+// The table's first lines up to the local MACS, by (local type, distant
+// type): both names are of one width, so each is one copy of fixed length.
+constexpr std::string_view headParts[] = {"\n\t", "\t\t\t\t", "\n\tMACS = "};
+constexpr std::size_t headSize =
+    headParts[0].size() + headParts[1].size() + headParts[2].size() + 2 * codecNameWidth;
+using TableHead = std::array<char, 48>;
+static_assert(headSize <= std::tuple_size_v<TableHead>);
+constexpr auto tableHeads = [] {
+  std::array<std::array<TableHead, codecTypeCount>, codecTypeCount> heads{};
+  for (int local = 0; local < codecTypeCount; ++local) {
+    for (int distant = 0; distant < codecTypeCount; ++distant) {
+      char* at = heads[local][distant].data();
+      for (const std::string_view part :
+           {headParts[0], codecNames[local], headParts[1], codecNames[distant], headParts[2]})
+        at = std::copy(part.begin(), part.end(), at);
+    }
+  }
+  return heads;
+}();
 
 // The OM line and the column header, by (local OM, distant OM).
 constexpr std::string_view omTexts[2][2] = {
@@ -125,11 +143,10 @@ char* writeTable(const TfoConfig* c, char* at) {
   const PairClass kind = pairClass(c->l_Type, c->d_Type);
   const bool wideband = isWideband(kind);
   if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return at;
-  at = append(at, "\n\t");
-  at = append(at, codecName(c->l_Type));
-  at = append(at, "\t\t\t\t");
-  at = append(at, codecName(c->d_Type));
-  at = append(at, "\n\tMACS = ");
+  // The pair's class is a table's: both types are of the twelve.
+  const TableHead& head = tableHeads[c->l_Type][c->d_Type];
+  std::copy(head.begin(), head.end(), at);  // the room holds it: it is counted in full
+  at += headSize;
   at = appendNumber(at, c->l_MACS);
   at = append(at, "\t\t\t\tMACS = ");
   at = appendNumber(at, c->d_MACS);
