@@ -120,8 +120,17 @@ constexpr bool quotedInCsv(unsigned char c) {
   }
   if (at == text.size()) return false;
   // The last bytes in one word too, the rest of it filled with a letter.
+  // Copied in two moves of four (overlapping), or byte by byte.
   std::uint64_t w = 'a' * ones;
-  std::memcpy(&w, text.data() + at, text.size() - at);
+  char* const bytes = reinterpret_cast<char*>(&w);
+  const char* const tail = text.data() + at;
+  const std::size_t size = text.size() - at;
+  if (size >= 4) {
+    std::memcpy(bytes, tail, 4);
+    std::memcpy(bytes + size - 4, tail + size - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = tail[i];
+  }
   return careIn(w);
 }
 
@@ -547,8 +556,11 @@ struct Writing {
     at += piece.size;
   }
   [[gnu::always_inline]] void text(std::string_view text) {
-    if (text.empty()) return;  // an empty view may have no data at all
-    std::memcpy(at, text.data(), text.size());
+    if (text.size() <= shortCopy) {
+      copyShort(at, text.data(), text.size());
+    } else {
+      std::memcpy(at, text.data(), text.size());
+    }
     at += text.size();
   }
   // As a sink of the escaping writers.
