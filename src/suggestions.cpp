@@ -50,6 +50,8 @@ std::vector<SideCandidate> sideCandidates(CodecType type, const SideConfig& give
                                           bool change, bool explicitAllowed) {
   std::vector<SideCandidate> candidates{candidateFrom(given, given, form, 0)};
   if (!change) return candidates;
+  // Made once at its largest: the given side, 15 other numbers, 255 ACSs by two OMs.
+  candidates.reserve(1 + 15 + 2 * 255);
   if (form.preferred) {
     for (std::int32_t number = 0; number <= 15; ++number) {
       SideConfig row;
