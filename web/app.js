@@ -107,7 +107,7 @@ function buildSide(name) {
   byId(id("explicit")).addEventListener("change", () => changeGiven(name, "explicit"));
   byId(id("number")).addEventListener("change", () => {
     state[name].number = Number(byId(id("number")).value);
-    sideChanged(name);
+    sideChanged();
   });
   for (let bit = 0; bit < 8; ++bit) {
     byId(id(`acs-${bit}`)).addEventListener("change", (event) => toggleMode(name, "acs", bit, event.target.checked));
@@ -115,11 +115,11 @@ function buildSide(name) {
   }
   byId(id("macs")).addEventListener("change", () => {
     state[name].macs = Number(byId(id("macs")).value);
-    sideChanged(name);
+    sideChanged();
   });
   byId(id("om")).addEventListener("change", () => {
     state[name].om = byId(id("om")).checked;
-    sideChanged(name);
+    sideChanged();
   });
 }
 
@@ -171,7 +171,7 @@ function changeType(name, type) {
   state[name].type = type;
   fitSide(state[name]);
   fitPair(name);
-  sideChanged(name);
+  sideChanged();
 }
 
 // Explicit sets start from those of the preferred configuration shown.
@@ -179,7 +179,7 @@ function changeGiven(name, given) {
   state[name].given = given;
   fitSide(state[name]);
   fitPair(name);
-  sideChanged(name);
+  sideChanged();
 }
 
 function toggleMode(name, which, bit, on) {
@@ -188,7 +188,7 @@ function toggleMode(name, which, bit, on) {
   if (on) side[which] |= mode; else side[which] &= ~mode;
   if (which === "acs" && on) side.scs |= mode;  // the ACS lies within the SCS
   fitSide(side);
-  sideChanged(name);
+  sideChanged();
 }
 
 // A control changed: both sides shown afresh (the other may have followed),

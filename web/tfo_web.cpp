@@ -95,6 +95,24 @@ tfo::CodecType typeOf(const char* keyword) {
 // The answer of the latest call, which the page copies before the next.
 std::string answer;
 
+// A run of `tfo --batch` over the script, its messages in place, as both
+// streams into one file give them, taken a part at a time. The script must
+// stay until tfo_run_end.
+struct Run {
+  explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
+  static tfo::ConsoleOptions batchOptions() {
+    tfo::ConsoleOptions options;
+    options.batch = true;
+    return options;
+  }
+  tfo::SteppedRun run;
+  std::string_view script;
+  // Two numbers a line read: where it starts in the script, and its size
+  // with its code above it (comment 0, exit 1, help 2, refused 3, a pair 4
+  // and its verdict's kind; 8 more when words of it were ignored).
+  std::vector<std::uint32_t> lines;
+};
+
 }  // namespace
 
 extern "C" {
@@ -247,24 +265,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const cha
   return answer.c_str();
 }
 
-// A run of `tfo --batch` over the script, its messages in place, as both
-// streams into one file give them, taken a part at a time. The script must
-// stay until tfo_run_end.
-struct Run {
-  explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
-  static tfo::ConsoleOptions batchOptions() {
-    tfo::ConsoleOptions options;
-    options.batch = true;
-    return options;
-  }
-  tfo::SteppedRun run;
-  std::string_view script;
-  // Two numbers a line read: where it starts in the script, and its size
-  // with its code above it (comment 0, exit 1, help 2, refused 3, a pair 4
-  // and its verdict's kind; 8 more when words of it were ignored).
-  std::vector<std::uint32_t> lines;
-};
-
+// A run of `tfo --batch` over the script; the script must stay until tfo_run_end.
 EMSCRIPTEN_KEEPALIVE Run* tfo_run_start(const char* bytes, std::size_t size) {
   return new Run({bytes, size});
 }

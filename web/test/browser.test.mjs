@@ -152,7 +152,7 @@ const server = await serve(site);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({
   executablePath: chromiumPath,
-  args: ["--disable-gpu", "--disable-quic", "--enable-precise-memory-info", "--no-first-run", "--disable-background-networking",
+  args: ["--disable-gpu", "--disable-quic", "--enable-precise-memory-info", "--js-flags=--expose-gc", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync"],
 });
 let checks = 0;
@@ -747,10 +747,16 @@ try {
   console.log(`a million lines through the batch view: ${seconds.toFixed(1)} s`);
   const longest = await page.evaluate(() => window.longestTask);
   check(longest < 200, `the longest task on the page's thread: ${longest} ms`);
-  // The output stays in blobs: the page's own memory holds the script, two
-  // numbers a line and what it shows, far less than the output.
-  const heap = await page.evaluate(() => performance.memory.usedJSHeapSize);
-  check(heap < bigExpected.length / 4, `the page's heap after a million lines: ${heap} bytes`);
+  // The output goes to blobs, which the browser takes out of the page's
+  // memory as it can: then the page holds the script, two numbers a line and
+  // what it shows, bounded by the input, not by the output (six times it).
+  const scriptSize = (await readFile(big)).length;
+  const settled = await page.waitForFunction((limit) => {
+    gc();
+    return performance.memory.usedJSHeapSize < limit;
+  }, 2 * scriptSize, { timeout: 30000, polling: 500 }).then(() => true).catch(() => false);
+  const heap = await page.evaluate(() => { gc(); return performance.memory.usedJSHeapSize; });
+  check(settled, `the page's heap after a million lines: ${heap} bytes against a script of ${scriptSize}`);
   console.log(`the page's heap after a million lines: ${(heap / 1e6).toFixed(1)} MB; longest task ${longest} ms`);
   download = page.waitForEvent("download");
   await page.click("#download-batch");
