@@ -97,6 +97,8 @@ LineOutcome readLine(std::string_view line) {
   if (read.kind == LineKind::accepted) {
     outcome.forms = sideForms(read);
     outcome.ignored = ignoredText(read, line);
+  } else if (read.kind == LineKind::refused) {
+    outcome.refusedWord = refusedWord(read);
   }
   return outcome;
 }

@@ -137,14 +137,9 @@ void refusalNote(const ScannedLine& line, const TfoConfig& pair, NoteText* note)
     note->add(formats);
     return;
   }
-  if (line.format == 0 || line.refusal == Refusal::none) return;
-  // Each local refusal is followed by its distant twin.
-  const int value = static_cast<int>(line.refusal) - static_cast<int>(Refusal::unknownLocalType);
-  const Side side = value % 2 == 0 ? Side::local : Side::distant;
-  const auto local =
-      static_cast<Refusal>(static_cast<int>(Refusal::unknownLocalType) + value / 2 * 2);
-  const SideItems& items = formatSides(line.format)[static_cast<int>(side)];
-  sideNote(local, side, items, line.items, pair, note);
+  const RefusedPlace place = refusedPlace(line);
+  if (place.items != nullptr)
+    sideNote(place.asLocal, place.side, *place.items, line.items, pair, note);
 }
 
 }  // namespace tfo

@@ -130,6 +130,40 @@ Refusal settlePair(const ScanItem* items, TfoConfig* config) {
 
 }  // namespace
 
+RefusedPlace refusedPlace(const ScannedLine& line) {
+  if (line.format == 0 || line.refusal == Refusal::none || line.refusal == Refusal::notSupported ||
+      line.refusal == Refusal::recordFault)
+    return {line.refusal, Side::local, nullptr};
+  // Each local refusal is followed by its distant twin.
+  const int value = static_cast<int>(line.refusal) - static_cast<int>(Refusal::unknownLocalType);
+  const Side side = value % 2 == 0 ? Side::local : Side::distant;
+  const auto local =
+      static_cast<Refusal>(static_cast<int>(Refusal::unknownLocalType) + value / 2 * 2);
+  return {local, side, &formatSides(line.format)[static_cast<int>(side)]};
+}
+
+std::string_view refusedWord(const ScannedLine& line) {
+  const RefusedPlace place = refusedPlace(line);
+  if (place.items == nullptr) return {};
+  const ScanItem* sets = &line.items[place.items->first];
+  switch (place.asLocal) {
+    case Refusal::unknownLocalType:
+    case Refusal::localTypeNotAllowed: return line.items[place.items->keyword].text;
+    case Refusal::localPreferredNotAllowed: return sets[0].text;
+    case Refusal::localAcsLength:
+    case Refusal::localAcsNotWithinScs:
+    case Refusal::localAcsOverMacs: return sets[0].text;
+    case Refusal::localScsLength: return sets[1].text;
+    // The set that holds a mode HR_AMR lacks: the ACS, or else the SCS.
+    case Refusal::localHrTopModes:
+      return (s2cs(sets[0].text) & (mode12_2 | mode10_2)) != 0 ? sets[0].text : sets[1].text;
+    case Refusal::localMacsOver4:
+    case Refusal::localMacsRange: return sets[2].text;
+    case Refusal::localOmValue: return sets[3].text.substr(0, 1);
+    default: return {};
+  }
+}
+
 bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number) {
   const SideItems& items = formatSides(line.format)[static_cast<int>(side)];
   if (items.preferred) *number = line.items[items.first].number;

@@ -51,6 +51,20 @@ struct SideItems {
 // The two sides of a format with 4, 7 or 10 items, local first.
 const SideItems* formatSides(int format);
 
+// Where a refusal of one side lies: the refusal as its local twin, the side,
+// and the items of the side in the line's format; items is null for a
+// refusal of no side (the line fits no format, or was not refused).
+struct RefusedPlace {
+  Refusal asLocal;
+  Side side;
+  const SideItems* items;
+};
+RefusedPlace refusedPlace(const ScannedLine& line);
+
+// The word of a refused line that its refusal is about (the keyword, the
+// number, the set, the MACS or the OM), in the line; empty when none is.
+std::string_view refusedWord(const ScannedLine& line);
+
 // The preferred configuration number the side of a pair line was given by;
 // false when the side was given explicitly.
 bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);

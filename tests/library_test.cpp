@@ -413,6 +413,38 @@ TEST(Library, IgnoredWordsOfALine) {
   }
 }
 
+// The word a refusal is about, for each kind of refused word, on either side.
+TEST(Library, RefusedWordOfALine) {
+  const struct {
+    std::string_view line, word;
+  } cases[] = {
+      {"FR_AMRX 12 HR_AMR 10", "FR_AMRX"},
+      {"FR_AMR 12 HR_AMRX 10", "HR_AMRX"},
+      {"FR_AMR 16 HR_AMR 10", "16"},
+      {"FR_AMR 12 HR_AMR 7", "7"},
+      {"FR_AMR-WB x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "FR_AMR-WB"},
+      {"FR_AMR x--x-x-x xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "xxxxxxx"},
+      {"FR_AMR x--x-x-xx xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-xx"},
+      {"FR_AMR x--x-x-x xxxxxxxx 5 y HR_AMR ---x-x-x --xxxxxx 3 n", "5"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 q HR_AMR ---x-x-x --xxxxxx 3 n", "q"},
+      {"FR_AMR x--x-x-x -xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-x"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 2 n", "---x-x-x"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x x-xxxxxx 3 n", "x-xxxxxx"},
+      {"UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 q", "q"},
+      {"HR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-x"},
+      {"HR_AMR ---x-x-x x-xxxxxx 3 y HR_AMR ---x-x-x --xxxxxx 3 n", "x-xxxxxx"},
+      {"bad line", ""},
+      {"FR_AMR 12 HR_AMR 10", ""},
+  };
+  for (const auto& c : cases) {
+    const LineOutcome outcome = readLine(c.line);
+    EXPECT_EQ(outcome.refusedWord, c.word) << c.line << ": " << refusalId(outcome.refusal);
+    if (!outcome.refusedWord.empty()) {
+      EXPECT_GE(outcome.refusedWord.data(), c.line.data()) << "a view into the line: " << c.line;
+    }
+  }
+}
+
 // A run taken in steps writes what the whole run writes, both streams in
 // one text, and sums up every piece of input it reads as the library reads
 // that piece alone.

@@ -356,16 +356,20 @@ function showMessages(answer, line) {
     list.append(item);
   }
   list.hidden = answer.messageCount === 0;
+  // The word refused, or the words ignored (not a '#' label), marked in the line.
+  const refused = answer.refusedSize > 0;
+  const ignored = answer.ignoredSize > 0 && line.bytes[answer.ignoredAt] !== 0x23;
+  const [at, size] = refused ? [answer.refusedAt, answer.refusedSize] : [answer.ignoredAt, answer.ignoredSize];
   const marks = byId("line-marks");
   marks.replaceChildren();
-  marks.hidden = !(answer.ignoredSize > 0) || line.bytes[answer.ignoredAt] === 0x23;  // a '#' label
+  marks.hidden = !refused && !ignored;
   if (marks.hidden) return;
   const text = (from, to) => decoder.decode(line.bytes.subarray(from, to));
   const mark = document.createElement("mark");
-  mark.textContent = text(answer.ignoredAt, answer.ignoredAt + answer.ignoredSize);
+  mark.textContent = text(at, at + size);
   const code = document.createElement("code");
-  code.append(text(0, answer.ignoredAt), mark, text(answer.ignoredAt + answer.ignoredSize, Math.min(line.bytes.length, 254)));
-  marks.append("Ignored, marked: ", code);
+  code.append(text(0, at), mark, text(at + size, Math.min(line.bytes.length, 254)));
+  marks.append(refused ? "Refused, marked: " : "Ignored, marked: ", code);
 }
 
 function showAnswer(answer, line) {

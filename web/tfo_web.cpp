@@ -121,7 +121,8 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
 
 // {"kind", "message", "messages" (what `tfo --batch` says of the line: its
-// first lines), "messageCount"} and, for an accepted line, "local",
+// first lines), "messageCount", "refusedAt" and "refusedSize" (the bytes of
+// the word a refusal is about)} and, for an accepted line, "local",
 // "distant" (type, number or null, acs, scs, macs, om), "verdict" (its
 // identifier), "category" (its kind), "headline" (the kind in words), "text"
 // (the verdict as printed), "output" (what the console prints after "==> "),
@@ -137,6 +138,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
   json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
   json.key("message").string(input.message);
   batchMessages(json, line);
+  json.key("refusedAt")
+      .number(input.refusedWord.empty() ? 0 : input.refusedWord.data() - line.data());
+  json.key("refusedSize").number(static_cast<long>(input.refusedWord.size()));
   if (input.kind == tfo::LineKind::accepted) {
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);

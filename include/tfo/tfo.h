@@ -202,6 +202,9 @@ struct LineOutcome {
   // For an accepted line, the words after its pair that the console ignores
   // (a label that starts with '#' among them), in the line; else empty.
   std::string_view ignored;
+  // For a refused line whose refusal is about one of its words (a keyword, a
+  // number, a set, a MACS, an OM), that word, in the line; else empty.
+  std::string_view refusedWord;
 };
 
 // Reads one line as the console reads the first line after its prompt: "e",

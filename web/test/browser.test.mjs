@@ -553,6 +553,14 @@ try {
   }
   await decide(page, "OFR_AMR-WB 0 OHR_AMR-WB 1.5");
   check(await page.textContent("#line-marks mark") === ".5", "the ignored word is marked");
+  for (const [line, word] of [["FR_AMR 16 HR_AMR 10", "16"], ["FR_AMR 12 HR_AMRX 10", "HR_AMRX"],
+    ["FR_AMR x--x-x-x xxxxxxxx 4 q HR_AMR ---x-x-x --xxxxxx 3 n", "q"]]) {
+    await decide(page, line);
+    check(await page.textContent("#line-marks mark") === word && (await page.textContent("#line-marks")).startsWith("Refused"),
+      `the refused word of ${line} is marked: ${await page.textContent("#line-marks")}`);
+  }
+  await decide(page, "FR_AMR 12 HR_AMR 10 # a label");
+  check(await page.isHidden("#line-marks"), "a label is not marked");
   check(await page.textContent("#kind-words") === "Immediate TFO" || await page.isVisible("#decided"), "and the pair decided");
 
   // The result table: MACS and OM, the sides' columns as the controls order them.
