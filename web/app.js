@@ -202,10 +202,9 @@ function sideChanged() {
 // Why a mode's boxes cannot change, or "" when both can.
 function whyModeFixed(side, rule, bit) {
   const mode = 1 << bit;
-  if ((rule.modes & mode) === 0) return `not a mode of ${side.type}`;
-  if (side.acs & mode) return modeCount(side.acs) === 1 ? "the ACS needs a mode; it stays in the SCS"
-    : "in the ACS, so it stays in the SCS";
-  if (modeCount(side.acs) >= rule.largestMacs) return `the ACS is full: at most ${rule.largestMacs} modes`;
+  if ((rule.modes & mode) === 0) return `not in ${side.type}`;
+  if (side.acs & mode) return modeCount(side.acs) === 1 ? "the ACS's one mode" : "in the ACS";
+  if (modeCount(side.acs) >= rule.largestMacs) return `ACS full: ${rule.largestMacs} at most`;
   return "";
 }
 

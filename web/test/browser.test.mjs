@@ -903,6 +903,10 @@ try {
   for (const line of ["FR_AMR 11 FR_AMR 13", "HR_AMR 3 FR_AMR 12"]) {
     await open(page, `?line=${encodeURIComponent(line)}`);
     check(await page.textContent("#output") === consoleAnswer(line).output, `offline: ?line=${line}`);
+    await page.reload();
+    await page.waitForFunction(() => window.tfoReady === true);
+    check(await page.inputValue("#line") === line && await page.textContent("#output") === consoleAnswer(line).output,
+      `offline: ?line=${line} reloaded`);
   }
   await open(page, "?view=batch");
   check(await page.isVisible("#batch"), "offline: ?view=batch");
