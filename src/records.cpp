@@ -549,10 +549,17 @@ namespace {
 struct Writing {
   char* at;
   const char* arena;
-  // A piece in copies of 16 bytes: fixed-size moves, no call.
+  // A piece in copies of 16 bytes: fixed-size moves, no call; a short one
+  // (most are) in two, without a loop. What is copied past its end is
+  // written over by what follows.
   [[gnu::always_inline]] void put(RecordPieces::Piece piece) {
     const char* from = arena + piece.offset;
-    for (std::uint32_t i = 0; i < piece.size; i += 16) std::memcpy(at + i, from + i, 16);
+    if (piece.size <= 32) {
+      std::memcpy(at, from, 16);
+      std::memcpy(at + 16, from + 16, 16);
+    } else {
+      for (std::uint32_t i = 0; i < piece.size; i += 16) std::memcpy(at + i, from + i, 16);
+    }
     at += piece.size;
   }
   [[gnu::always_inline]] void text(std::string_view text) {

@@ -142,7 +142,7 @@ struct RecordPieces {
   struct Piece {
     std::uint32_t offset, size;
   };
-  static constexpr std::size_t paddingBytes = 16;
+  static constexpr std::size_t paddingBytes = 32;
 
   explicit RecordPieces(RecordFormat format);
 
