@@ -244,20 +244,30 @@ void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchS
       sideCandidates(pair.d_Type, givenDistant, forms[1], sides != SearchSides::local, true);
 
   std::priority_queue<Ranked> best;  // the worst of the best on top
-  for (std::size_t l = 0; l < local.size(); ++l) {
-    for (std::size_t d = l == 0 ? 1 : 0; d < distant.size(); ++d) {
-      TfoConfig changed = withSides(pair, local[l].config, distant[d].config);
+  // Counted and read through locals: stores to found could otherwise alias
+  // the candidates' vectors, which would then be read again for every pair.
+  const SideCandidate* const locals = local.data();
+  const SideCandidate* const distants = distant.data();
+  const std::size_t localCount = local.size();
+  const std::size_t distantCount = distant.size();
+  std::size_t searched = 0;
+  std::size_t better = 0;
+  for (std::size_t l = 0; l < localCount; ++l) {
+    const SideCandidate& localSide = locals[l];
+    for (std::size_t d = l == 0 ? 1 : 0; d < distantCount; ++d) {
+      const SideCandidate& distantSide = distants[d];
+      TfoConfig changed = withSides(pair, localSide.config, distantSide.config);
       QuietNotes notes;  // no side the search makes reaches a point or a failure
       const Verdict verdict = decideTfo(notes, &changed);
-      ++found.searched;
+      ++searched;
       const auto kind = static_cast<std::uint8_t>(verdictKind(verdict));
       if (kind >= ownKind) continue;
-      ++found.better;
+      ++better;
       const Ranked ranked{kind,
-                          static_cast<std::uint8_t>(local[l].changes + distant[d].changes),
+                          static_cast<std::uint8_t>(localSide.changes + distantSide.changes),
                           static_cast<std::uint8_t>((l != 0) + (d != 0)),
-                          static_cast<std::uint8_t>(local[l].removed | distant[d].removed),
-                          static_cast<std::uint8_t>(~(local[l].added | distant[d].added)),
+                          static_cast<std::uint8_t>(localSide.removed | distantSide.removed),
+                          static_cast<std::uint8_t>(~(localSide.added | distantSide.added)),
                           static_cast<std::uint16_t>(l),
                           static_cast<std::uint16_t>(d),
                           verdict};
@@ -269,6 +279,8 @@ void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchS
       }
     }
   }
+  found.searched += searched;
+  found.better += better;
 
   found.suggestions.resize(best.size());
   for (auto at = found.suggestions.rbegin(); at != found.suggestions.rend(); ++at, best.pop()) {
