@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: Apache-2.0
+"use strict";
+// The batch view of the page: a script run as `tfo --batch` runs it, in a
+// worker (batch_worker.js), its output kept in blobs and shown in part, and
+// the lines it read, by kind, one click from the configurator. It uses the
+// page's bindings of the library (app.js).
+
+// The script runs in a worker; its output comes back in parts, kept as blobs
+// (the browser may keep them out of the page's memory) and shown up to
+// SHOWN_BYTES. Each line read is kept as two numbers, where it starts in the
+// script and its size and code, for the per-line view and the counts.
+
+const SHOWN_BYTES = 1 << 18;
+const LINES_A_PAGE = 100;
+// The codes of the lines a run reads, as the library gives them.
+const LINE_CODES = ["comment", "exit", "help", "refused"];
+const batch = {
+  worker: null, script: null, source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
+  lines: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
+};
+
+// The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
+const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : kinds[(code & 7) - 4].id;
+
+function scriptSource() {
+  if (batch.source) return Promise.resolve(batch.source);
+  return Promise.resolve({ name: "the box", bytes: encoder.encode(byId("script").value) });
+}
+
+function batchStale() {
+  byId("batch-stale").hidden = byId("batch-results").hidden;
+}
+
+function keepLines(lines) {
+  if (2 * batch.count + lines.length > batch.lines.length) {
+    const larger = new Uint32Array(Math.max(2 * batch.lines.length, 2 * batch.count + lines.length, 4096));
+    larger.set(batch.lines.subarray(0, 2 * batch.count));
+    batch.lines = larger;
+  }
+  batch.lines.set(lines, 2 * batch.count);
+  for (let i = 1; i < lines.length; i += 2) {
+    const code = lines[i] >>> 8;
+    batch.counts[kindOfCode(code)] += 1;
+    if (code & 8) batch.warned += 1;
+  }
+  batch.count += lines.length / 2;
+}
+
+function showBatchOutput(bytes) {
+  batch.parts.push(new Blob([bytes]));
+  batch.outputSize += bytes.length;
+  if (batch.shownSize < SHOWN_BYTES) {
+    const part = bytes.subarray(0, SHOWN_BYTES - batch.shownSize);
+    batch.shown.push(part.slice());
+    batch.shownSize += part.length;
+  }
+}
+
+function summariseBatch(ended) {
+  const counts = batch.counts;
+  const pairs = kinds.reduce((sum, k) => sum + counts[k.id], 0);
+  const refused = counts.refused;
+  const words = `${pairs} ${pairs === 1 ? "pair" : "pairs"}: ${kinds.map((k) => `${counts[k.id]} ${k.words}`).join(", ")}; `
+    + `${refused} refused ${refused === 1 ? "line" : "lines"}; ${batch.warned} with ignored words.`;
+  byId("batch-summary").textContent = ended === "cancelled" ? `Cancelled after ${batch.count} lines. ${words}`
+    : ended === "failed" ? `The run failed after ${batch.count} lines. ${words}` : words;
+  const shown = new Uint8Array(batch.shownSize);
+  batch.shown.reduce((at, part) => { shown.set(part, at); return at + part.length; }, 0);
+  byId("batch-output").textContent = decoder.decode(shown);
+  byId("batch-shown").textContent = batch.outputSize > batch.shownSize
+    ? `The first ${batch.shownSize.toLocaleString("en")} of ${batch.outputSize.toLocaleString("en")} bytes; `
+      + "the download holds all of them."
+    : `${batch.outputSize.toLocaleString("en")} bytes.`;
+  byId("batch-results").hidden = false;
+  byId("batch-stale").hidden = true;
+  showBatchLines();
+}
+
+function endBatch(how) {
+  if (batch.worker) batch.worker.terminate();
+  batch.worker = null;
+  byId("run-batch").disabled = false;
+  byId("cancel-batch").disabled = true;
+  byId("batch-progress").hidden = true;
+  byId("download-batch").disabled = how === "failed" || how === "cancelled";
+  summariseBatch(how);
+  window.tfoBatchDone = how;
+}
+
+async function runBatch() {
+  if (batch.worker) return;
+  const source = await scriptSource();
+  Object.assign(batch, { script: source.bytes, parts: [], outputSize: 0, shown: [], shownSize: 0,
+    count: 0, warned: 0, page: 0,
+    counts: Object.fromEntries([...LINE_CODES, ...kinds.map((k) => k.id)].map((k) => [k, 0])) });
+  window.tfoBatchDone = null;
+  byId("run-batch").disabled = true;
+  byId("cancel-batch").disabled = false;
+  byId("download-batch").disabled = true;
+  byId("batch-progress").hidden = false;
+  byId("batch-progress").value = 0;
+  byId("batch-summary").textContent = `Running the script of ${source.name}…`;
+  const worker = new Worker("batch_worker.js");
+  batch.worker = worker;
+  worker.onmessage = ({ data }) => {
+    if (data.failed) {
+      byId("batch-summary").textContent = `The run failed: ${data.failed}.`;
+      endBatch("failed");
+      return;
+    }
+    showBatchOutput(data.output);
+    keepLines(data.lines);
+    byId("batch-progress").value = source.bytes.length ? data.read / source.bytes.length : 1;
+    if (data.ended) endBatch("done");
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    endBatch("failed");
+  };
+  // The worker gets a copy: the page keeps the script for the per-line view.
+  worker.postMessage({ script: source.bytes.slice().buffer });
+}
+
+// The kinds the per-line view can be filtered to.
+function batchFilters() {
+  return [["all", "All lines"], ...kinds.map((k) => [k.id, k.words]), ["refused", "Refused lines"],
+    ["warned", "Lines with ignored words"], ["other", "Comments and commands"]];
+}
+
+function lineMatches(filter, code) {
+  if (filter === "all") return true;
+  if (filter === "warned") return (code & 8) !== 0;
+  if (filter === "other") return (code & 7) < 3;
+  return kindOfCode(code) === filter;
+}
+
+// The lines of the page of the per-line view: their indexes and line numbers.
+function pageOfLines() {
+  const filter = byId("batch-filter").value;
+  const found = [];
+  let number = 0;
+  let matched = 0;
+  const from = batch.page * LINES_A_PAGE;
+  for (let i = 0; i < batch.count; ++i) {
+    const start = batch.lines[2 * i];
+    if (start === 0 || batch.script[start - 1] === 0x0a) number += 1;  // a piece goes on its line
+    const code = batch.lines[2 * i + 1] >>> 8;
+    if (!lineMatches(filter, code)) continue;
+    if (matched >= from && found.length < LINES_A_PAGE) found.push({ index: i, number, code });
+    matched += 1;
+  }
+  return { found, matched };
+}
+
+// Control characters shown as their pictures, so that every byte is seen.
+const visible = (text) => text.replace(/[\u0000-\u0008\u000a-\u001f\u007f]/g,
+  (c) => String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+
+// One line of the per-line view: its number, input, kind and what the
+// console says of it, and a button that opens it in the configurator.
+function batchLineRow({ index, number, code }) {
+  const start = batch.lines[2 * index];
+  const bytes = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+  const text = decoder.decode(bytes).replace(/\r?\n$/, "");
+  const kind = kindOfCode(code);
+  const verdictKind = kinds.find((k) => k.id === kind);
+  const row = document.createElement("tr");
+  const cell = (...content) => {
+    const td = document.createElement("td");
+    td.append(...content);
+    row.append(td);
+  };
+  cell(String(number));
+  const input = document.createElement("code");
+  input.textContent = visible(text);
+  cell(input);
+  const badge = document.createElement("span");
+  badge.className = `badge ${verdictKind ? verdictKind.id : ""}`;
+  badge.textContent = verdictKind ? verdictKind.symbol : kind === "refused" ? "!" : "·";
+  badge.setAttribute("aria-hidden", "true");
+  cell(badge, ` ${verdictKind ? verdictKind.words : kind === "refused" ? "Refused" : kind}`);
+  let says = "";
+  if (verdictKind || kind === "refused") {
+    const answer = JSON.parse(tfo.decide(bytes));
+    says = answer.kind === "accepted" ? answer.text.trim().replace(/\s*\n\s*/g, " / ") : answer.message.trim();
+  }
+  if (code & 8) says += `${says ? "; " : ""}words after the pair ignored`;
+  cell(says);
+  const open = document.createElement("button");
+  open.type = "button";
+  open.textContent = "Open";
+  open.setAttribute("aria-label", `Open line ${number} in the configurator`);
+  open.addEventListener("click", () => {
+    showView("configurator", { history: "none" });
+    decideLine(text, { push: true });
+    byId("verdict").focus();
+  });
+  cell(open);
+  return row;
+}
+
+function showBatchLines() {
+  const { found, matched } = pageOfLines();
+  const pages = Math.max(1, Math.ceil(matched / LINES_A_PAGE));
+  batch.page = Math.min(batch.page, pages - 1);
+  byId("batch-page").textContent = matched === 0 ? "No such lines."
+    : `Lines ${batch.page * LINES_A_PAGE + 1} to ${batch.page * LINES_A_PAGE + found.length} of ${matched}.`;
+  byId("batch-previous").disabled = batch.page === 0;
+  byId("batch-next").disabled = batch.page >= pages - 1;
+  try {
+    byId("batch-lines").querySelector("tbody").replaceChildren(...found.map(batchLineRow));
+  } catch (error) {
+    restartModule(error);
+  }
+}
+
+function downloadBatch() {
+  downloadText("tfo-batch.txt", batch.parts, "text/plain");
+}
+
+function chooseScriptFile(file) {
+  if (!file) return;
+  file.arrayBuffer().then((buffer) => {
+    batch.source = { name: file.name, bytes: new Uint8Array(buffer) };
+    byId("script-source").textContent = `Runs ${file.name}, ${buffer.byteLength.toLocaleString("en")} bytes, `
+      + "as it is; type in the box to run that instead.";
+    batchStale();
+    runBatch();
+  });
+}
