@@ -52,6 +52,9 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
 
 namespace {
 
+// Room for the steps of most traces at once (the longest take about 30).
+constexpr std::size_t traceStepsReserved = 32;
+
 // A line as records give it: without its line end, a CR before it included.
 std::string_view withoutLineEnd(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -373,6 +376,7 @@ int Console::printData(TfoConfig* config) {
 // which the decision reached its verdict.
 void Console::explainPair(TfoConfig* config) {
   DecisionTrace trace;
+  trace.steps.reserve(traceStepsReserved);
   Verdict verdict;
   if (!decide(config, &trace, &verdict)) return;
   output_.write(verdictText(verdict));
@@ -389,6 +393,7 @@ void Console::recordPair(TfoConfig* config) {
     return;
   }
   DecisionTrace trace;
+  trace.steps.reserve(traceStepsReserved);
   if (decide(config, &trace, &verdict)) writeLineRecord(config, verdict, trace.text());
 }
 

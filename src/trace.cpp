@@ -10,7 +10,11 @@ void traceStep(DecisionTrace& trace, TraceKind kind, int depth, std::string text
 }
 
 std::string DecisionTrace::text(int indent) const {
+  std::size_t size = 0;
+  for (const TraceStep& step : steps)
+    size += 2 * static_cast<std::size_t>(indent + step.depth) + step.text.size() + 1;
   std::string text;
+  text.reserve(size);  // one allocation, not one for each doubling
   for (const TraceStep& step : steps) {
     text.append(2 * static_cast<std::size_t>(indent + step.depth), ' ');
     text += step.text;
