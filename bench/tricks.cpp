@@ -16,6 +16,7 @@
 #include "keywords.h"
 #include "line_input.h"
 #include "mode_sets.h"
+#include "output.h"
 #include "pair_classes.h"
 #include "presets.h"
 #include "reader.h"
@@ -256,6 +257,38 @@ void lineEnds(benchmark::State& state) {
 }
 BENCHMARK(lineEnds<lineEndIn>)->Name("lineEndsBySixteen");
 BENCHMARK(lineEnds<lineEndByMemchr>)->Name("lineEndsByMemchr");
+
+// ---- Short texts: moves of fixed sizes, or memcpy ---------------------------
+
+// Texts of the lengths a line writes (echoes, verdicts, messages: 4 to 200
+// bytes), copied one after another as the writer puts them; each way inlined
+// where it is used, as in the writer.
+template <bool fixedMoves>
+void shortCopies(benchmark::State& state) {
+  const std::string source(256, 'x');
+  std::vector<std::size_t> sizes;
+  unsigned seed = 17;
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    sizes.push_back(4 + (seed >> 16) % 197);
+  }
+  std::vector<char> out(1024 * 256);
+  for (auto _ : state) {
+    char* at = out.data();
+    for (const std::size_t size : sizes) {
+      if constexpr (fixedMoves) {
+        copyShort(at, source.data(), size);
+      } else {
+        std::memcpy(at, source.data(), size);
+      }
+      at += size;
+    }
+    benchmark::DoNotOptimize(at);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(shortCopies<true>)->Name("shortCopiesFixed");
+BENCHMARK(shortCopies<false>)->Name("shortCopiesByMemcpy");
 
 // ---- Sets: eight characters in one load, or one at a time -------------------
 

@@ -353,6 +353,7 @@ bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, 
     *verdict = decideTfo(notes, config);
     return after(notes);
   }
+  if (trace != nullptr) trace->steps.reserve(traceStepsReserved);
   DecisionNotes notes;
   notes.trace = trace;
   notes.reached = reached;
@@ -376,7 +377,6 @@ int Console::printData(TfoConfig* config) {
 // which the decision reached its verdict.
 void Console::explainPair(TfoConfig* config) {
   DecisionTrace trace;
-  trace.steps.reserve(traceStepsReserved);
   Verdict verdict;
   if (!decide(config, &trace, &verdict)) return;
   output_.write(verdictText(verdict));
@@ -393,7 +393,6 @@ void Console::recordPair(TfoConfig* config) {
     return;
   }
   DecisionTrace trace;
-  trace.steps.reserve(traceStepsReserved);
   if (decide(config, &trace, &verdict)) writeLineRecord(config, verdict, trace.text());
 }
 

@@ -21,7 +21,6 @@ inline constexpr int unopenedFileStatus = 66;     // an input file could not be 
 inline constexpr int internalFailureStatus = 70;  // an internal consistency check failed
 inline constexpr int outputFailureStatus = 74;    // reading or writing failed
 
-// Collects output and hands it on in large blocks, to a descriptor or to memory.
 // The texts of a line (its echo, its verdict, a message) are short: they
 // are copied in moves of fixed sizes, overlapping at the end, instead of a
 // call to memcpy with its dispatch on the size (bench shortCopies).
@@ -41,6 +40,7 @@ inline constexpr std::size_t shortCopy = 256;
   }
 }
 
+// Collects output and hands it on in large blocks, to a descriptor or to memory.
 class Writer {
  public:
   // Called with the context and the errno of a write that failed.

@@ -149,7 +149,7 @@ std::string_view refusedWord(const ScannedLine& line) {
   switch (place.asLocal) {
     case Refusal::unknownLocalType:
     case Refusal::localTypeNotAllowed: return line.items[place.items->keyword].text;
-    case Refusal::localPreferredNotAllowed: return sets[0].text;
+    case Refusal::localPreferredNotAllowed:
     case Refusal::localAcsLength:
     case Refusal::localAcsNotWithinScs:
     case Refusal::localAcsOverMacs: return sets[0].text;

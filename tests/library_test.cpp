@@ -391,56 +391,43 @@ TEST(Library, CodecKeywords) {
   EXPECT_EQ(codecKeyword(static_cast<CodecType>(-1)), "");
 }
 
-// The words a line ignores are those the batch warning quotes, in the line.
-TEST(Library, IgnoredWordsOfALine) {
+// The words of a line that its outcome points to: for an accepted line the
+// words it ignores (those the batch warning quotes), for a refused one the
+// word its refusal is about, for each kind of refused word on either side.
+TEST(Library, WordsOfALine) {
   const struct {
-    std::string_view line, ignored;
+    std::string_view line, ignored, refused;
   } cases[] = {
-      {"FR_AMR 12 HR_AMR 10", ""},
-      {"FR_AMR 12 HR_AMR 10   extra words  ", "extra words"},
-      {"FR_AMR 12 HR_AMR 10 # a label", "# a label"},
-      {"OFR_AMR-WB 0 OHR_AMR-WB 1.5", ".5"},
-      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 nn", "n"},
-      {"bad line", ""},
+      {"FR_AMR 12 HR_AMR 10", "", ""},
+      {"FR_AMR 12 HR_AMR 10   extra words  ", "extra words", ""},
+      {"FR_AMR 12 HR_AMR 10 # a label", "# a label", ""},
+      {"OFR_AMR-WB 0 OHR_AMR-WB 1.5", ".5", ""},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 nn", "n", ""},
+      {"bad line", "", ""},
+      {"FR_AMRX 12 HR_AMR 10", "", "FR_AMRX"},
+      {"FR_AMR 12 HR_AMRX 10", "", "HR_AMRX"},
+      {"FR_AMR 16 HR_AMR 10", "", "16"},
+      {"FR_AMR 12 HR_AMR 7", "", "7"},
+      {"FR_AMR-WB x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "FR_AMR-WB"},
+      {"FR_AMR x--x-x-x xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "xxxxxxx"},
+      {"FR_AMR x--x-x-xx xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "x--x-x-xx"},
+      {"FR_AMR x--x-x-x xxxxxxxx 5 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "5"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 q HR_AMR ---x-x-x --xxxxxx 3 n", "", "q"},
+      {"FR_AMR x--x-x-x -xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "x--x-x-x"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 2 n", "", "---x-x-x"},
+      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x x-xxxxxx 3 n", "", "x-xxxxxx"},
+      {"UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 q", "", "q"},
+      {"HR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "x--x-x-x"},
+      {"HR_AMR ---x-x-x x-xxxxxx 3 y HR_AMR ---x-x-x --xxxxxx 3 n", "", "x-xxxxxx"},
   };
   for (const auto& c : cases) {
     const LineOutcome outcome = readLine(c.line);
     EXPECT_EQ(outcome.ignored, c.ignored) << c.line;
-    if (!outcome.ignored.empty()) {
-      EXPECT_GE(outcome.ignored.data(), c.line.data()) << "a view into the line: " << c.line;
-      EXPECT_LE(outcome.ignored.data() + outcome.ignored.size(), c.line.data() + c.line.size());
-    }
-  }
-}
-
-// The word a refusal is about, for each kind of refused word, on either side.
-TEST(Library, RefusedWordOfALine) {
-  const struct {
-    std::string_view line, word;
-  } cases[] = {
-      {"FR_AMRX 12 HR_AMR 10", "FR_AMRX"},
-      {"FR_AMR 12 HR_AMRX 10", "HR_AMRX"},
-      {"FR_AMR 16 HR_AMR 10", "16"},
-      {"FR_AMR 12 HR_AMR 7", "7"},
-      {"FR_AMR-WB x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "FR_AMR-WB"},
-      {"FR_AMR x--x-x-x xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "xxxxxxx"},
-      {"FR_AMR x--x-x-xx xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-xx"},
-      {"FR_AMR x--x-x-x xxxxxxxx 5 y HR_AMR ---x-x-x --xxxxxx 3 n", "5"},
-      {"FR_AMR x--x-x-x xxxxxxxx 4 q HR_AMR ---x-x-x --xxxxxx 3 n", "q"},
-      {"FR_AMR x--x-x-x -xxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-x"},
-      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 2 n", "---x-x-x"},
-      {"FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x x-xxxxxx 3 n", "x-xxxxxx"},
-      {"UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 q", "q"},
-      {"HR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n", "x--x-x-x"},
-      {"HR_AMR ---x-x-x x-xxxxxx 3 y HR_AMR ---x-x-x --xxxxxx 3 n", "x-xxxxxx"},
-      {"bad line", ""},
-      {"FR_AMR 12 HR_AMR 10", ""},
-  };
-  for (const auto& c : cases) {
-    const LineOutcome outcome = readLine(c.line);
-    EXPECT_EQ(outcome.refusedWord, c.word) << c.line << ": " << refusalId(outcome.refusal);
-    if (!outcome.refusedWord.empty()) {
-      EXPECT_GE(outcome.refusedWord.data(), c.line.data()) << "a view into the line: " << c.line;
+    EXPECT_EQ(outcome.refusedWord, c.refused) << c.line << ": " << refusalId(outcome.refusal);
+    for (const std::string_view word : {outcome.ignored, outcome.refusedWord}) {
+      if (word.empty()) continue;
+      EXPECT_GE(word.data(), c.line.data()) << "a view into the line: " << c.line;
+      EXPECT_LE(word.data() + word.size(), c.line.data() + c.line.size()) << c.line;
     }
   }
 }

@@ -22,11 +22,6 @@ const batch = {
 // The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
 const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : kinds[(code & 7) - 4].id;
 
-function scriptSource() {
-  if (batch.source) return Promise.resolve(batch.source);
-  return Promise.resolve({ name: "the box", bytes: encoder.encode(byId("script").value) });
-}
-
 function batchStale() {
   byId("batch-stale").hidden = byId("batch-results").hidden;
 }
@@ -87,9 +82,10 @@ function endBatch(how) {
   window.tfoBatchDone = how;
 }
 
-async function runBatch() {
+// The chosen file, or else the box's text.
+function runBatch() {
   if (batch.worker) return;
-  const source = await scriptSource();
+  const source = batch.source ?? { name: "the box", bytes: encoder.encode(byId("script").value) };
   Object.assign(batch, { script: source.bytes, parts: [], outputSize: 0, shown: [], shownSize: 0,
     count: 0, warned: 0, page: 0,
     counts: Object.fromEntries([...LINE_CODES, ...kinds.map((k) => k.id)].map((k) => [k, 0])) });

@@ -67,6 +67,13 @@ void numberList(tfo::JsonWriter& json, const tfo::PreferredNumbers& accepted) {
   json.endArray();
 }
 
+// The options of `tfo --batch`.
+tfo::ConsoleOptions batchOptions() {
+  tfo::ConsoleOptions options;
+  options.batch = true;
+  return options;
+}
+
 // What `tfo --batch` says of the line beside its output: at most this many
 // of its messages, and how many there were.
 constexpr std::size_t messagesShown = 8;
@@ -74,9 +81,7 @@ constexpr std::size_t messagesShown = 8;
 void batchMessages(tfo::JsonWriter& json, std::string_view line) {
   std::string out;
   std::string messages;
-  tfo::ConsoleOptions options;
-  options.batch = true;
-  static_cast<void>(tfo::runConsoleOnText(line, &out, &messages, options));
+  static_cast<void>(tfo::runConsoleOnText(line, &out, &messages, batchOptions()));
   std::size_t count = 0;
   json.key("messages").beginArray();
   for (std::size_t at = 0; at < messages.size(); ++count) {
@@ -86,6 +91,13 @@ void batchMessages(tfo::JsonWriter& json, std::string_view line) {
   }
   json.endArray();
   json.key("messageCount").number(static_cast<long>(count));
+}
+
+// A word of the line as where its bytes start in the line and how many.
+void wordFields(tfo::JsonWriter& json, std::string_view at, std::string_view size,
+                std::string_view line, std::string_view word) {
+  json.key(at).number(word.empty() ? 0 : word.data() - line.data());
+  json.key(size).number(static_cast<long>(word.size()));
 }
 
 tfo::CodecType typeOf(const char* keyword) {
@@ -100,11 +112,6 @@ std::string answer;
 // stay until tfo_run_end.
 struct Run {
   explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
-  static tfo::ConsoleOptions batchOptions() {
-    tfo::ConsoleOptions options;
-    options.batch = true;
-    return options;
-  }
   tfo::SteppedRun run;
   std::string_view script;
   // Two numbers a line read: where it starts in the script, and its size
@@ -126,8 +133,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
 // "distant" (type, number or null, acs, scs, macs, om), "verdict" (its
 // identifier), "category" (its kind), "headline" (the kind in words), "text"
 // (the verdict as printed), "output" (what the console prints after "==> "),
-// "table" (whether it has one), "wideband", "iACS", "oACS", "cSCS", "trace"
-// (as tfo-explain prints it), "steps" (its steps: kind, depth, text, held),
+// "table" (whether it has one), "wideband", "iACS", "oACS", "cSCS", "steps"
+// (the trace's steps: kind, depth, text, held),
 // and "ignoredAt" and "ignoredSize", the bytes of the words it ignores.
 EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size) {
   const std::string_view line(bytes, size);
@@ -138,9 +145,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
   json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
   json.key("message").string(input.message);
   batchMessages(json, line);
-  json.key("refusedAt")
-      .number(input.refusedWord.empty() ? 0 : input.refusedWord.data() - line.data());
-  json.key("refusedSize").number(static_cast<long>(input.refusedWord.size()));
+  wordFields(json, "refusedAt", "refusedSize", line, input.refusedWord);
   if (input.kind == tfo::LineKind::accepted) {
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
@@ -163,11 +168,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
     json.key("iACS").number(decision.result.iACS);
     json.key("oACS").number(decision.result.oACS);
     json.key("cSCS").number(decision.result.cSCS);
-    json.key("trace").string(trace.text());
     json.key("steps");
     traceSteps(json, trace);
-    json.key("ignoredAt").number(input.ignored.empty() ? 0 : input.ignored.data() - bytes);
-    json.key("ignoredSize").number(static_cast<long>(input.ignored.size()));
+    wordFields(json, "ignoredAt", "ignoredSize", line, input.ignored);
   }
   json.endObject();
   return answer.c_str();
