@@ -16,13 +16,21 @@ constexpr auto modeCounts = [] {
   return counts;
 }();
 
+constexpr auto highestModes = [] {
+  std::array<std::uint8_t, 256> highest{};
+  for (unsigned set = 0; set < 256; ++set)
+    highest[set] = static_cast<std::uint8_t>(std::bit_floor(set));
+  return highest;
+}();
+
 }  // namespace
 
 // A table, as the machine need not have a popcount instruction: without it
 // std::popcount is a call, almost three times slower (bench modeCounts).
 int nModes(ModeSet set) { return modeCounts[set]; }
 
-ModeSet findHighest(ModeSet set) { return static_cast<ModeSet>(std::bit_floor(set)); }
+// A table too: one load, where the bit scan needs a test of the empty set.
+ModeSet findHighest(ModeSet set) { return highestModes[set]; }
 
 ModeSet findLowest(ModeSet set) { return static_cast<ModeSet>(set & -set); }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <string>
 
 #include "mode_sets.h"
@@ -33,6 +34,11 @@ TEST(ModeSetLookups, CountHighestLowest) {
     EXPECT_EQ(nModes(c.set), c.count);
     EXPECT_EQ(findHighest(c.set), c.highest);
     EXPECT_EQ(findLowest(c.set), c.lowest);
+  }
+  // Every set: its highest mode is one of its modes, with none above it.
+  for (unsigned set = 1; set < 256; ++set) {
+    const unsigned highest = findHighest(static_cast<ModeSet>(set));
+    EXPECT_TRUE(std::has_single_bit(highest) && (set & highest) != 0 && set < 2 * highest) << set;
   }
 }
 
