@@ -473,7 +473,7 @@ std::string keyText(RecordFormat format, std::string_view name) {
 RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::json) {
   const auto key = [&](std::string_view name) { return keyText(format, name); };
   const std::string_view quote = json ? "\"" : "";
-  arena.reserve(1 << 16);  // all the pieces fit: one allocation
+  arena.reserve(1 << 17);  // all the pieces fit: one allocation
   start = add(json ? "{\"source\":" : "");
   line = add(key("line"));
   input = add(key("input"));
@@ -493,17 +493,25 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
     for (CodecType type : codecTypes) {
       typeAndNumber[s][type] = add(fieldText(format, names[0], codecKeyword(type)) + key(names[1]));
     }
-    acs[s] = add(key(names[2]));
-    scs[s] = add(key(names[3]));
-    macs[s] = add(key(names[4]));
     om[s][0] = add(fieldText(format, names[5], "n"));
     om[s][1] = add(fieldText(format, names[5], "y"));
+  }
+  // Most of a record's sets with the keys around them: one piece each.
+  const std::string resultKeys[3] = {key("iACS"), key("oACS"), key("cSCS")};
+  std::string setKeys[2][3];  // by side: ACS, SCS, MACS
+  for (int s = 0; s < 2; ++s) {
+    for (int k = 0; k < 3; ++k) setKeys[s][k] = key(sideFieldNames[s][2 + k]);
   }
   for (int wide = 0; wide < 2; ++wide) {
     for (int set = 0; set < 256; ++set) {
       char text[8];
-      setTexts[wide][set] =
-          add({quote, modeSetText(static_cast<ModeSet>(set), wide != 0, &text), quote});
+      const std::string_view mode = modeSetText(static_cast<ModeSet>(set), wide != 0, &text);
+      for (int s = 0; s < 2; ++s) {
+        acsAndScsKey[s][wide][set] = add({setKeys[s][0], quote, mode, quote, setKeys[s][1]});
+        scsAndMacsKey[s][wide][set] = add({quote, mode, quote, setKeys[s][2]});
+      }
+      for (int r = 0; r < 3; ++r)
+        resultSets[r][wide][set] = add({resultKeys[r], quote, mode, quote});
     }
   }
   for (int v = 0; v < verdictCount; ++v) {
@@ -525,14 +533,15 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
   FieldList none;
   for (std::string_view name : {"verdict", "kind", "text", "iACS", "oACS", "cSCS"}) none.none(name);
   noSidesOrVerdict = add(fieldsText(format, noSideFields) + fieldsText(format, none));
-  iacs = add(key("iACS"));
-  oacs = add(key("oACS"));
-  cscs = add(key("cSCS"));
-  null = add(json ? "null" : "");
+  const std::string_view nullText = json ? "null" : "";
+  const std::string_view recordEnd = json ? "}\n" : "\r\n";
+  null = add(nullText);
+  noSets = add({resultKeys[0], nullText, resultKeys[1], nullText, resultKeys[2], nullText});
   column = add(key("column"));
   label = add(key("label"));
   note = add(key("note"));
-  end = add(json ? "}\n" : "\r\n");
+  end = add(recordEnd);
+  plainEnd = add({key("column"), "1", key("label"), nullText, key("note"), nullText, recordEnd});
   arena.append(paddingBytes, '\0');  // what a copy of a piece may read beyond it
 }
 
@@ -666,11 +675,8 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
       } else {
         out.put(p.null);
       }
-      out.put(p.acs[s]);
-      out.put(p.setTexts[wide][local ? c->l_ACS : c->d_ACS]);
-      out.put(p.scs[s]);
-      out.put(p.setTexts[wide][local ? c->l_SCS : c->d_SCS]);
-      out.put(p.macs[s]);
+      out.put(p.acsAndScsKey[s][wide][local ? c->l_ACS : c->d_ACS]);
+      out.put(p.scsAndMacsKey[s][wide][local ? c->l_SCS : c->d_SCS]);
       out.number(local ? c->l_MACS : c->d_MACS);
       out.put(p.om[s][(local ? c->l_OM : c->d_OM) != 0 ? 1 : 0]);
     }
@@ -679,21 +685,26 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
     const PairClass kind = pairClass(c->l_Type, c->d_Type);
     const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
     const int wide = isWideband(kind) ? 1 : 0;
-    out.put(p.iacs);
-    out.put(hasSets ? p.setTexts[wide][c->iACS] : p.null);
-    out.put(p.oacs);
-    out.put(hasSets ? p.setTexts[wide][c->oACS] : p.null);
-    out.put(p.cscs);
-    out.put(hasSets ? p.setTexts[wide][c->cSCS] : p.null);
+    if (hasSets) {
+      out.put(p.resultSets[0][wide][c->iACS]);
+      out.put(p.resultSets[1][wide][c->oACS]);
+      out.put(p.resultSets[2][wide][c->cSCS]);
+    } else {
+      out.put(p.noSets);
+    }
     out.put(p.verdictLineFields[v]);
   }
-  out.put(p.column);
-  out.number(r.column);
-  out.put(p.label);
-  putTextOrNull(out, json, p.null, r.label);
-  out.put(p.note);
-  putTextOrNull(out, json, p.null, r.note);
-  out.put(p.end);
+  if (r.column == 1 && r.label.empty() && r.note.empty()) {
+    out.put(p.plainEnd);
+  } else {
+    out.put(p.column);
+    out.number(r.column);
+    out.put(p.label);
+    putTextOrNull(out, json, p.null, r.label);
+    out.put(p.note);
+    putTextOrNull(out, json, p.null, r.note);
+    out.put(p.end);
+  }
   output.commit(out.at);
   return true;
 }

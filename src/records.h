@@ -148,14 +148,20 @@ struct RecordPieces {
 
   bool json;
   std::string arena;
-  Piece start, line, input, acceptedMessage, iacs, oacs, cscs, null, column, label, note, end;
+  // By AMR and AMR-WB, then set: a set's key and its text, quoted for JSON.
+  using SetPieces = std::array<std::array<Piece, 256>, 2>;
+
+  Piece start, line, input, acceptedMessage, null, column, label, note, end;
   Piece noSidesOrVerdict;  // a refused line's side, verdict and set fields
+  Piece noSets;            // iACS, oACS and cSCS as none
+  Piece plainEnd;          // column 1, no label, no note, and the record's end
   std::array<Piece, refusalCount> refusedMessage, refusalFields;
   std::array<std::array<Piece, codecTypeCount>, 2> typeAndNumber;  // by side, then type
-  std::array<Piece, 2> acs, scs, macs;
-  std::array<std::array<Piece, 2>, 2> om;             // by side, then OM
-  std::array<std::array<Piece, 256>, 2> setTexts;     // AMR and AMR-WB, quoted for JSON
-  std::array<Piece, verdictCount> verdictFields;      // verdict, kind and text
+  std::array<SetPieces, 2> acsAndScsKey;          // by side: the ACS, then the SCS's key
+  std::array<SetPieces, 2> scsAndMacsKey;         // by side: the SCS's text, then the MACS's key
+  std::array<SetPieces, 3> resultSets;            // iACS, oACS, cSCS
+  std::array<std::array<Piece, 2>, 2> om;         // by side, then OM
+  std::array<Piece, verdictCount> verdictFields;  // verdict, kind and text
   std::array<Piece, verdictCount> verdictLineFields;  // refusal (none) and verdict_line
   std::string_view checkedSource;  // the latest record's source, and whether it is plain
   bool sourcePlain = false;
