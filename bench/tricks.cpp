@@ -22,6 +22,7 @@
 #include "reader.h"
 #include "scanner.h"
 #include "table.h"
+#include "text_care.h"
 #include "tfo_decision.h"
 #include "trace.h"
 
@@ -138,6 +139,28 @@ void modeCounts(benchmark::State& state) {
 }
 BENCHMARK(modeCounts<nModes>)->Name("modeCountsFromTable");
 BENCHMARK(modeCounts<popcountModes>)->Name("modeCountsByPopcount");
+
+// ---- Highest modes: a table, or the bit scan of the language -----------------
+
+ModeSet highestByBitScan(ModeSet set) { return static_cast<ModeSet>(std::bit_floor(set)); }
+
+// Each way inlined, as in the decision, over sets in no order.
+template <ModeSet (*highestOf)(ModeSet)>
+void highestModes(benchmark::State& state) {
+  std::vector<ModeSet> sets;
+  unsigned seed = 31;
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    sets.push_back(static_cast<ModeSet>(seed >> 16));
+  }
+  for (auto _ : state) {
+    unsigned total = 0;
+    for (const ModeSet set : sets) total += highestOf(set);
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(highestModes<findHighest>)->Name("highestModesFromTable");
+BENCHMARK(highestModes<highestByBitScan>)->Name("highestModesByBitScan");
 
 // ---- Table rows: seven marks from one lookup, or a mark at a time -----------
 
@@ -289,6 +312,30 @@ void shortCopies(benchmark::State& state) {
 }
 BENCHMARK(shortCopies<true>)->Name("shortCopiesFixed");
 BENCHMARK(shortCopies<false>)->Name("shortCopiesByMemcpy");
+
+// ---- A record's texts: sixteen bytes a test, or eight ------------------------
+
+// Plain texts of the lengths of input lines (16 to 80 bytes), each tested as
+// a record writer tests it before it copies it.
+template <bool (*careTest)(std::string_view, bool)>
+void careTests(benchmark::State& state) {
+  const std::string source(80, 'x');
+  std::vector<std::string_view> texts;
+  unsigned seed = 23;
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    texts.emplace_back(source.data(), 16 + (seed >> 16) % 65);
+  }
+  for (auto _ : state) {
+    int cared = 0;
+    for (const std::string_view text : texts) cared += careTest(text, true) ? 1 : 0;
+    benchmark::DoNotOptimize(cared);
+  }
+}
+bool careBySixteen(std::string_view text, bool json) { return needsCare(text, json); }
+bool careByWords(std::string_view text, bool json) { return needsCareByWords(text, json); }
+BENCHMARK(careTests<careBySixteen>)->Name("careTestsBySixteen");
+BENCHMARK(careTests<careByWords>)->Name("careTestsByWords");
 
 // ---- Sets: eight characters in one load, or one at a time -------------------
 

@@ -13,6 +13,7 @@
 #include "output.h"
 #include "pair_classes.h"
 #include "refusals.h"
+#include "text_care.h"
 #include "verdicts.h"
 
 namespace tfo {
@@ -96,42 +97,6 @@ constexpr auto csvEscaped = escapedIn(false);
 // The characters for which a CSV field is quoted.
 constexpr bool quotedInCsv(unsigned char c) {
   return c == ',' || c == '"' || c < 0x20 || c == 0x7F;
-}
-
-// Whether any of the text's bytes needs more than a copy: a byte beyond
-// ASCII (checked as UTF-8), a control character, a quote, and for CSV a
-// comma and DEL, for JSON a backslash. Eight bytes a test: no carry
-// crosses a byte.
-[[gnu::always_inline]] inline bool needsCare(std::string_view text, bool json) {
-  constexpr std::uint64_t ones = 0x0101010101010101u, low7 = 0x7F7F7F7F7F7F7F7Fu;
-  const auto zeroBytes = [](std::uint64_t w) { return ~(((w & low7) + low7) | w) & ~low7; };
-  const std::uint64_t other = (json ? '\\' : ',') * ones;
-  const auto careIn = [&](std::uint64_t w) {
-    const std::uint64_t control = ~(((w & low7) + (0x80 - 0x20) * ones) | w) & ~low7;
-    std::uint64_t care = (w & ~low7) | control | zeroBytes(w ^ ('"' * ones)) | zeroBytes(w ^ other);
-    if (!json) care |= zeroBytes(w ^ (0x7F * ones));
-    return care != 0;
-  };
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + at, sizeof w);
-    if (careIn(w)) return true;
-  }
-  if (at == text.size()) return false;
-  // The last bytes in one word too, the rest of it filled with a letter.
-  // Copied in two moves of four (overlapping), or byte by byte.
-  std::uint64_t w = 'a' * ones;
-  char* const bytes = reinterpret_cast<char*>(&w);
-  const char* const tail = text.data() + at;
-  const std::size_t size = text.size() - at;
-  if (size >= 4) {
-    std::memcpy(bytes, tail, 4);
-    std::memcpy(bytes + size - 4, tail + size - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = tail[i];
-  }
-  return careIn(w);
 }
 
 }  // namespace
