@@ -339,26 +339,35 @@ bool Console::nextLine(TfoConfig* config) {
 // Decides the pair, writing the point messages the rules came to; false
 // after an internal failure, whose message is the run's last.
 bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
-  const auto after = [&](const auto& notes) {
-    count(static_cast<int>(verdictKind(*verdict)));
-    for (std::size_t i = 0; i < notes.pointCount; ++i)
-      output_.message(pointMessage(notes.points[i]));
-    if (notes.failure.empty()) return true;
-    output_.message(notes.failure);
-    failed_ = true;
-    return false;
-  };
   if (trace == nullptr && reached == nullptr) {
     QuietNotes notes;
     *verdict = decideTfo(notes, config);
-    return after(notes);
+    count(static_cast<int>(verdictKind(*verdict)));
+    // What any pair of the input comes to: no message.
+    if (notes.pointCount == 0 && notes.failure.empty()) [[likely]]
+      return true;
+    return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
   }
+  return decideObserved(config, trace, verdict, reached);
+}
+
+bool Console::decideObserved(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
+                             ItemSet* reached) {
   if (trace != nullptr) trace->steps.reserve(traceStepsReserved);
   DecisionNotes notes;
   notes.trace = trace;
   notes.reached = reached;
   *verdict = decideTfo(notes, config);
-  return after(notes);
+  count(static_cast<int>(verdictKind(*verdict)));
+  return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
+}
+
+bool Console::writeNotes(std::span<const std::uint8_t> points, std::string_view failure) {
+  for (const std::uint8_t point : points) output_.message(pointMessage(point));
+  if (failure.empty()) return true;
+  output_.message(failure);
+  failed_ = true;
+  return false;
 }
 
 int Console::tfo_decision_main(TfoConfig* config) {

@@ -91,6 +91,9 @@ class Console {
   long column() const;
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
               ItemSet* reached = nullptr);
+  [[gnu::noinline]] bool decideObserved(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
+                                        ItemSet* reached);
+  [[gnu::noinline]] bool writeNotes(std::span<const std::uint8_t> points, std::string_view failure);
   void count(int kind);
   [[gnu::cold, gnu::noinline]] void summariseLine();
   void warnIfLeftUnread();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -145,13 +146,13 @@ char* writeTable(const TfoConfig* c, char* at) {
   if (!wideband && kind != PairClass::amr && kind != PairClass::umtsAmr) return at;
   // The pair's class is a table's: both types are of the twelve.
   const TableHead& head = tableHeads[c->l_Type][c->d_Type];
-  std::copy(head.begin(), head.end(), at);  // the room holds it: it is counted in full
+  std::memcpy(at, head.data(), sizeof head);  // the room holds it: it is counted in full
   at += headSize;
   at = appendNumber(at, c->l_MACS);
   at = append(at, "\t\t\t\tMACS = ");
   at = appendNumber(at, c->d_MACS);
   const OmLine& om = omLines[c->l_OM != 0][c->d_OM != 0];
-  std::copy(om.text.begin(), om.text.end(), at);  // the room holds it: it is counted in full
+  std::memcpy(at, om.text.data(), sizeof om.text);  // the room holds it: it is counted in full
   at += om.size;
   const ModeSet columns[tableColumns] = {c->l_SCS, c->l_ACS, c->iACS, c->oACS,
                                          c->cSCS,  c->d_ACS, c->d_SCS};
