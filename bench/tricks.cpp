@@ -16,6 +16,7 @@
 #include "keywords.h"
 #include "line_input.h"
 #include "mode_sets.h"
+#include "oacs.h"
 #include "output.h"
 #include "pair_classes.h"
 #include "presets.h"
@@ -214,6 +215,31 @@ void tableRowsPlain(benchmark::State& state) {
   }
 }
 BENCHMARK(tableRowsPlain);
+
+// ---- Optimised sets: the table worked out when compiled, or the sequences ---
+
+// Common SCSs and MACSs drawn over all sets and limits, selected as
+// determine_OACS does when both sides may be modified: quiet notes take the
+// table, observed ones with nothing to observe follow the sequences.
+template <class Notes>
+void optimisedSets(benchmark::State& state) {
+  std::vector<std::pair<ModeSet, int>> inputs;
+  unsigned seed = 4711;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    inputs.emplace_back(static_cast<ModeSet>(seed >> 8), 1 + static_cast<int>(seed >> 20) % 8);
+  }
+  for (auto _ : state) {
+    unsigned total = 0;
+    for (const auto& [candidates, limit] : inputs) {
+      Notes notes;
+      total += calc_OACS(notes, candidates, limit, limit & 1);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(optimisedSets<QuietNotes>)->Name("optimisedSetsFromTable");
+BENCHMARK(optimisedSets<DecisionNotes>)->Name("optimisedSetsBySequences");
 
 // ---- The cut to a lower part: at once, or a mode at a time -----------------
 

@@ -4,6 +4,7 @@
 #include "oacs.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 
@@ -107,13 +108,13 @@ constexpr Step generalSequence[] = {
     select("10", mode5_90),
 };
 
-bool applies(const Step& step, ModeSet candidates, ModeSet selection) {
+constexpr bool applies(const Step& step, ModeSet candidates, ModeSet selection) {
   return (candidates & step.ifAll) == step.ifAll && (candidates & step.ifNone) == 0 &&
          (step.ifAny == 0 || (candidates & step.ifAny) != 0) &&
          (step.ifSelected == 0 || (selection & step.ifSelected) != 0);
 }
 
-void perform(const Step& step, ModeSet* candidates, ModeSet* selection) {
+constexpr void perform(const Step& step, ModeSet* candidates, ModeSet* selection) {
   switch (step.action) {
     case Action::select: selectMode(step.mode, candidates, selection); break;
     case Action::remove: notInclude(step.mode, candidates); break;
@@ -158,8 +159,8 @@ void traceCompletion(DecisionTrace& trace, ModeSet candidates, ModeSet selection
 
 // Runs the steps, each followed by the completion test; true when it held.
 template <class Notes>
-bool runSequence(Notes& n, std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
-                 std::int32_t limit) {
+constexpr bool runSequence(Notes& n, std::span<const Step> steps, ModeSet* candidates,
+                           ModeSet* selection, std::int32_t limit) {
   for (const Step& step : steps) {
     if (applies(step, *candidates, *selection)) {
       const ModeSet before = *candidates;
@@ -206,9 +207,9 @@ void traceSequence(DecisionTrace& trace, std::string_view rate, std::string_view
 
 // One sequence of the rate, from its start to its end; true when it completed.
 template <class Notes>
-bool runRateSequence(Notes& n, const RateSequences& rate, SequenceKind kind,
-                     std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
-                     std::int32_t limit) {
+constexpr bool runRateSequence(Notes& n, const RateSequences& rate, SequenceKind kind,
+                               std::span<const Step> steps, ModeSet* candidates, ModeSet* selection,
+                               std::int32_t limit) {
   n.reach(sequenceItem(rate.kind, kind));
   const bool complete = runSequence(n, steps, candidates, selection, limit);
   n.reach(sequenceEndItem(rate.kind, kind, complete));
@@ -216,7 +217,7 @@ bool runRateSequence(Notes& n, const RateSequences& rate, SequenceKind kind,
 }
 
 template <class Notes>
-void missed(Notes& n, std::uint8_t point) {
+constexpr void missed(Notes& n, std::uint8_t point) {
   n.point(point);
   if (n.tracing()) {
     const std::string_view message = pointMessage(point);
@@ -226,8 +227,8 @@ void missed(Notes& n, std::uint8_t point) {
 }
 
 template <class Notes>
-ModeSet selectOptimised(Notes& n, const RateSequences& rate, ModeSet candidates,
-                        std::int32_t limit) {
+constexpr ModeSet selectOptimised(Notes& n, const RateSequences& rate, ModeSet candidates,
+                                  std::int32_t limit) {
   ModeSet selection = 0;
   for (;;) {
     if (limit == 1) {
@@ -269,14 +270,55 @@ std::string_view pointMessage(int point) {
   return point >= 1 && point <= 6 ? pointMessages[point - 1] : std::string_view();
 }
 
+namespace {
+
+// What the sequences choose for every rate, candidate set and limit from 0
+// to 8 (every limit a pair can have), worked out when compiled; a selection
+// that reaches one of the rules' points is marked, to be made again with
+// its notes.
+struct Optimised {
+  ModeSet selection;
+  bool reachesPoint;
+};
+constexpr int tabledLimits = 9;
+constexpr auto optimisedSelections = [] {
+  std::array<std::array<std::array<Optimised, tabledLimits>, 256>, 2> selections{};
+  for (int rate = 0; rate < 2; ++rate) {
+    for (unsigned candidates = 0; candidates < 256; ++candidates) {
+      for (int limit = 0; limit < tabledLimits; ++limit) {
+        QuietNotes notes;
+        const ModeSet selection = selectOptimised(notes, rate != 0 ? fullRate : halfRate,
+                                                  static_cast<ModeSet>(candidates), limit);
+        selections[rate][candidates][limit] = {selection, notes.pointCount != 0};
+      }
+    }
+  }
+  return selections;
+}();
+
+// Quiet notes take the selection from the table (a seventh of the time of the
+// sequences, bench optimisedSets); observed ones follow the sequences.
+template <class Notes>
+ModeSet optimised(Notes& n, const RateSequences& rate, ModeSet candidates, std::int32_t limit) {
+  if constexpr (!Notes::observed) {
+    if (limit >= 0 && limit < tabledLimits) {
+      const Optimised& found = optimisedSelections[rate.kind][candidates][limit];
+      if (!found.reachesPoint) return found.selection;
+    }
+  }
+  return selectOptimised(n, rate, candidates, limit);
+}
+
+}  // namespace
+
 template <class Notes>
 ModeSet calc_OACS_FR(Notes& n, ModeSet candidates, std::int32_t limit) {
-  return selectOptimised(n, fullRate, candidates, limit);
+  return optimised(n, fullRate, candidates, limit);
 }
 
 template <class Notes>
 ModeSet calc_OACS_HR(Notes& n, ModeSet candidates, std::int32_t limit) {
-  return selectOptimised(n, halfRate, candidates, limit);
+  return optimised(n, halfRate, candidates, limit);
 }
 
 template <class Notes>

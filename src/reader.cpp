@@ -69,13 +69,15 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
     }
     return;
   }
+  // The commands are words of one character: so tested, they cost no call.
   const std::string_view token = items[0].text;
-  context->afterComment = token == ";";
+  const char first = token.size() == 1 ? token[0] : '\0';
+  context->afterComment = first == ';';
   if (context->afterComment) {
     scanned->kind = LineKind::comment;
-  } else if (token == "e") {
+  } else if (first == 'e') {
     scanned->kind = LineKind::exit;
-  } else if (token == "h") {
+  } else if (first == 'h') {
     scanned->kind = LineKind::help;
   } else {
     scanned->format = fittingFormat(scanner, items);

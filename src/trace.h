@@ -19,6 +19,7 @@ namespace tfo {
 // ones never do, so that the decision made with them has no test of either.
 template <bool Observed>
 struct BasicNotes {
+  static constexpr bool observed = Observed;
   DecisionTrace* trace = nullptr;  // the steps are recorded here, when given
   ItemSet* reached = nullptr;      // the items reached are added here, when given
   // The point messages of the selection sequences, in the order they came:
@@ -29,12 +30,12 @@ struct BasicNotes {
   // and the console ends the run with this message.
   std::string_view failure;
 
-  bool tracing() const { return Observed && trace != nullptr; }
-  void reach(int item) {
+  constexpr bool tracing() const { return Observed && trace != nullptr; }
+  constexpr void reach(int item) {
     if (Observed && reached != nullptr) [[unlikely]]
       reached->add(item);
   }
-  void point(std::uint8_t number) {
+  constexpr void point(std::uint8_t number) {
     if (pointCount < points.size()) points[pointCount++] = number;
   }
 };

@@ -220,6 +220,27 @@ TEST(OptimisedSelection, PropertiesOverEverySetAndLimit) {
   }
 }
 
+// Quiet notes take the selections worked out when compiled: the same sets and
+// points as the sequences followed step by step, inside the table's limits
+// and beyond them.
+TEST(OptimisedSelection, QuietNotesAgreeWithTheSequences) {
+  for (int rate = 0; rate <= 1; ++rate) {
+    for (int set = 0; set < 256; ++set) {
+      for (int limit = -2; limit <= 10; ++limit) {
+        SCOPED_TRACE(testing::Message() << "rate " << rate << " set " << set << " limit " << limit);
+        DecisionNotes observed;
+        QuietNotes quiet;
+        const auto candidates = static_cast<ModeSet>(set);
+        EXPECT_EQ(calc_OACS(quiet, candidates, limit, rate),
+                  calc_OACS(observed, candidates, limit, rate));
+        ASSERT_EQ(quiet.pointCount, observed.pointCount);
+        for (std::size_t i = 0; i < quiet.pointCount; ++i)
+          EXPECT_EQ(quiet.points[i], observed.points[i]);
+      }
+    }
+  }
+}
+
 // Not reachable from input, but a negative limit must not loop for ever.
 TEST(OptimisedSelection, NegativeLimitEnds) {
   DecisionNotes notes;
