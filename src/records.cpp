@@ -463,22 +463,33 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
   }
   // Most of a record's sets with the keys around them: one piece each.
   const std::string resultKeys[3] = {key("iACS"), key("oACS"), key("cSCS")};
-  std::string setKeys[2][3];  // by side: ACS, SCS, MACS
-  for (int s = 0; s < 2; ++s) {
-    for (int k = 0; k < 3; ++k) setKeys[s][k] = key(sideFieldNames[s][2 + k]);
-  }
+  char setTexts[2][256][8];  // AMR and AMR-WB
   for (int wide = 0; wide < 2; ++wide) {
-    for (int set = 0; set < 256; ++set) {
-      char text[8];
-      const std::string_view mode = modeSetText(static_cast<ModeSet>(set), wide != 0, &text);
-      for (int s = 0; s < 2; ++s) {
-        acsAndScsKey[s][wide][set] = add({setKeys[s][0], quote, mode, quote, setKeys[s][1]});
-        scsAndMacsKey[s][wide][set] = add({quote, mode, quote, setKeys[s][2]});
-      }
-      for (int r = 0; r < 3; ++r)
-        resultSets[r][wide][set] = add({resultKeys[r], quote, mode, quote});
-    }
+    for (int set = 0; set < 256; ++set)
+      modeSetText(static_cast<ModeSet>(set), wide != 0, &setTexts[wide][set]);
   }
+  const auto addSets = [&](SetPieces* pieces, std::string_view before, std::string_view after) {
+    for (int wide = 0; wide < 2; ++wide) {
+      // The pieces differ in the set's text alone: each is the first copied
+      // with its own text written in.
+      const std::size_t modes = wide != 0 ? 5 : 8;
+      const std::string first = std::string(before) + std::string(quote) + std::string(modes, '-') +
+                                std::string(quote) + std::string(after);
+      const std::size_t at = before.size() + quote.size();
+      for (int set = 0; set < 256; ++set) {
+        const auto offset = static_cast<std::uint32_t>(arena.size());
+        arena += first;
+        std::memcpy(arena.data() + offset + at, setTexts[wide][set], modes);
+        (*pieces)[wide][set] = {offset, static_cast<std::uint32_t>(first.size())};
+      }
+    }
+  };
+  for (int s = 0; s < 2; ++s) {
+    const auto& names = sideFieldNames[s];
+    addSets(&acsAndScsKey[s], key(names[2]), key(names[3]));
+    addSets(&scsAndMacsKey[s], {}, key(names[4]));
+  }
+  for (int r = 0; r < 3; ++r) addSets(&resultSets[r], resultKeys[r], {});
   for (int v = 0; v < verdictCount; ++v) {
     const auto verdict = static_cast<Verdict>(v);
     FieldList fields;
