@@ -118,9 +118,8 @@ template <SideItems side>
   if constexpr (side.preferred) {
     return preferredConfigRefusal(config, side.side, item[side.first].number);
   } else {
-    return explicitConfigRefusal(config, side.side, item[side.first].text,
-                                 item[side.first + 1].text, item[side.first + 2].number,
-                                 item[side.first + 3].text[0]);
+    return settleExplicitSide(config, side.side, item[side.first].text, item[side.first + 1].text,
+                              item[side.first + 2].number, item[side.first + 3].text[0]);
   }
 }
 

@@ -249,6 +249,28 @@ TEST(ExplicitConfig, ChecksInOrder) {
   }
 }
 
+// The test at once that settles most sides: it passes exactly the sides that
+// every check passes, for every type, pair of sets, MACS and OM around the
+// limits.
+TEST(ExplicitConfig, TestAtOnceAgreesWithTheChecks) {
+  for (int type = 0; type < codecTypeCount; ++type) {
+    const auto codec = static_cast<CodecType>(type);
+    if (familyOf(codec) == Family::gsm) continue;  // nothing of it is read
+    for (unsigned acs = 0; acs < 256; ++acs) {
+      for (unsigned scs = 0; scs < 256; ++scs) {
+        for (const std::int32_t macs : {-1, 0, 1, 2, 3, 4, 5, 8, 9}) {
+          for (const std::int32_t om : {-1, 0, 1, 2}) {
+            const SideConfig side{static_cast<ModeSet>(acs), static_cast<ModeSet>(scs), macs, om};
+            ASSERT_EQ(passesEveryCheck(codec, side),
+                      sideFault(codec, side, Side::local) == Refusal::none)
+                << type << " " << acs << " " << scs << " " << macs << " " << om;
+          }
+        }
+      }
+    }
+  }
+}
+
 struct LineCase {
   std::string_view line;
   LineKind kind;
