@@ -30,6 +30,16 @@
 namespace tfo {
 namespace {
 
+// 1,024 numbers from fewest to most, drawn the same way every run.
+std::vector<std::size_t> drawnNumbers(unsigned seed, std::size_t fewest, std::size_t most) {
+  std::vector<std::size_t> numbers;
+  for (int i = 0; i < 1024; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    numbers.push_back(fewest + (seed >> 16) % (most - fewest + 1));
+  }
+  return numbers;
+}
+
 // ---- Text items: eight characters a test, or one ----------------------------
 
 // Lines of varied items, so that no branch pattern can be learnt by heart.
@@ -149,11 +159,7 @@ ModeSet highestByBitScan(ModeSet set) { return static_cast<ModeSet>(std::bit_flo
 template <ModeSet (*highestOf)(ModeSet)>
 void highestModes(benchmark::State& state) {
   std::vector<ModeSet> sets;
-  unsigned seed = 31;
-  for (int i = 0; i < 1024; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    sets.push_back(static_cast<ModeSet>(seed >> 16));
-  }
+  for (const std::size_t set : drawnNumbers(31, 0, 255)) sets.push_back(static_cast<ModeSet>(set));
   for (auto _ : state) {
     unsigned total = 0;
     for (const ModeSet set : sets) total += highestOf(set);
@@ -315,12 +321,7 @@ BENCHMARK(lineEnds<lineEndByMemchr>)->Name("lineEndsByMemchr");
 template <bool fixedMoves>
 void shortCopies(benchmark::State& state) {
   const std::string source(256, 'x');
-  std::vector<std::size_t> sizes;
-  unsigned seed = 17;
-  for (int i = 0; i < 1024; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    sizes.push_back(4 + (seed >> 16) % 197);
-  }
+  const std::vector<std::size_t> sizes = drawnNumbers(17, 4, 200);
   std::vector<char> out(1024 * 256);
   for (auto _ : state) {
     char* at = out.data();
@@ -347,11 +348,7 @@ template <bool (*careTest)(std::string_view, bool)>
 void careTests(benchmark::State& state) {
   const std::string source(80, 'x');
   std::vector<std::string_view> texts;
-  unsigned seed = 23;
-  for (int i = 0; i < 1024; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    texts.emplace_back(source.data(), 16 + (seed >> 16) % 65);
-  }
+  for (const std::size_t size : drawnNumbers(23, 16, 80)) texts.emplace_back(source.data(), size);
   for (auto _ : state) {
     int cared = 0;
     for (const std::string_view text : texts) cared += careTest(text, true) ? 1 : 0;

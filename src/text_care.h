@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "output.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -69,15 +71,7 @@ namespace tfo {
     // Within a block of letters; short texts are checked once.
     char bytes[16];
     std::memset(bytes, 'a', sizeof bytes);
-    if (size >= 8) {
-      std::memcpy(bytes, data, 8);
-      std::memcpy(bytes + size - 8, data + size - 8, 8);
-    } else if (size >= 4) {
-      std::memcpy(bytes, data, 4);
-      std::memcpy(bytes + size - 4, data + size - 4, 4);
-    } else {
-      for (std::size_t i = 0; i < size; ++i) bytes[i] = data[i];
-    }
+    copyShort(bytes, data, size);
     return careIn(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
   }
   for (std::size_t at = 0; at + 16 < size; at += 16) {
