@@ -16,7 +16,7 @@ LAYERS = [
               "refusals", "presets", "explicit_config", "reader", "record_input"]),
     ("decide", ["names", "verdicts", "pair_classes", "coverage", "trace", "trace_words", "oacs",
                 "tfo_decision", "matrix", "suggestions"]),
-    ("print", ["texts", "table", "records", "notes", "suggestion_output", "listing",
+    ("print", ["texts", "table", "records", "text_care", "notes", "suggestion_output", "listing",
                "coverage_report"]),
     ("console", ["console", "library", "vectors"]),
     ("program", ["options", "cli", "line_editor", "line_editor_editline", "line_editor_none",
