@@ -6,8 +6,6 @@
 
 namespace tfo {
 
-ModeSet s2cs(std::string_view text) { return setOfText(text); }
-
 Refusal sideFault(CodecType type, const SideConfig& c, Side side) {
   if (familyOf(type) == Family::gsm) return Refusal::none;  // nothing of it is read
   const auto fault = [side](Refusal local) { return onSide(local, side); };
