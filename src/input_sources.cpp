@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::string_view standardInputFile = "-";
 constexpr std::string_view standardInputNames[] = {standardInputFile};
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -51,28 +50,22 @@ void InputSources::fromMemory(std::string_view text, std::string_view name) {
   setName(name);
 }
 
-bool InputSources::next(std::string_view* line) {
+bool InputSources::nextSource(std::string_view* line) {
   for (;;) {
-    if (!active_ && !openNext()) return false;
-    if (reader_.next(line)) {
-      byteOrderMark_ = lineNumber_ == 0 && line->starts_with(byteOrderMark);
-      if (lineEnded_) {
-        ++lineNumber_;
-        column_ = 1;
-      } else {
-        column_ += static_cast<long>(pieceSize_);
+    if (active_) {
+      if (const int error = reader_.error(); error != 0) {
+        readFailed_ = true;
+        const std::string_view what =
+            standardInput_ ? std::string_view("standard input") : std::string_view(shownName_);
+        output_->problem({"cannot read ", what, ": ", std::strerror(error)});
       }
-      pieceSize_ = line->size();
-      lineEnded_ = line->back() == '\n';
+      closeCurrent();
+    }
+    if (!openNext()) return false;
+    if (reader_.next(line)) {
+      notePiece(*line);
       return true;
     }
-    if (const int error = reader_.error(); error != 0) {
-      readFailed_ = true;
-      const std::string_view what =
-          standardInput_ ? std::string_view("standard input") : std::string_view(shownName_);
-      output_->problem({"cannot read ", what, ": ", std::strerror(error)});
-    }
-    closeCurrent();
   }
 }
 

@@ -33,7 +33,13 @@ class InputSources {
   // until the next call; false when every source has ended. A file that
   // cannot be opened or read is reported on standard error where it comes,
   // and the next one is read.
-  bool next(std::string_view* line);
+  bool next(std::string_view* line) {
+    if (active_ && reader_.next(line)) [[likely]] {
+      notePiece(*line);
+      return true;
+    }
+    return nextSource(line);
+  }
   std::string_view name() const { return name_; }  // of the latest piece, as given
   // The same with each control character as '?', for messages.
   std::string_view shownName() const { return shownName_; }
@@ -48,6 +54,21 @@ class InputSources {
   bool anyReadFailed() const { return readFailed_; }
 
  private:
+  // The latest piece's place: its line and column.
+  void notePiece(std::string_view piece) {
+    byteOrderMark_ = lineNumber_ == 0 && piece.starts_with("\xEF\xBB\xBF");
+    if (lineEnded_) {
+      ++lineNumber_;
+      column_ = 1;
+    } else {
+      column_ += static_cast<long>(pieceSize_);
+    }
+    pieceSize_ = piece.size();
+    lineEnded_ = piece.back() == '\n';
+  }
+  // The next piece once the current source has ended or none is open:
+  // the files that fail are reported, the next opened.
+  bool nextSource(std::string_view* line);
   bool openNext();
   void closeCurrent();
   void setName(std::string_view name);

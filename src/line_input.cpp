@@ -7,10 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -19,25 +15,6 @@
 #include "output.h"
 
 namespace tfo {
-
-#if defined(__SSE2__)
-// The first line end among the window's bytes, sixteen at a time. It may read
-// up to fifteen bytes past the window: the buffer has that room, zeroed.
-const char* lineEndIn(const char* start, std::size_t window) {
-  const __m128i newline = _mm_set1_epi8('\n');
-  for (std::size_t at = 0; at < window; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
-    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
-    if (window - at < 16) found &= (1u << (window - at)) - 1;
-    if (found != 0) return start + at + std::countr_zero(found);
-  }
-  return nullptr;
-}
-#else
-const char* lineEndIn(const char* start, std::size_t window) {
-  return static_cast<const char*>(std::memchr(start, '\n', window));
-}
-#endif
 
 namespace {
 
@@ -73,30 +50,6 @@ void LineReader::fromMemory(std::string_view text) {
   begin_ = 0;
   end_ = text.size();
   ended_ = true;
-}
-
-bool LineReader::next(std::string_view* line) {
-  for (;;) {
-    const std::size_t available = end_ - begin_;
-    const std::size_t window = std::min(available, maxRead);
-    const char* start = data_ + begin_;
-    const void* lineEnd = window == 0              ? nullptr
-                          : data_ == buffer_.get() ? lineEndIn(start, window)
-                                                   : std::memchr(start, '\n', window);
-    std::size_t length;
-    if (lineEnd != nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
-    } else if (available >= maxRead || ended_) {
-      length = window;
-    } else {
-      refill();
-      continue;
-    }
-    if (length == 0) return false;
-    *line = {start, length};
-    begin_ += length;
-    return true;
-  }
 }
 
 bool LineReader::anyLeft() const {

@@ -5,9 +5,16 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tfo {
 
@@ -19,7 +26,22 @@ inline constexpr std::size_t maxRead = 254;
 // The first line end among the window's bytes, or null; sixteen at a time
 // where the processor can, reading up to fifteen bytes past the window, so
 // the bytes there must be readable (the reader's own buffer has the room).
-const char* lineEndIn(const char* start, std::size_t window);
+#if defined(__SSE2__)
+inline const char* lineEndIn(const char* start, std::size_t window) {
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (std::size_t at = 0; at < window; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + at));
+    unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline)));
+    if (window - at < 16) found &= (1u << (window - at)) - 1;
+    if (found != 0) return start + at + std::countr_zero(found);
+  }
+  return nullptr;
+}
+#else
+inline const char* lineEndIn(const char* start, std::size_t window) {
+  return static_cast<const char*>(std::memchr(start, '\n', window));
+}
+#endif
 
 // Where a reader's bytes come from when its buffer runs dry: fills up to room
 // bytes and returns how many, 0 at the end, or -1 with errno set.
@@ -36,8 +58,30 @@ class LineReader {
   void fromSource(ReadBytes read, void* from);
   void fromMemory(std::string_view text);
   // The next line, valid until the next call; false once input has ended or
-  // can no longer be read.
-  bool next(std::string_view* line);
+  // can no longer be read. Inlined where the run reads its lines.
+  bool next(std::string_view* line) {
+    for (;;) {
+      const std::size_t available = end_ - begin_;
+      const std::size_t window = std::min(available, maxRead);
+      const char* start = data_ + begin_;
+      const void* lineEnd = window == 0              ? nullptr
+                            : data_ == buffer_.get() ? lineEndIn(start, window)
+                                                     : std::memchr(start, '\n', window);
+      std::size_t length;
+      if (lineEnd != nullptr) {
+        length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
+      } else if (available >= maxRead || ended_) {
+        length = window;
+      } else {
+        refill();
+        continue;
+      }
+      if (length == 0) return false;
+      *line = {start, length};
+      begin_ += length;
+      return true;
+    }
+  }
   // Once next() is false: the errno of the read that failed, or 0 when input
   // simply ended (a closed descriptor counts as ended).
   int error() const { return error_; }
