@@ -253,7 +253,7 @@ int Console::getInputData(TfoConfig* config, int* echoInput) {
   for (;;) {
     config->l_MACS = 0;
     config->oACS = config->cSCS = config->iACS = 0;
-    if (!flags_.batch) output_.write(promptText);
+    if (!flags_.batch) output_.writeFixed(promptText);
     do {
       if (!nextLine(config)) return 0;
       recogniseLine(line_, &context, config, &scanned_);
@@ -436,7 +436,7 @@ bool Console::answerNext(TfoConfig* config, int* echoInput) {
   } else if (flags_.records) {
     recordPair(config);
   } else {
-    output_.write(separatorText);
+    output_.writeFixed(separatorText);
     if (options_.explain) {
       explainPair(config);
     } else {

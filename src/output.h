@@ -118,6 +118,13 @@ class Output {
   void toMemory(std::string* out, std::string* err);
 
   [[gnu::always_inline]] void write(std::string_view text) { out_.put(text); }
+  // A text whose length is known when compiled (the prompt, the separator):
+  // one copy of that length, which the compiler makes in moves, not a call.
+  [[gnu::always_inline]] void writeFixed(std::string_view text) {
+    char* const at = out_.reserve(text.size());
+    std::memcpy(at, text.data(), text.size());
+    out_.commit(at + text.size());
+  }
   // Standard output written in place: room for size bytes, then the end of
   // what was written there.
   [[gnu::always_inline]] char* reserve(std::size_t size) { return out_.reserve(size); }

@@ -10,7 +10,8 @@ namespace tfo {
 extern const std::string_view helpText;
 extern const std::string_view bannerText;
 // The separator before each verdict: 69 hyphens and a blank, then the arrow.
-// Its length is known here, so that its copy is made without a call.
+// Its length is known here, so that its copy is made without a call
+// (Output::writeFixed).
 inline constexpr std::string_view separatorText =
     "---------------------------------------------------------------------"
     " \n==> ";
