@@ -20,9 +20,4 @@ Refusal sideFault(CodecType type, const SideConfig& c, Side side) {
   return Refusal::none;
 }
 
-Refusal explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
-                              std::string_view scsText, std::int32_t macs, char om) {
-  return settleExplicitSide(config, side, acsText, scsText, macs, om);
-}
-
 }  // namespace tfo

@@ -52,11 +52,6 @@ constexpr ModeSet allowedModes(CodecType type) {
 // type's modes), or Refusal::none. A GSM side has none: nothing of it is read.
 Refusal sideFault(CodecType type, const SideConfig& config, Side side);
 
-// Fills the side of the record (its type already set) from the explicit
-// items when they pass sideFault, and returns its refusal. Nothing is printed.
-Refusal explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acsText,
-                              std::string_view scsText, std::int32_t macs, char om);
-
 // Whether the side passes every check of sideFault, tested at once: most
 // sides do, and only the others are looked at check by check.
 [[gnu::always_inline]] inline bool passesEveryCheck(CodecType type, const SideConfig& c) {
@@ -65,11 +60,13 @@ Refusal explicitConfigRefusal(TfoConfig* config, Side side, std::string_view acs
   return c.acs != 0 && within && macs && static_cast<std::uint32_t>(c.om) <= 1;
 }
 
-// The same as explicitConfigRefusal, inlined where a line's sides are settled.
-[[gnu::always_inline]] inline Refusal settleExplicitSide(TfoConfig* config, Side side,
-                                                         std::string_view acsText,
-                                                         std::string_view scsText,
-                                                         std::int32_t macs, char om) {
+// Fills the side of the record (its type already set) from the explicit
+// items when they pass sideFault, and returns its refusal. Nothing is printed.
+// Inlined where a line's sides are settled.
+[[gnu::always_inline]] inline Refusal explicitConfigRefusal(TfoConfig* config, Side side,
+                                                            std::string_view acsText,
+                                                            std::string_view scsText,
+                                                            std::int32_t macs, char om) {
   const SideFields fields = fieldsOf(config, side);
   if (familyOf(fields.type) == Family::gsm) {
     store(fields, gsmRow);

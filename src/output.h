@@ -23,7 +23,9 @@ inline constexpr int outputFailureStatus = 74;    // reading or writing failed
 
 // The texts of a line (its echo, its verdict, a message) are short: they
 // are copied in moves of fixed sizes, overlapping at the end, instead of a
-// call to memcpy with its dispatch on the size (bench shortCopies).
+// call to memcpy with its dispatch on the size (bench shortCopies). The
+// compiler may still make the loop for a longer text a call to memcpy; kept
+// a loop by force, it measured slower.
 inline constexpr std::size_t shortCopy = 256;
 [[gnu::always_inline]] inline void copyShort(char* to, const char* from, std::size_t size) {
   if (size >= 16) {

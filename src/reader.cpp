@@ -118,8 +118,9 @@ template <SideItems side>
   if constexpr (side.preferred) {
     return preferredConfigRefusal(config, side.side, item[side.first].number);
   } else {
-    return settleExplicitSide(config, side.side, item[side.first].text, item[side.first + 1].text,
-                              item[side.first + 2].number, item[side.first + 3].text[0]);
+    return explicitConfigRefusal(config, side.side, item[side.first].text,
+                                 item[side.first + 1].text, item[side.first + 2].number,
+                                 item[side.first + 3].text[0]);
   }
 }
 

@@ -463,23 +463,25 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
   }
   // Most of a record's sets with the keys around them: one piece each.
   const std::string resultKeys[3] = {key("iACS"), key("oACS"), key("cSCS")};
-  char setTexts[2][256][8];  // AMR and AMR-WB
+  char setChars[2][256][8];  // AMR and AMR-WB
+  std::string_view setTexts[2][256];
   for (int wide = 0; wide < 2; ++wide) {
     for (int set = 0; set < 256; ++set)
-      modeSetText(static_cast<ModeSet>(set), wide != 0, &setTexts[wide][set]);
+      setTexts[wide][set] = modeSetText(static_cast<ModeSet>(set), wide != 0, &setChars[wide][set]);
   }
   const auto addSets = [&](SetPieces* pieces, std::string_view before, std::string_view after) {
     for (int wide = 0; wide < 2; ++wide) {
       // The pieces differ in the set's text alone: each is the first copied
       // with its own text written in.
-      const std::size_t modes = wide != 0 ? 5 : 8;
-      const std::string first = std::string(before) + std::string(quote) + std::string(modes, '-') +
-                                std::string(quote) + std::string(after);
+      const std::string first = std::string(before) + std::string(quote) +
+                                std::string(setTexts[wide][0]) + std::string(quote) +
+                                std::string(after);
       const std::size_t at = before.size() + quote.size();
       for (int set = 0; set < 256; ++set) {
         const auto offset = static_cast<std::uint32_t>(arena.size());
         arena += first;
-        std::memcpy(arena.data() + offset + at, setTexts[wide][set], modes);
+        const std::string_view text = setTexts[wide][set];
+        std::memcpy(arena.data() + offset + at, text.data(), text.size());
         (*pieces)[wide][set] = {offset, static_cast<std::uint32_t>(first.size())};
       }
     }
