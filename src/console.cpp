@@ -57,8 +57,10 @@ constexpr std::size_t traceStepsReserved = 32;
 
 // A line as records give it: without its line end, a CR before it included.
 std::string_view withoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '\n') {
+    text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  }
   return text;
 }
 
@@ -249,39 +251,59 @@ int Console::helptext() {
 }
 
 int Console::getInputData(TfoConfig* config, int* echoInput) {
-  LineContext context;
   for (;;) {
+    switch (readLine(config, echoInput)) {
+      case LineRead::pair: return 1;
+      case LineRead::ended: return 0;
+      case LineRead::other: break;
+    }
+  }
+}
+
+// One line read and answered, but for a pair, which is only read: the
+// prompt before it where one is due, its copy once echoInput is set, the
+// help text, the refusal.
+Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
+  if (promptDue_) {
     config->l_MACS = 0;
     config->oACS = config->cSCS = config->iACS = 0;
     if (!flags_.batch) output_.writeFixed(promptText);
-    do {
-      if (!nextLine(config)) return 0;
-      recogniseLine(line_, &context, config, &scanned_);
-      if (scanned_.kind == LineKind::comment) {
-        *echoInput = 1;
-        if (summaries_ != nullptr) summariseLine();
-      }
-      if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
-    } while (scanned_.kind == LineKind::comment);
-    if (flags_.warnExtra || flags_.records) {
-      ignored_ = ignoredText(scanned_, line_);
-      warnIfIgnored();
-    }
-    if (options_.inputFormat != RecordFormat::text) label_ = records_.label();
-    if (summaries_ != nullptr) summariseLine();
-    switch (scanned_.kind) {
-      case LineKind::exit:
-        warnIfLeftUnread();
-        if (!flags_.quiet) output_.write(exitAcknowledged);
-        return 0;
-      case LineKind::help:
-        if (!flags_.batch) helptext();
-        break;
-      case LineKind::refused: refuse(scanned_.refusal, *config); break;
-      case LineKind::accepted: return 1;
-      case LineKind::comment: break;
-    }
+    promptDue_ = false;
   }
+  if (options_.inputFormat != RecordFormat::text) return readRecord(config);
+  if (!nextLine()) return LineRead::ended;
+  recogniseLine(line_, &context_, config, &scanned_);
+  if (scanned_.kind == LineKind::comment) {
+    *echoInput = 1;
+    if (summaries_ != nullptr) summariseLine();
+  }
+  if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
+  if (scanned_.kind == LineKind::comment) return LineRead::other;  // no prompt after it
+  if (flags_.warnExtra || flags_.records) {
+    ignored_ = ignoredText(scanned_, line_);
+    warnIfIgnored();
+  }
+  return settleLine(config);
+}
+
+// What a line that is no comment comes to, once read.
+Console::LineRead Console::settleLine(TfoConfig* config) {
+  if (summaries_ != nullptr) summariseLine();
+  promptDue_ = true;
+  switch (scanned_.kind) {
+    case LineKind::exit:
+      warnIfLeftUnread();
+      if (!flags_.quiet) output_.write(exitAcknowledged);
+      ended_ = true;
+      return LineRead::ended;
+    case LineKind::help:
+      if (!flags_.batch) helptext();
+      return LineRead::other;
+    case LineKind::refused: refuse(scanned_.refusal, *config); return LineRead::other;
+    case LineKind::accepted: return LineRead::pair;
+    case LineKind::comment: break;
+  }
+  return LineRead::other;
 }
 
 long Console::lineNumber() const {
@@ -292,48 +314,78 @@ long Console::column() const {
   return options_.inputFormat == RecordFormat::text ? input_.column() : 1;
 }
 
-// The next line to read: a piece of the input, or the line that the next
-// input record describes (a record that gives no pair is refused here).
-bool Console::nextLine(TfoConfig* config) {
-  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+// The next line to read: a piece of the input.
+bool Console::nextLine() {
   constexpr std::string_view markWarning =
       "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n";
-  if (options_.inputFormat == RecordFormat::text) {
-    if (!input_.next(&line_)) return false;
-    if (input_.column() == 1) ++lines_;
-    if (flags_.notes && input_.startsWithByteOrderMark()) writeLocated(markWarning);
-    return true;
-  }
+  if (ended_ || !input_.next(&line_)) return false;
+  if (input_.column() == 1) ++lines_;
+  if (flags_.notes && input_.startsWithByteOrderMark()) writeLocated(markWarning);
+  return true;
+}
+
+// The next record of the input, read within its file up to its end or the
+// bound on its size: a pair, or refused here (a record that gives no pair).
+Console::LineRead Console::readRecord(TfoConfig* config) {
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
   for (;;) {
     std::string_view piece;
-    bool any = false;
-    recordText_.clear();
-    while (input_.next(&piece)) {
-      if (input_.column() == 1) ++lines_;
-      if (!any) {
-        recordLine_ = input_.lineNumber();
-        if (recordLine_ == 1) records_.newFile();
-        if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
-      }
-      any = true;
-      recordText_ += piece;
-      if (piece.ends_with('\n') && records_.complete(recordText_)) break;
+    if (ended_) return LineRead::ended;
+    if (!input_.nextInSource(&piece)) {
+      endRecordFile();
+      if (!input_.next(&piece)) return LineRead::ended;
     }
-    if (!any) return false;
-    switch (records_.read(recordText_)) {
-      case RecordInput::Outcome::line: line_ = records_.line(); return true;
-      case RecordInput::Outcome::header:
-      case RecordInput::Outcome::blank: break;
-      case RecordInput::Outcome::fault:
-        line_ = recordText_;
+    if (input_.column() == 1) ++lines_;
+    recordLine_ = input_.lineNumber();
+    if (recordLine_ == 1 && input_.column() == 1) {
+      records_.newFile();
+      recordFileOpen_ = true;
+      if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
+    }
+    records_.startRecord();
+    recordText_.assign(piece);
+    bool whole = records_.ends(piece);
+    bool tooLong = false;
+    while (!whole && input_.nextInSource(&piece)) {
+      if (input_.column() == 1) ++lines_;
+      whole = records_.ends(piece);
+      tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
+      if (!tooLong) recordText_ += piece;
+    }
+    using Outcome = RecordInput::Outcome;
+    const Outcome outcome = tooLong                             ? records_.tooLong()
+                            : !whole && records_.insideQuotes() ? records_.unclosed()
+                                                                : records_.read(recordText_);
+    switch (outcome) {
+      case Outcome::pair:
+        line_ = records_.line();
+        scanned_ = records_.scanned();
+        scanned_.refusal = pairRefusal(scanned_, config);
+        if (scanned_.refusal != Refusal::none) scanned_.kind = LineKind::refused;
+        ignored_ = {};
+        label_ = records_.label();
+        return settleLine(config);
+      case Outcome::header: headerLine_ = recordLine_; break;
+      case Outcome::blank: break;
+      case Outcome::fault:
+        line_ = std::string_view(recordText_)
+                    .substr(0, tooLong ? longRecordShown : std::string_view::npos);
         scanned_.kind = LineKind::refused;
         scanned_.refusal = Refusal::recordFault;
         scanned_.format = 0;
         ignored_ = label_ = {};
-        refuse(Refusal::recordFault, *config);
-        break;
+        return settleLine(config);
     }
   }
+}
+
+// The end of a file of records: a header with no record under it is said.
+void Console::endRecordFile() {
+  if (!recordFileOpen_) return;
+  recordFileOpen_ = false;
+  if (!records_.headerOnly()) return;
+  recordLine_ = headerLine_;
+  writeLocated("warning: the file has a header row and no record under it\n");
 }
 
 // Decides the pair, writing the point messages the rules came to; false
@@ -426,9 +478,8 @@ void Console::begin() {
   }
 }
 
-// Reads up to the next accepted pair and answers it; false once the run ends.
-bool Console::answerNext(TfoConfig* config, int* echoInput) {
-  if (failed_ || getInputData(config, echoInput) == 0) return false;
+// Answers the pair just read, as the run's mode asks.
+void Console::answerPair(TfoConfig* config) {
   if (options_.coverage) {
     coverPair(config);
   } else if (options_.suggest) {
@@ -444,7 +495,23 @@ bool Console::answerNext(TfoConfig* config, int* echoInput) {
       if (!failed_) printData(config);
     }
   }
+}
+
+// Reads up to the next accepted pair and answers it; false once the run ends.
+bool Console::answerNext(TfoConfig* config, int* echoInput) {
+  if (failed_ || getInputData(config, echoInput) == 0) return false;
+  answerPair(config);
   return true;
+}
+
+bool Console::answerLine(TfoConfig* config, int* echoInput) {
+  if (failed_) return false;
+  switch (readLine(config, echoInput)) {
+    case LineRead::pair: answerPair(config); return true;
+    case LineRead::other: return true;
+    case LineRead::ended: break;
+  }
+  return false;
 }
 
 int Console::end() {
@@ -494,10 +561,10 @@ SteppedRun::~SteppedRun() = default;
 
 bool SteppedRun::step(std::size_t lines) {
   State& s = *state_;
-  while (!s.ended && s.lines.size() < lines) {
+  for (std::size_t read = s.lines.size(); !s.ended && read < lines; ++read) {
     long before[verdictKindCount];
     for (int k = 0; k < verdictKindCount; ++k) before[k] = s.console.linesOfKind(k);
-    if (!s.console.answerNext(&s.config, &s.echoInput)) {
+    if (!s.console.answerLine(&s.config, &s.echoInput)) {
       s.status = s.console.end();
       s.ended = true;
       break;

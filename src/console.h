@@ -60,6 +60,9 @@ class Console {
   // caller's, kept from one call to the next.
   void begin();
   bool answerNext(TfoConfig* config, int* echoInput);
+  // The same a line at a time: reads one line and answers it, whatever it
+  // was; false once the run ends.
+  bool answerLine(TfoConfig* config, int* echoInput);
   int end();
   // Each line read from here on is added to lines, with what it was.
   void summariseLines(std::vector<LineSummary>* lines) { summaries_ = lines; }
@@ -86,7 +89,15 @@ class Console {
   void reportCoverage(bool report) { reportCoverage_ = report; }
 
  private:
-  bool nextLine(TfoConfig* config);
+  // What reading one line came to: a pair to answer, a line answered, or
+  // the end of the run.
+  enum class LineRead : std::uint8_t { pair, other, ended };
+  LineRead readLine(TfoConfig* config, int* echoInput);
+  LineRead settleLine(TfoConfig* config);
+  void answerPair(TfoConfig* config);
+  bool nextLine();
+  LineRead readRecord(TfoConfig* config);
+  void endRecordFile();
   long lineNumber() const;
   long column() const;
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
@@ -116,14 +127,19 @@ class Console {
   RunFlags flags_;
   Output& output_;
   InputSources input_;
-  RecordInput records_;       // what the input's records are read as, with --input-format
-  std::string recordText_;    // the latest record's text
-  long recordLine_ = 0;       // the line where it starts
-  std::string_view line_;     // the latest line read
-  std::string_view ignored_;  // its words after its format, for warnings and records
-  ScannedLine scanned_;       // what it is
-  std::string_view label_;    // its words after the pair that start with '#', without it
-  std::string_view note_;     // what a refused word's place accepts
+  RecordInput records_;          // what the input's records are read as, with --input-format
+  std::string recordText_;       // the latest record's text
+  long recordLine_ = 0;          // the line where it starts
+  long headerLine_ = 0;          // the line of the file's CSV header
+  bool recordFileOpen_ = false;  // a file of records is being read
+  std::string_view line_;        // the latest line read
+  std::string_view ignored_;     // its words after its format, for warnings and records
+  ScannedLine scanned_;          // what it is
+  std::string_view label_;       // its words after the pair that start with '#', without it
+  std::string_view note_;        // what a refused word's place accepts
+  LineContext context_;
+  bool promptDue_ = true;  // before the next line read: at the start, and after an answer
+  bool ended_ = false;     // by "e"
   bool anyRefused_ = false;
   bool leftUnread_ = false;  // "e" ended the run with input left
   bool failed_ = false;      // an internal consistency failure ended the run

@@ -40,6 +40,13 @@ class InputSources {
     }
     return nextSource(line);
   }
+  // The next piece of the current source only: false at its end, where the
+  // source stays current (its name and place) until next() moves on.
+  bool nextInSource(std::string_view* line) {
+    if (!active_ || !reader_.next(line)) return false;
+    notePiece(*line);
+    return true;
+  }
   std::string_view name() const { return name_; }  // of the latest piece, as given
   // The same with each control character as '?', for messages.
   std::string_view shownName() const { return shownName_; }

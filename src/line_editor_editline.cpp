@@ -11,8 +11,11 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -45,17 +48,22 @@ struct Editline {
   decltype(&::rl_catch_signals) catchSignals;
 };
 
-constexpr std::size_t historyLines = 1000;  // kept in the file
-constexpr off_t largestHistory = 1 << 20;   // a larger file is not read
+constexpr std::size_t historyLines = 1000;     // kept in the file
+constexpr off_t largestHistory = 1 << 20;      // kept of a larger file: its end
+constexpr std::size_t longestKeptLine = 4096;  // a longer line is not kept
 constexpr std::string_view editlineHeader = "_HiStOrY_V2_\n";
 
 // The state of line editing: there is one terminal, and editline's
 // interface is the process's, so this is the program's alone.
 struct EditorState {
   Editline editline;
-  std::string path;          // the history file, or empty for none
-  int historyFd = -1;        // open for appending each line
-  std::size_t lines = 0;     // in the file
+  std::string path;            // the history file, or empty for none
+  int historyFd = -1;          // open for appending each line
+  std::size_t lines = 0;       // in the file
+  off_t bytes = 0;             // in the file
+  bool writeFailed = false;    // said once, and no more lines written
+  struct termios terminal {};  // as the editor found it, given back at a signal
+  bool terminalSaved = false;
   std::string pending;       // what the latest edited line has not yet handed out
   bool undecodable = false;  // a byte of the line typed is no character of UTF-8
   int pushedBack = -1;       // a byte read after a broken sequence, read again next
@@ -108,6 +116,18 @@ void say(std::string_view text) {
 }
 
 void onInterrupt(int) { interrupted = 1; }
+
+// A signal that ends the tool at the prompt: the terminal is given back as
+// the editor found it (it may be in raw mode), then the signal ends the
+// process as it would have.
+void onEndingSignal(int signal) {
+  if (editor.terminalSaved) ::tcsetattr(STDIN_FILENO, TCSANOW, &editor.terminal);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  ::raise(signal);
+}
 
 // One byte typed, or EOF; a Ctrl-C ends the wait with '\n'.
 int readByte() {
@@ -207,8 +227,14 @@ void rewriteHistory(const std::vector<std::string>& lines) {
   const int fd = ::mkstemp(temporary.data());
   if (fd < 0) return;
   ::fchmod(fd, 0600);
+  // The last lines, at most historyLines of them and largestHistory bytes.
+  std::size_t first = lines.size();
+  off_t size = 0;
+  while (first > 0 && lines.size() - first < historyLines &&
+         size + static_cast<off_t>(lines[first - 1].size() + 1) <= largestHistory)
+    size += static_cast<off_t>(lines[--first].size() + 1);
   std::string text;
-  const std::size_t first = lines.size() > historyLines ? lines.size() - historyLines : 0;
+  text.reserve(static_cast<std::size_t>(size));
   for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + '\n';
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ::close(fd);
@@ -217,21 +243,26 @@ void rewriteHistory(const std::vector<std::string>& lines) {
     return;
   }
   editor.lines = lines.size() - first;
+  editor.bytes = size;
 }
 
 // The lines of the history file, from the tool's format or editline's own,
 // each a C string of one line as the editor is handed it.
+// Of a file over 1 MiB, its last MiB is read, from its first whole line.
 std::vector<std::string> historyLinesOf(int fd, const struct stat& file, bool* editlineFormat) {
-  std::string text(static_cast<std::size_t>(file.st_size), '\0');
+  const off_t start = file.st_size > largestHistory ? file.st_size - largestHistory : 0;
+  std::string text(static_cast<std::size_t>(file.st_size - start), '\0');
   std::size_t got = 0;
   while (got < text.size()) {
-    const ssize_t n = ::pread(fd, text.data() + got, text.size() - got, static_cast<off_t>(got));
+    const ssize_t n =
+        ::pread(fd, text.data() + got, text.size() - got, start + static_cast<off_t>(got));
     if (n <= 0) break;
     got += static_cast<std::size_t>(n);
   }
   text.resize(got);
   *editlineFormat = text.starts_with(editlineHeader);
   if (*editlineFormat) text.erase(0, editlineHeader.size());
+  if (start > 0) text.erase(0, std::min(text.size(), text.find('\n') + 1));
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
@@ -239,15 +270,42 @@ std::vector<std::string> historyLinesOf(int fd, const struct stat& file, bool* e
     std::string line = text.substr(at, end - at);
     if (*editlineFormat) line = unvis(line);
     line = line.substr(0, line.find_first_of(std::string_view("\0\n", 2)));
-    if (!line.empty()) lines.push_back(std::move(line));
+    if (!line.empty() && line.size() <= longestKeptLine) lines.push_back(std::move(line));
     at = end + 1;
   }
   return lines;
 }
 
+// Whether the file lies on a file system of the kernel's own (/proc, /sys
+// and the like), whose "regular files" are no place for a history.
+bool onPseudoFileSystem(int fd) {
+  constexpr unsigned long pseudo[] = {
+      0x9fa0,      // proc
+      0x62656572,  // sysfs
+      0x64626720,  // debugfs
+      0x74726163,  // tracefs
+      0x73636673,  // securityfs
+      0x27e0eb,    // cgroup
+      0x63677270,  // cgroup2
+      0x1cd1,      // devpts
+      0xcafe4a11,  // bpf
+      0x62656570,  // configfs
+      0x6165676c,  // pstore
+      0xde5e81e4,  // efivarfs
+      0xf97cff8c,  // selinuxfs
+      0x65735543,  // fusectl
+  };
+  struct statfs system {};
+  if (::fstatfs(fd, &system) != 0) return true;
+  for (const unsigned long type : pseudo) {
+    if (static_cast<unsigned long>(system.f_type) == type) return true;
+  }
+  return false;
+}
+
 // Opens the history, reads it into editline and keeps it open for appending:
-// only a regular file of the user's own, of at most a megabyte; anything
-// else is left alone, with one warning.
+// only a regular file of the user's own on a real file system; anything else
+// is left alone, with one warning. A file over the limits is trimmed.
 void openHistory() {
   if (editor.path.empty()) return;
   const int fd = ::open(editor.path.c_str(),
@@ -256,12 +314,10 @@ void openHistory() {
   struct stat file {};
   if (fd < 0) {
     why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-  } else if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+  } else if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) || onPseudoFileSystem(fd)) {
     why = "it is not a regular file";
   } else if (file.st_uid != ::getuid()) {
     why = "it is not yours";
-  } else if (file.st_size > largestHistory) {
-    why = "it is larger than 1 MiB";
   }
   if (!why.empty()) {
     if (fd >= 0) ::close(fd);
@@ -275,7 +331,8 @@ void openHistory() {
        i < lines.size(); ++i)
     editor.editline.addHistory(lines[i].c_str());
   editor.lines = lines.size();
-  if (editlineFormat || lines.size() > historyLines) {
+  editor.bytes = file.st_size;
+  if (editlineFormat || lines.size() > historyLines || file.st_size > largestHistory) {
     ::close(fd);
     rewriteHistory(lines);  // in the tool's own format, the last lines only
     editor.historyFd = ::open(editor.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
@@ -284,13 +341,43 @@ void openHistory() {
   editor.historyFd = fd;
 }
 
+// Rewrites the history to its last lines, read again: another session may
+// have added to it.
+void trimHistory() {
+  const int fd = ::open(editor.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat file {};
+  bool editlineFormat = false;
+  std::vector<std::string> lines;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode))
+    lines = historyLinesOf(fd, file, &editlineFormat);
+  ::close(fd);
+  if (!lines.empty()) rewriteHistory(lines);
+}
+
+// A line typed, into editline's history and the file's; a line too long to
+// be worth recalling is not kept. Trimmed once it holds twice what is kept.
 void keepLine(const char* line) {
+  const std::size_t size = std::strlen(line);
+  if (size > longestKeptLine) return;
   editor.editline.addHistory(line);
-  if (editor.historyFd < 0) return;
-  std::string record(line);
+  if (editor.historyFd < 0 || editor.writeFailed) return;
+  std::string record(line, size);
   record += '\n';
-  [[maybe_unused]] const ssize_t n = ::write(editor.historyFd, record.data(), record.size());
+  if (::write(editor.historyFd, record.data(), record.size()) !=
+      static_cast<ssize_t>(record.size())) {
+    editor.writeFailed = true;
+    say("tfo: the history " + editor.path + " cannot be written: " + std::strerror(errno) +
+        "; no more lines are kept in it\n");
+    return;
+  }
   ++editor.lines;
+  editor.bytes += static_cast<off_t>(record.size());
+  if (editor.lines > 2 * historyLines || editor.bytes > 2 * largestHistory) {
+    ::close(editor.historyFd);
+    trimHistory();
+    editor.historyFd = ::open(editor.path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  }
 }
 
 }  // namespace
@@ -312,6 +399,9 @@ bool startLineEditor(const char* historyFile) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no restart: the read of a key ends
   sigaction(SIGINT, &action, nullptr);
+  editor.terminalSaved = ::tcgetattr(STDIN_FILENO, &editor.terminal) == 0;
+  action.sa_handler = onEndingSignal;
+  for (const int signal : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
   e.usingHistory();
   editor.path = historyFile != nullptr ? historyFile : "";
   openHistory();
@@ -356,18 +446,8 @@ void stopLineEditor() {
   if (editor.historyFd < 0) return;
   ::close(editor.historyFd);
   editor.historyFd = -1;
-  if (editor.lines <= historyLines) return;
-  // Rewritten to its last lines, once it has grown beyond them (read again:
-  // another session may have added to it), while it is still a regular file.
-  const int fd = ::open(editor.path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
-  struct stat file {};
-  bool editlineFormat = false;
-  std::vector<std::string> lines;
-  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode))
-    lines = historyLinesOf(fd, file, &editlineFormat);
-  ::close(fd);
-  if (!lines.empty()) rewriteHistory(lines);
+  // Rewritten to its last lines, once it has grown beyond them.
+  if (editor.lines > historyLines || editor.bytes > largestHistory) trimHistory();
 }
 
 }  // namespace tfo

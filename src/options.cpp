@@ -263,7 +263,13 @@ class Parser {
       }
       case Option::failOn: return failOnKinds(value);
       case Option::summary: options_.summary = true; return true;
-      case Option::line: options_.lines.push_back(value); return true;
+      case Option::line:
+        // One line: a line end would make it two, each read on its own.
+        if (value.find('\n') != std::string_view::npos)
+          return fail("the --line value '" + shown(value) +
+                      "' holds a line end: give each line its own --line");
+        options_.lines.push_back(value);
+        return true;
       case Option::inputFormat:
         for (const FormatName& format : formatNames) {
           if (format.name == value && format.format != RecordFormat::text) {

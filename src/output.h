@@ -69,7 +69,7 @@ class Writer {
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
-  // Room for at least size bytes (at most a block) at the end of what is
+  // Room for at least size bytes (at most smallestBlock) at the end of what is
   // collected, to be written in place; commit() takes the end of what was.
   [[gnu::always_inline]] char* reserve(std::size_t size) {
     if (capacity_ - used_ < size) flush();
@@ -103,6 +103,8 @@ class Writer {
 // on a full pipe), 64 KiB for messages and for memory.
 inline constexpr std::size_t outputBlock = 1 << 20;
 inline constexpr std::size_t messageBlock = 1 << 16;
+// What reserve() can always hand out, whatever a writer writes to.
+inline constexpr std::size_t smallestBlock = messageBlock;
 
 // Where one run writes: its standard output, and its standard error for
 // messages, each a descriptor or a string. Owned by whoever starts the run.

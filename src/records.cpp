@@ -627,6 +627,9 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
   // Room for the texts from the input as the longest escapes make them.
   std::size_t room = fixedRoom + r.source.size();
   for (std::string_view text : {r.input, r.ignored, r.label, r.note}) room += 6 * text.size();
+  // The writer hands out at most one block in place, and no block is smaller
+  // than the one to memory: a longer record goes through the general writer.
+  if (room > smallestBlock) return false;
   const bool json = p.json;
   Writing out{output.reserve(room), p.arena.data()};
   out.put(p.start);

@@ -3,7 +3,8 @@
 // configurations, some of them again with one word spoiled, and pairs with
 // explicit sets drawn at random, some of them spoiled too), from which lines
 // are chosen greedily until no line adds an item; a line whose label would
-// be read as ignored words is passed over.
+// be read as ignored words is passed over. Fixed lines fill in any item the
+// drawn pool lacks, so that every seed reaches every reachable item.
 #include "vectors.h"
 
 #include <array>
@@ -128,6 +129,76 @@ std::vector<std::string> pool(Draws& draws) {
   return lines;
 }
 
+// Lines that together reach every reachable item (the script of seed 1):
+// a drawn pool that lacks an item gets the first of them that reaches it.
+constexpr std::string_view backstopLines[] = {
+    "HR_AMR --x---x- --x-xxx- 3 y FR_AMR -xxx--x- -xxx--x- 4 y",
+    "UMTS_AMR -x-x-x-x -xxx-x-x 4 y UMTS_AMR_2 ----x--- x-x-x-x- 1 y",
+    "OFR_AMR-WB 1 OFR_AMR-WB 1",
+    "UMTS_AMR 0 UMTS_AMR_2 11",
+    "UMTS_AMR_2 11 UMTS_AMR 0",
+    "OHR_AMR x---x--- x---x--- 2 y HR_AMR ---xxx-x ---xxx-x 4 y",
+    "UMTS_AMR_2 15 UMTS_AMR_2 -xx-x--- xxx-xx-x 4 y",
+    "HR_AMR 0 HR_AMR 0",
+    "UMTS_AMR_2 xxx----- xxx----x 5 y UMTS_AMR xxxx-xxx xxxx-xxx 8 n",
+    "FR_AMR -----x-x xx---x-x 2 y OHR_AMR xxx-x--- xxx-x--- 4 y",
+    "FR_AMR 0 FR_AMR 1",
+    "OHR_AMR 0 OHR_AMR 2",
+    "FR_AMR-WB 0 GSM_EFR 0",
+    "UMTS_AMR-WB 0 UMTS_AMR-WB 1",
+    "GSM_FR 0 GSM_FR 0",
+    "UMTS_AMR 12 UMTS_AMR_2 ---xx-xx ---xx-xx 6 y",
+    "FR_AMR 14 HR_AMR ------xx -----xxx 4 n",
+    "OHR_AMR-WB 0 FR_AMR-WB 0",
+    "UMTS_AMR_2 2 UMTS_AMR xxx--x-- xxx--x-- 5 n",
+    "UMTS_AMR 0 UMTS_AMR_2 0",
+    "OFR_AMR-WB 1 OFR_AMR-WB 0",
+    "GSM_EFR 0 OHR_AMR-WB 0",
+    "GSM_HR 0 GSM_HR 0",
+    "OHR_AMR-WB 0 OHR_AMR -xxxx--- -xxxx--- 4 y",
+    "HR_AMR 8 FR_AMR x-xx---- x-xx---- 4 n",
+    "GSM_FR x-x---x- x-xx--xx 3 n GSM_EFR ------x- ---x-xx- 3 n",
+    "FR_AMR-WB 1 GSM_FR xxxx--xx xxxx--xx 8 y",
+    "GSM_FR 15 GSM_HR xx--x--- xx-xx--x 3 n",
+    "GSM_HR xxx-x-x- xxx-x-x- 5 y GSM_HR --xxxxxx --xxxxxx 6 y",
+    "GSM_EFR 1 GSM_EFR x---xxx- xx--xxxx 5 y",
+    "GSM_EFR x--x---x xx-xx--x 3 n GSM_FR ------x- x--x--xx 2 n",
+    "UMTS_AMR_2 x------- x------- 2 n UMTS_AMR -x---x-x -xx-xx-x 4 y",
+    "HR_AMR -------x -------x 1 y FR_AMR xxx----- xxx----- 4 y",
+    "UMTS_AMR_2 xx------ xx-x-x-- 2 y UMTS_AMR --x----- --x----- 1 n",
+    "OFR_AMR-WB 0 OFR_AMR-WB 0",
+    "OFR_AMR-WB 1 OFR_AMR-WB 3",
+    "OFR_AMR-WB 2 OFR_AMR-WB 2",
+    "OHR_AMR 1 x--x-x- 8",
+    "q 13 GSM_FR 14",
+    "GSM_EFR yes GSM_EFR 4",
+    "GSM_HR 8 OHR_AMR 16",
+    "GSM_FR 16 FR_AMR 15",
+    "FR_AMR xx-x-x-- xxxx-x-- 4 n OHR_AMR xxx-xxxx xxx-xxxx 4 n",
+    "UMTS_AMR-WB 3 UMTS_AMR_2 xx--xx-- xx--xx-- 4 n",
+    "GSM_FR xx-x-xxx xxxx-xxx 7 y HR_AMR GSM_XR --xx---- 2 n",
+    "FR_AMR xx-xx-x- xx-xx-x- 4 y OHR_AMR x------- x------- 3 n",
+    "OFR_AMR-WB 2 UMTS_AMR_2 --x-x-x- --x-x-x- 5 n",
+    "FR_AMR GSM_XR xx-xxxx- 2 y HR_AMR -----xxx -----xxx 4 n",
+    "OHR_AMR 13 UMTS_AMR ---x-xxx xxxxxxxx 4 n",
+    "OHR_AMR 3 GSM_XR ---x-xxx ---x-xxx 4 y",
+    "x--x-x-x -xxx---- xxxxx--- 4 y GSM_HR x--x--x- x-xxxxx- 3 y",
+    "GSM_HR 0 GSM_HR ---x-xxx ---xxxxx 5 y",
+    "GSM_HR -----xxx -xxxxxxx 5 y UMTS_AMR x-xx--x- 5 5 n",
+    "OHR_AMR 11 FR_AMR -x---x-x xx---xxx 9 n",
+    "UMTS_AMR x-xxx--- x-xxx--- 5 y UMTS_AMR xxx----- xxx--xxx 99 n",
+    "FR_AMR x---x-xx x---x-xx 4 x FR_AMR ----xxxx ----xxxx 4 y",
+    "FR_AMR x-x-x-xx 1 4 y HR_AMR --x-x--x --xxxxxx 4 n",
+    "UMTS_AMR xxxxxxxx xxxxxxx- 4 n OHR_AMR xx-x--xx xx-x--xx 4 y",
+    "HR_AMR ---xxx-- xxxxxxxx 4 y OHR_AMR -----xxx --xxxxxx 4 y",
+    "FR_AMR xxx-xx-- xxx-xx-x 6 n HR_AMR ---x-xxx ---x-xxx 4 y",
+    "UMTS_AMR-WB 3 UMTS_AMR_2 xx--xxx- xx--xxx- 5 3",
+    "UMTS_AMR_2 ------xx ----x-xx 4 y UMTS_AMR x------- x------- 2 y",
+    "OHR_AMR ----x--- xxx-x--- 3 n UMTS_AMR_2 x--x-x-x --x--xx- 3 n",
+    "OHR_AMR ----xx-x ----xx-x -1 n HR_AMR --xxxx-- --xxxx-- 4 n",
+    "GSM_EFR xx---xxx xxx-xxxx 7  OHR_AMR -xxx-x-- -xxx-x-- 4 y",
+};
+
 // The label of the line: the names of the items it adds, as many as fit.
 std::string labelled(const std::string& line, const ItemSet& added) {
   std::string text = line + " #";
@@ -165,10 +236,19 @@ ItemSet lineItems(std::string_view line, bool* warned) {
 
 std::string vectorScript(std::uint64_t seed) {
   Draws draws(seed);
-  const std::vector<std::string> lines = pool(draws);
+  std::vector<std::string> lines = pool(draws);
   std::vector<ItemSet> reached;
   reached.reserve(lines.size());
   for (const std::string& line : lines) reached.push_back(lineItems(line));
+  ItemSet pooled;
+  for (const ItemSet& items : reached) pooled.addAll(items);
+  for (const std::string_view line : backstopLines) {
+    const ItemSet items = lineItems(line);
+    if (items.without(pooled).size() == 0) continue;
+    lines.emplace_back(line);
+    reached.push_back(items);
+    pooled.addAll(items);
+  }
   ItemSet taken;
   std::string script;
   for (;;) {

@@ -10,7 +10,9 @@ regular file of the user's is left alone with one warning."""
 import os
 import pty
 import re
+import resource
 import select
+import signal
 import stat
 import subprocess
 import sys
@@ -120,10 +122,15 @@ if b"not supported" not in result.stderr or os.path.exists(history):
 
 
 
-def session(keys, *arguments, env=None, end=b"e\r", until=b"Exiting TFO Morvandelix"):
-    """Types each of the keys at a prompt of its own; the screen and status."""
+def session(keys, *arguments, env=None, end=b"e\r", until=b"Exiting TFO Morvandelix",
+            file_size=None):
+    """Types each of the keys at a prompt of its own; the screen and status.
+    With file_size, the files it writes may grow to that size, no further."""
     pid, fd = pty.fork()
     if pid == 0:
+        if file_size is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write fails instead
         os.environ.update(HOME=home, TERM="xterm", LANG="C.UTF-8")
         os.environ.pop("TFO_HISTORY", None)
         os.environ.update(env or {})
@@ -245,6 +252,50 @@ kept = open(full).read().splitlines()
 if len(kept) != 1000 or kept[-3:] != ["FR_AMR 1 FR_AMR 1", "FR_AMR 2 FR_AMR 2", "e"] or \
         kept[0] != "GSM_FR 3 GSM_FR 1":
     failures.append(f"a full history: {len(kept)} lines, ending {kept[-3:]!r}")
+
+# A history over 1 MiB is trimmed to its last 1,000 lines within 1 MiB, not
+# switched off; a line over 4 KiB is not kept.
+large = os.path.join(work, "large")
+open(large, "w").write("".join(f"; {'x' * 1100} {i}\n" for i in range(1000)))
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r", b"; " + b"y" * 5000 + b"\r"],
+                       env={"TFO_HISTORY": large})
+kept = open(large).read().splitlines()
+if b"is not used" in seen or status != 0 or os.path.getsize(large) > 1 << 20 or \
+        kept[-2:] != ["FR_AMR 1 FR_AMR 1", "e"] or any("y" * 5000 in line for line in kept):
+    failures.append(f"a large history: {len(kept)} lines, {os.path.getsize(large)} bytes, "
+                    f"ending {[line[:20] for line in kept[-3:]]!r}, {seen[:200]!r}")
+
+# A history in /proc or /sys is no regular file of the user's.
+for path in ("/proc/self/mem", "/proc/self/attr/current", "/sys/kernel/mm/transparent_hugepage/enabled"):
+    if not os.path.exists(path):
+        continue
+    seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": path})
+    if seen.count(b"is not used") != 1 or status != 0:
+        failures.append(f"a history at {path}: {seen[:300]!r}, status {status}")
+
+# A history that can no longer be written (a full disk) is said once.
+limited = os.path.join(work, "limited")
+open(limited, "w").write("GSM_FR 1 GSM_FR 1\n")
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r", b"FR_AMR 2 FR_AMR 2\r"],
+                       env={"TFO_HISTORY": limited}, file_size=24)
+if seen.count(b"cannot be written") != 1 or status != 0 or seen.count(b"Immediate TFO") != 2:
+    failures.append(f"a history that cannot be written: status {status}, {seen[-400:]!r}")
+
+# SIGTERM, SIGHUP and SIGQUIT at the prompt give the terminal back as it was
+# (echo on, lines) before the tool ends with the signal.
+for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+    pid, fd = start("--no-history")
+    screen = Screen(fd)
+    screen.wait_for(prompt)
+    screen.type_edited(b"FR_AMR")
+    screen.wait_for(b"FR_AMR")
+    os.kill(pid, number)
+    _, status = os.waitpid(pid, 0)
+    modes = termios.tcgetattr(fd)[3]
+    if not (modes & termios.ECHO and modes & termios.ICANON) or \
+            os.waitstatus_to_exitcode(status) != -number:
+        failures.append(f"signal {number} at the prompt: status {status}, local modes {modes:#x}")
+    os.close(fd)
 
 for failure in failures:
     print("FAIL:", failure)

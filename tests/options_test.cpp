@@ -104,6 +104,8 @@ TEST(Options, Refused) {
       {{"--bogus=1"}, "unknown option '--bogus'"},
       {{"--a\nb\x1b"}, "unknown option '--a?b?'"},  // one line, whatever was typed
       {{"--format"}, "option '--format' needs a value"},
+      {{"--line", "FR_AMR 12 HR_AMR 10\nh"},
+       "the --line value 'FR_AMR 12 HR_AMR 10?h' holds a line end: give each line its own --line"},
       {{"--format=xml"}, "unknown format 'xml': text, csv or json"},
       {{"--format="}, "unknown format '': text, csv or json"},
       {{"--batch=yes"}, "option '--batch' takes no value"},

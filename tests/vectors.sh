@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# vectors.sh PROGRAM: for a few seeds, the reference vectors reach every item
-# that --coverage lists as reachable (checked by --coverage on them), each
+# vectors.sh PROGRAM: for every seed of 1 to 300, the reference vectors reach
+# every item that --coverage lists as reachable (checked by --coverage on
+# them); for a few, each
 # label read as a label (no warning of ignored words), the
 # same seed gives the same script, and the JSON form is a first record naming
 # the tool and then exactly the records that --format=json gives its lines.
@@ -24,5 +25,10 @@ for seed in 1 2 3 1000; do
   "$program" --format=json <"$work/script" 2>/dev/null >"$work/records.json"
   tail -n +2 "$work/vectors.json" | cmp -s - "$work/records.json" || fail "seed $seed: records differ"
 done
+# Every seed reaches every reachable item, whatever its drawn pool lacks.
+missed=$(seq 1 300 | xargs -P 8 -I{} sh -c '
+  "$1" --vectors --seed {} >"$2/seed{}" && "$1" --coverage "$2/seed{}" 2>/dev/null |
+    grep -q "^coverage: .* reached, 0 missed;" || echo {}' sh "$program" "$work")
+[ -z "$missed" ] || fail "seeds that miss an item: $(echo $missed)"
 [ $failures -eq 0 ] && echo "the vectors reach every reachable item, as their records say"
 exit $failures

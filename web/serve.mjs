@@ -56,12 +56,16 @@ function encoded(request, file, body) {
   return { body: gzipSync(body), encoding: "gzip" };
 }
 
-// A static server for the files below root; resolves once it listens.
-export function serve(root, port = 0) {
+// A static server for the files below root; resolves once it listens. A
+// client whose headers take longer than headersTimeout milliseconds (sent
+// a byte at a time, say) is answered 408 and its connection closed.
+export function serve(root, port = 0, { headersTimeout = 10000 } = {}) {
   root = resolve(root);
   const realRoot = realpath(root);
   // An address may carry a long console line: up to what a browser sends.
-  const server = createServer({ maxHeaderSize: 1 << 22 }, async (request, response) => {
+  const options = { maxHeaderSize: 1 << 22, headersTimeout, requestTimeout: headersTimeout * 3,
+    connectionsCheckingInterval: Math.min(1000, headersTimeout) };
+  const server = createServer(options, async (request, response) => {
     try {
       if (request.method !== "GET" && request.method !== "HEAD") {
         response.writeHead(405, { ...headers("text/plain"), allow: "GET, HEAD" }).end();
@@ -84,7 +88,7 @@ export function serve(root, port = 0) {
       const validators = { etag: tag, "last-modified": modified.toUTCString(), vary: "Accept-Encoding" };
       const since = Date.parse(request.headers["if-modified-since"] ?? "");
       const unchanged = request.headers["if-none-match"] !== undefined
-        ? request.headers["if-none-match"].split(",").some((t) => t.trim().replace(/^W\//, "") === tag)
+        ? request.headers["if-none-match"].split(",").some((t) => t.trim() === "*" || t.trim().replace(/^W\//, "") === tag)
         : !Number.isNaN(since) && modified.getTime() <= since;
       const type = types[extname(named)] ?? "application/octet-stream";
       if (unchanged) {
@@ -102,7 +106,8 @@ export function serve(root, port = 0) {
   });
   // A request the HTTP parser itself cannot read.
   server.on("clientError", (error, socket) => {
-    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    const timedOut = error.code === "ERR_HTTP_REQUEST_TIMEOUT";
+    if (socket.writable) socket.end(`HTTP/1.1 ${timedOut ? "408 Request Timeout" : "400 Bad Request"}\r\nConnection: close\r\n\r\n`);
     else socket.destroy();
   });
   return new Promise((done, failed) => {

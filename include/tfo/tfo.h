@@ -499,8 +499,10 @@ class SteppedRun {
   SteppedRun(const SteppedRun&) = delete;
   SteppedRun& operator=(const SteppedRun&) = delete;
 
-  // Goes on until at least `lines` lines have been read since the last
-  // clear() or the run has ended; false once it has ended.
+  // Reads and answers lines, one at a time whatever each is (a pair, a
+  // refusal, a comment, a command, a blank), until `lines` lines have been
+  // read since the last clear() or the run has ended; false once it has
+  // ended. So a part's output and memory stay bounded on any input.
   bool step(std::size_t lines);
   // What the run wrote, and the lines it read, since the last clear().
   [[nodiscard]] std::string_view output() const;

@@ -204,3 +204,9 @@ def test_records_make_a_data_frame():
     assert list(frame.columns) == list(tfo.RECORD_FIELDS)
     assert list(frame["kind"]) == ["immediate", None, "not_possible"]
     assert list(frame["refusal"]) == [None, "not_supported", None]
+
+
+@pytest.mark.parametrize("item", [1, "FR_AMR 12 HR_AMR 10", None, {"kind": "immediate"}])
+def test_records_of_what_is_no_outcome_raise_type_error(item):
+    with pytest.raises(TypeError, match="Decision and Line"):
+        tfo.to_records([item])

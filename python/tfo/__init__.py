@@ -174,6 +174,8 @@ def to_records(outcomes: Iterable[Union[Decision, Line]]) -> List[Dict[str, Any]
     """
     records = []
     for outcome in outcomes:
+        if not isinstance(outcome, (Decision, Line)):
+            raise TypeError(f"to_records takes Decision and Line outcomes, not {type(outcome).__name__}")
         record = {name: getattr(outcome, name) for name in RECORD_FIELDS[:15]}
         if isinstance(outcome, Decision):
             for name in _pair_fields:

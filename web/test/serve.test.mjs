@@ -72,7 +72,7 @@ const tag = header(first, "etag");
 const modified = header(first, "last-modified");
 assert.ok(tag && modified, "ETag and Last-Modified are sent");
 for (const [ask, expected] of [[`If-None-Match: ${tag}\r\n`, 304], [`If-None-Match: W/${tag}, "other"\r\n`, 304],
-  ['If-None-Match: "other"\r\n', 200], [`If-Modified-Since: ${modified}\r\n`, 304],
+  ['If-None-Match: "other"\r\n', 200], ["If-None-Match: *\r\n", 304], [`If-Modified-Since: ${modified}\r\n`, 304],
   ["If-Modified-Since: Thu, 01 Jan 1970 00:00:00 GMT\r\n", 200]]) {
   const answer = await raw("/", ask);
   assert.equal(status(answer), expected, ask);
@@ -90,6 +90,26 @@ checks += 2;
 assert.equal(status(await raw("/")), 200);
 checks += 1;
 server.close();
+
+// A client that trickles its headers, a line every 100 ms, is answered 408 and
+// closed once they have taken longer than the timeout, not kept open.
+{
+  const slow = await serve(join(base, "dist"), 0, { headersTimeout: 600 });
+  const started = Date.now();
+  const answer = await new Promise((done, failed) => {
+    const socket = connect(slow.address().port, "127.0.0.1", () => socket.write("GET / HTTP/1.1\r\nHost: x\r\n"));
+    const timer = setInterval(() => { if (socket.writable) socket.write("X-Slow: y\r\n"); }, 100);
+    const parts = [];
+    socket.on("data", (data) => parts.push(data));
+    socket.on("close", () => { clearInterval(timer); done(Buffer.concat(parts).toString("latin1")); });
+    socket.on("error", () => {});
+    setTimeout(() => { clearInterval(timer); socket.destroy(); failed(new Error("a trickling client was kept open")); }, 5000);
+  });
+  assert.equal(status(answer), 408, answer);
+  assert.ok(Date.now() - started < 3000, "closed soon after the timeout");
+  checks += 1;
+  slow.close();
+}
 
 // The command: a port that is not a number, or is taken, gets one line and a status.
 const program = join(dirname(fileURLToPath(import.meta.url)), "..", "serve.mjs");
