@@ -338,14 +338,20 @@ bool RecordInput::failWith(Field field, std::string_view value, std::string_view
   return false;
 }
 
-RecordInput::Outcome RecordInput::tooLong() {
+// A record that is not read: a CSV file's first is its header, refused.
+void RecordInput::skipped() {
   anyRecord_ = true;
+  if (!json_ && !headerRead_) headerRead_ = headerFault_ = true;
+}
+
+RecordInput::Outcome RecordInput::tooLong() {
+  skipped();
   fail("is longer than 1 MiB (1048576 bytes): it is skipped", none);
   return Outcome::fault;
 }
 
 RecordInput::Outcome RecordInput::unclosed() {
-  anyRecord_ = true;
+  skipped();
   fail("has a quoted field that is not closed", none);
   return Outcome::fault;
 }

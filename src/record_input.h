@@ -82,6 +82,7 @@ class RecordInput {
   // Where a CSV record stands after the bytes seen so far.
   enum class CsvState : std::uint8_t { fieldStart, unquoted, quoted, quoteInQuoted };
 
+  void skipped();
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readJson(std::string_view text);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The pieces for other front ends are what the console prints, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <string>
@@ -429,6 +430,85 @@ TEST(Library, WordsOfALine) {
       EXPECT_GE(word.data(), c.line.data()) << "a view into the line: " << c.line;
       EXPECT_LE(word.data() + word.size(), c.line.data() + c.line.size()) << c.line;
     }
+  }
+}
+
+// A step reads as many lines as it is asked, whatever they are, so that a
+// part of a script that is all refusals, blanks or comments stays small.
+TEST(SteppedRun, AStepReadsTheLinesItIsAsked) {
+  const std::string scripts[] = {std::string(5000, '\n'),
+                                 [] {
+                                   std::string lines;
+                                   for (int i = 0; i < 5000; ++i) lines += "xx\n";
+                                   return lines;
+                                 }(),
+                                 "; a comment\n" + std::string(4999, '\n'),
+                                 [] {
+                                   std::string lines;
+                                   for (int i = 0; i < 5000; ++i) lines += "h\n";
+                                   return lines;
+                                 }()};
+  ConsoleOptions batch;
+  batch.batch = true;
+  for (const std::string& script : scripts) {
+    SteppedRun run(script, batch);
+    int steps = 0;
+    while (run.step(1000)) {
+      EXPECT_EQ(run.lines().size(), 1000U) << script.substr(0, 12);
+      run.clear();
+      ++steps;
+    }
+    EXPECT_EQ(steps, 5) << script.substr(0, 12);
+    EXPECT_TRUE(run.lines().empty()) << script.substr(0, 12);
+  }
+}
+
+// Twenty megabytes of blank lines, or of refused ones, in steps of 1,000
+// lines as the page takes them: the run's peak memory stays near the
+// script's own (each test runs in a process of its own under ctest).
+TEST(SteppedRun, MemoryStaysBoundedOnALongScript) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitizer's own memory is no measure";
+#endif
+  constexpr std::size_t size = 20 << 20;
+  for (const std::string_view line : {std::string_view("\n"), std::string_view("xx\n")}) {
+    std::string script;
+    script.reserve(size);
+    while (script.size() + line.size() <= size) script += line;
+    ConsoleOptions batch;
+    batch.batch = true;
+    SteppedRun run(script, batch);
+    std::size_t largestPart = 0;
+    while (run.step(1000)) {
+      largestPart = std::max(largestPart, run.output().size());
+      run.clear();
+    }
+    EXPECT_LT(largestPart, 1U << 20);
+  }
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  EXPECT_LT(usage.ru_maxrss, 64 << 10) << "kilobytes at the peak";
+}
+
+// A record whose texts grow six-fold when escaped is written whole, in
+// memory too, where the writer's blocks are smallest.
+TEST(Records, GrowingTextsAreWrittenWholeToMemory) {
+  std::string controls;
+  for (int i = 0; i < 11000; ++i) controls += static_cast<char>(1 + i % 8);
+  ConsoleOptions options;
+  options.format = RecordFormat::json;
+  for (const RecordFormat in : {RecordFormat::text, RecordFormat::json}) {
+    options.inputFormat = in;
+    const std::string input = in == RecordFormat::json ? controls + "\n" : controls;
+    std::string out, err;
+    runConsoleOnText(input, &out, &err, options);
+    // Every record one line, and each control byte of its input as \u00XX.
+    std::size_t escapes = 0;
+    for (std::size_t at = out.find("\\u000"); at != std::string::npos;
+         at = out.find("\\u000", at + 1))
+      ++escapes;
+    EXPECT_EQ(escapes, controls.size()) << err;
+    EXPECT_EQ(out.back(), '\n');
   }
 }
 
