@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "reader.h"
-#include "table.h"
-#include "tfo_decision.h"
+#include "decide/tfo_decision.h"
+#include "print/table.h"
+#include "read/reader.h"
 
 namespace {
 

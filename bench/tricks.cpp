@@ -12,20 +12,20 @@
 #include <utility>
 #include <vector>
 
-#include "explicit_config.h"
-#include "keywords.h"
-#include "line_input.h"
-#include "mode_sets.h"
-#include "oacs.h"
-#include "output.h"
-#include "pair_classes.h"
-#include "presets.h"
-#include "reader.h"
-#include "scanner.h"
-#include "table.h"
-#include "text_care.h"
-#include "tfo_decision.h"
-#include "trace.h"
+#include "decide/oacs.h"
+#include "decide/pair_classes.h"
+#include "decide/tfo_decision.h"
+#include "decide/trace.h"
+#include "output/output.h"
+#include "print/table.h"
+#include "print/text_care.h"
+#include "read/explicit_config.h"
+#include "read/keywords.h"
+#include "read/line_input.h"
+#include "read/mode_sets.h"
+#include "read/presets.h"
+#include "read/reader.h"
+#include "read/scanner.h"
 
 namespace tfo {
 namespace {

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "console.h"
-#include "explicit_config.h"
+#include "console/console.h"
+#include "decide/tfo_decision.h"
 #include "invariants.h"
-#include "output.h"
-#include "presets.h"
-#include "table.h"
-#include "tfo_decision.h"
+#include "output/output.h"
+#include "print/table.h"
+#include "read/explicit_config.h"
+#include "read/presets.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console.h"
-#include "options.h"
+#include "console/console.h"
+#include "program/options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The console on the process's own streams: no heap allocation per line,
 // in any mode; a run's buffers are allocated once.
-#include "console.h"
+#include "console/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

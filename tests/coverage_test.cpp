@@ -2,20 +2,20 @@
 // The items of coverage come from the decision's own enumerations: every
 // verdict and refusal is one, names are unique, and recording the items
 // reached never changes a decision and agrees with what it decided.
-#include "coverage.h"
+#include "decide/coverage.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "console/vectors.h"
+#include "decide/tfo_decision.h"
+#include "decide/trace.h"
+#include "decide/trace_words.h"
 #include "preferred_lines.h"
-#include "reader.h"
+#include "read/reader.h"
 #include "tfo/tfo.h"
-#include "tfo_decision.h"
-#include "trace.h"
-#include "trace_words.h"
-#include "vectors.h"
 
 namespace tfo {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "console.h"
-#include "names.h"
-#include "output.h"
-#include "reader.h"
-#include "refusals.h"
-#include "tfo_decision.h"
+#include "console/console.h"
+#include "decide/names.h"
+#include "decide/tfo_decision.h"
+#include "output/output.h"
+#include "read/reader.h"
+#include "read/refusals.h"
 
 namespace tfo {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
-#include "explicit_config.h"
-#include "keywords.h"
-#include "output.h"
-#include "presets.h"
-#include "reader.h"
-#include "refusals.h"
+#include "console/console.h"
+#include "output/output.h"
+#include "read/explicit_config.h"
+#include "read/keywords.h"
+#include "read/presets.h"
+#include "read/reader.h"
+#include "read/refusals.h"
 
 namespace tfo {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "mode_sets.h"
-#include "table.h"
-#include "tfo_decision.h"
+#include "decide/tfo_decision.h"
+#include "print/table.h"
+#include "read/mode_sets.h"
 
 namespace tfo {
 

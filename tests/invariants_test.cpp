@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "mode_sets.h"
 #include "preferred_lines.h"
-#include "reader.h"
+#include "read/mode_sets.h"
+#include "read/reader.h"
 
 namespace tfo {
 namespace {

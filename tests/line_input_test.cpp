@@ -2,7 +2,7 @@
 // The line reader: the same lines, pieces of at most 254 bytes up to and
 // including a line end, however the bytes arrive and wherever the line ends
 // fall in the buffer; from memory as from a source.
-#include "line_input.h"
+#include "read/line_input.h"
 
 #include <gtest/gtest.h>
 

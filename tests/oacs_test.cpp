@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Mode-set primitives, the two mode rules and the optimised mode selection.
-#include "oacs.h"
+#include "decide/oacs.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <string>
 
-#include "mode_sets.h"
+#include "read/mode_sets.h"
 
 namespace tfo {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line read into its record: modes, formats, flags, files, and
 // the one-line reason for each refusal.
-#include "options.h"
+#include "program/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The scanner of the three line formats, checked against the C library's
 // sscanf with the same patterns on many generated lines.
-#include "scanner.h"
+#include "read/scanner.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "reader.h"
+#include "read/reader.h"
 
 namespace tfo {
 namespace {

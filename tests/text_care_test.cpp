@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The test of a record's texts from the input, sixteen and eight bytes at a
 // time, against a byte at a time.
-#include "text_care.h"
+#include "print/text_care.h"
 
 #include <gtest/gtest.h>
 

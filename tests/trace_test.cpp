@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The trace comes from the decision itself: it never changes a decision, and
 // what it records agrees with what the decision computed.
-#include "trace.h"
+#include "decide/trace.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "names.h"
+#include "decide/names.h"
+#include "decide/tfo_decision.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"
-#include "tfo_decision.h"
 
 namespace tfo {
 namespace {

@@ -1,0 +1,602 @@
+// SPDX-License-Identifier: Apache-2.0
+// The console run: prompt, read, echo, decide, print, until "e" or the end
+// of input; in batch and record modes the same run with less around it.
+#include "console/console.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "decide/oacs.h"
+#include "decide/pair_classes.h"
+#include "decide/tfo_decision.h"
+#include "decide/trace.h"
+#include "print/coverage_report.h"
+#include "print/notes.h"
+#include "print/records.h"
+#include "print/suggestion_output.h"
+#include "print/table.h"
+#include "print/texts.h"
+#include "read/refusals.h"
+
+namespace tfo {
+
+RunFlags runFlags(const ConsoleOptions& options) {
+  const bool records = options.format != RecordFormat::text && !options.coverage;
+  const bool quiet = records || options.suggest || options.coverage;
+  const bool batch = options.batch || quiet || options.inputFormat != RecordFormat::text;
+  return {batch, records, quiet, options.warnExtra || batch, batch};
+}
+
+Console::Console(const RunSettings& settings, Output& output)
+    : options_(settings.options),
+      flags_(runFlags(options_)),
+      output_(output),
+      input_(&output),
+      records_(options_.inputFormat) {
+  if (!settings.lines.empty()) {
+    input_.fromMemory(settings.lines, "--line");
+    return;
+  }
+  input_.start(settings.files);
+  if (settings.editor != nullptr) input_.standardInputFrom(settings.editor, settings.editorState);
+}
+
+Console::Console(const ConsoleOptions& options, std::string_view text, Output& output)
+    : options_(options),
+      flags_(runFlags(options_)),
+      output_(output),
+      input_(&output),
+      records_(options_.inputFormat) {
+  input_.fromMemory(text);
+}
+
+namespace {
+
+// Room for the steps of most traces at once (the longest take about 30).
+constexpr std::size_t traceStepsReserved = 32;
+
+// A line as records give it: without its line end, a CR before it included.
+std::string_view withoutLineEnd(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') {
+    text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  }
+  return text;
+}
+
+// What the last item of each format is, for the warning of words after it.
+constexpr std::string_view lastItems[] = {"the distant preferred configuration", "the distant OM",
+                                          "the distant OM"};
+
+}  // namespace
+
+// A message about the latest line, as "FILE:LINE: message" (or
+// "FILE:LINE:COLUMN: message" for a piece after a line's first 254 bytes),
+// without bells.
+void Console::writeLocated(std::string_view message) {
+  message.remove_prefix(std::min(message.find_first_not_of('\a'), message.size()));
+  char text[4400];
+  std::size_t size = writeLocation(text);
+  message = message.substr(0, sizeof text - size);
+  size += message.copy(text + size, message.size());
+  output_.message({text, size});
+}
+
+// The latest line's place, "FILE:LINE: " or "FILE:LINE:COLUMN: ", into at
+// least 4,050 bytes; its size.
+std::size_t Console::writeLocation(char* text) const {
+  char* at = text;
+  const std::string_view name = input_.shownName().substr(0, 4000);
+  at = std::copy(name.begin(), name.end(), at);
+  *at++ = ':';
+  at = std::to_chars(at, at + 20, lineNumber()).ptr;
+  *at++ = ':';
+  if (column() != 1) {
+    at = std::to_chars(at, at + 20, column()).ptr;
+    *at++ = ':';
+  }
+  *at++ = ' ';
+  return static_cast<std::size_t>(at - text);
+}
+
+// Each item the latest line reached that no line before it had.
+void Console::reachAll(const ItemSet& items) {
+  items.without(reached_).forEach([this](int item) {
+    char text[4400];
+    const std::size_t size = writeLocation(text);
+    firstAt_[static_cast<std::size_t>(item)].assign(text, size - 2);  // without ": "
+  });
+  reached_.addAll(items);
+}
+
+void Console::coverRefusal(Refusal refusal) {
+  ItemSet items;
+  items.add(refusalItem(refusal));
+  reachAll(items);
+}
+
+// The items an accepted pair reaches: its line's format with its sides'
+// types, and what its decision came to.
+void Console::coverPair(TfoConfig* config) {
+  ItemSet items;
+  addLineFormItems(scanned_.format, *config, &items);
+  Verdict verdict;
+  if (decide(config, nullptr, &verdict, &items)) {
+    // The class and the verdict, which the decision itself need not record.
+    items.add(classItem(static_cast<int>(pairClass(config->l_Type, config->d_Type))));
+    items.add(verdictItem(verdict));
+  }
+  reachAll(items);
+}
+
+// The suggestions for the latest line: the pair's, or a refused line's record.
+void Console::writeLineSuggestions(const TfoConfig* pair) {
+  SuggestedLine line{input_.name(),
+                     lineNumber(),
+                     withoutLineEnd(line_),
+                     pair == nullptr ? scanned_.refusal : Refusal::none,
+                     pair,
+                     {}};
+  if (pair != nullptr) line.forms = sideForms(scanned_);
+  const SuggestionSettings settings{options_.format, options_.suggestSides, options_.suggestLimit,
+                                    options_.explain};
+  writeSuggestions(output_, settings, line);
+}
+
+void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace) {
+  if (options_.suggest) {
+    writeLineSuggestions(pair);
+    return;
+  }
+  const LineRecord record{input_.name(),
+                          lineNumber(),
+                          column(),
+                          withoutLineEnd(line_),
+                          pair == nullptr ? scanned_.refusal : Refusal::none,
+                          label_.empty() ? ignored_ : std::string_view(),
+                          &scanned_,
+                          pair,
+                          verdict,
+                          trace,
+                          label_,
+                          pair == nullptr ? note_ : std::string_view()};
+  if (pieces_.has_value() && writeRecordFast(output_, *pieces_, record)) return;
+  writeRecord(output_, options_.format, record, options_.explain);
+}
+
+// The one refusal of the latest line: as it is on the console, located in
+// batch mode.
+void Console::refuse(Refusal refusal, const TfoConfig& pair) {
+  anyRefused_ = true;
+  count(verdictKindCount);
+  if (options_.coverage) coverRefusal(refusal);
+  if (!flags_.batch) {
+    output_.message(refusalText(refusal));
+    return;
+  }
+  writeLocated(refusalText(refusal));
+  NoteText note;
+  if (refusal == Refusal::recordFault) {
+    note.add(records_.fault());
+  } else {
+    refusalNote(scanned_, pair, &note);
+  }
+  if (!note.empty()) {
+    NoteText message;
+    message.add("note: ").add(note.view()).add("\n");
+    writeLocated(message.view());
+  }
+  note_ = note.view();
+  if (flags_.records) writeLineRecord(nullptr, Verdict::notPossible, {});
+  note_ = {};
+}
+
+// Words after a pair's items: its label when they start with '#', and
+// otherwise a warning that says what was ignored.
+void Console::warnIfIgnored() {
+  label_ = {};
+  if (ignored_.empty()) return;
+  if (ignored_.front() == '#') {
+    label_ = ignored_.substr(1);
+    label_.remove_prefix(std::min(label_.find_first_not_of(" \t"), label_.size()));
+    return;
+  }
+  if (!flags_.warnExtra) return;
+  const int format = scanned_.format;
+  NoteText message;
+  message.add("warning: ").quoted(ignored_).add(" after ");
+  message.add(lastItems[format == 4 ? 0 : format == 7 ? 1 : 2]).add(" is ignored\n");
+  writeLocated(message.view());
+}
+
+void Console::count(int kind) { ++kinds_[kind]; }
+
+void Console::summariseLine() {
+  const bool warned =
+      !ignored_.empty() && ignored_.front() != '#' && scanned_.kind != LineKind::comment;
+  summaries_->push_back({line_, scanned_.kind, VerdictKind::notPossible, warned});
+}
+
+// "e" with input left after it: said in batch runs, and a failure for --strict.
+void Console::warnIfLeftUnread() {
+  const bool rest = input_.restOfFileLeft();
+  const std::size_t files = input_.filesLeft();
+  if (!rest && files == 0) return;
+  leftUnread_ = true;
+  if (!flags_.batch && !options_.strict) return;
+  NoteText message;
+  message.add("warning: 'e' ends the run: ");
+  if (rest) message.add("the rest of ").add(input_.shownName());
+  if (rest && files > 0) message.add(" and ");
+  if (files > 0)
+    message.add(static_cast<long>(files)).add(files == 1 ? " more file" : " more files");
+  message.add(rest && files == 0    ? " is not read\n"
+              : files == 1 && !rest ? " is not read\n"
+                                    : " are not read\n");
+  writeLocated(message.view());
+}
+
+void Console::writeSummary() {
+  NoteText line;
+  line.add(lines_).add(lines_ == 1 ? " line read: " : " lines read: ");
+  for (int k = 0; k < verdictKindCount; ++k)
+    line.add(kinds_[k]).add(" ").add(verdictKindId(static_cast<VerdictKind>(k))).add(", ");
+  line.add(kinds_[verdictKindCount]).add(" refused");
+  output_.problem({line.view()});
+}
+
+int Console::helptext() {
+  output_.write(helpText);
+  return 1;
+}
+
+int Console::getInputData(TfoConfig* config, int* echoInput) {
+  for (;;) {
+    switch (readLine(config, echoInput)) {
+      case LineRead::pair: return 1;
+      case LineRead::ended: return 0;
+      case LineRead::other: break;
+    }
+  }
+}
+
+// One line read and answered, but for a pair, which is only read: the
+// prompt before it where one is due, its copy once echoInput is set, the
+// help text, the refusal.
+Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
+  if (promptDue_) {
+    config->l_MACS = 0;
+    config->oACS = config->cSCS = config->iACS = 0;
+    if (!flags_.batch) output_.writeFixed(promptText);
+    promptDue_ = false;
+  }
+  if (options_.inputFormat != RecordFormat::text) return readRecord(config);
+  if (!nextLine()) return LineRead::ended;
+  recogniseLine(line_, &context_, config, &scanned_);
+  if (scanned_.kind == LineKind::comment) {
+    *echoInput = 1;
+    if (summaries_ != nullptr) summariseLine();
+  }
+  if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
+  if (scanned_.kind == LineKind::comment) return LineRead::other;  // no prompt after it
+  if (flags_.warnExtra || flags_.records) {
+    ignored_ = ignoredText(scanned_, line_);
+    warnIfIgnored();
+  }
+  return settleLine(config);
+}
+
+// What a line that is no comment comes to, once read.
+Console::LineRead Console::settleLine(TfoConfig* config) {
+  if (summaries_ != nullptr) summariseLine();
+  promptDue_ = true;
+  switch (scanned_.kind) {
+    case LineKind::exit:
+      warnIfLeftUnread();
+      if (!flags_.quiet) output_.write(exitAcknowledged);
+      ended_ = true;
+      return LineRead::ended;
+    case LineKind::help:
+      if (!flags_.batch) helptext();
+      return LineRead::other;
+    case LineKind::refused: refuse(scanned_.refusal, *config); return LineRead::other;
+    case LineKind::accepted: return LineRead::pair;
+    case LineKind::comment: break;
+  }
+  return LineRead::other;
+}
+
+long Console::lineNumber() const {
+  return options_.inputFormat == RecordFormat::text ? input_.lineNumber() : recordLine_;
+}
+
+long Console::column() const {
+  return options_.inputFormat == RecordFormat::text ? input_.column() : 1;
+}
+
+// The next line to read: a piece of the input.
+bool Console::nextLine() {
+  constexpr std::string_view markWarning =
+      "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n";
+  if (ended_ || !input_.next(&line_)) return false;
+  if (input_.column() == 1) ++lines_;
+  if (flags_.notes && input_.startsWithByteOrderMark()) writeLocated(markWarning);
+  return true;
+}
+
+// The next record of the input, read within its file up to its end or the
+// bound on its size: a pair, or refused here (a record that gives no pair).
+Console::LineRead Console::readRecord(TfoConfig* config) {
+  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+  for (;;) {
+    std::string_view piece;
+    if (ended_) return LineRead::ended;
+    if (!input_.nextInSource(&piece)) {
+      endRecordFile();
+      if (!input_.next(&piece)) return LineRead::ended;
+    }
+    if (input_.column() == 1) ++lines_;
+    recordLine_ = input_.lineNumber();
+    if (recordLine_ == 1 && input_.column() == 1) {
+      records_.newFile();
+      recordFileOpen_ = true;
+      if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
+    }
+    records_.startRecord();
+    recordText_.assign(piece);
+    bool whole = records_.ends(piece);
+    bool tooLong = false;
+    while (!whole && input_.nextInSource(&piece)) {
+      if (input_.column() == 1) ++lines_;
+      whole = records_.ends(piece);
+      tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
+      if (!tooLong) recordText_ += piece;
+    }
+    using Outcome = RecordInput::Outcome;
+    const Outcome outcome = tooLong                             ? records_.tooLong()
+                            : !whole && records_.insideQuotes() ? records_.unclosed()
+                                                                : records_.read(recordText_);
+    switch (outcome) {
+      case Outcome::pair:
+        line_ = records_.line();
+        scanned_ = records_.scanned();
+        scanned_.refusal = pairRefusal(scanned_, config);
+        if (scanned_.refusal != Refusal::none) scanned_.kind = LineKind::refused;
+        ignored_ = {};
+        label_ = records_.label();
+        return settleLine(config);
+      case Outcome::header: headerLine_ = recordLine_; break;
+      case Outcome::blank: break;
+      case Outcome::fault:
+        line_ = std::string_view(recordText_)
+                    .substr(0, tooLong ? longRecordShown : std::string_view::npos);
+        scanned_.kind = LineKind::refused;
+        scanned_.refusal = Refusal::recordFault;
+        scanned_.format = 0;
+        ignored_ = label_ = {};
+        return settleLine(config);
+    }
+  }
+}
+
+// The end of a file of records: a header with no record under it is said.
+void Console::endRecordFile() {
+  if (!recordFileOpen_) return;
+  recordFileOpen_ = false;
+  if (!records_.headerOnly()) return;
+  recordLine_ = headerLine_;
+  writeLocated("warning: the file has a header row and no record under it\n");
+}
+
+// Decides the pair, writing the point messages the rules came to; false
+// after an internal failure, whose message is the run's last.
+bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
+  if (trace == nullptr && reached == nullptr) {
+    QuietNotes notes;
+    *verdict = decideTfo(notes, config);
+    count(static_cast<int>(verdictKind(*verdict)));
+    // What any pair of the input comes to: no message.
+    if (notes.pointCount == 0 && notes.failure.empty()) [[likely]]
+      return true;
+    return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
+  }
+  return decideObserved(config, trace, verdict, reached);
+}
+
+bool Console::decideObserved(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
+                             ItemSet* reached) {
+  if (trace != nullptr) trace->steps.reserve(traceStepsReserved);
+  DecisionNotes notes;
+  notes.trace = trace;
+  notes.reached = reached;
+  *verdict = decideTfo(notes, config);
+  count(static_cast<int>(verdictKind(*verdict)));
+  return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
+}
+
+bool Console::writeNotes(std::span<const std::uint8_t> points, std::string_view failure) {
+  for (const std::uint8_t point : points) output_.message(pointMessage(point));
+  if (failure.empty()) return true;
+  output_.message(failure);
+  failed_ = true;
+  return false;
+}
+
+int Console::tfo_decision_main(TfoConfig* config) {
+  Verdict verdict;
+  if (!decide(config, nullptr, &verdict)) return 0;
+  output_.write(verdictText(verdict));
+  return isWideband(pairClass(config->l_Type, config->d_Type)) ? 1 : 0;
+}
+
+int Console::printData(TfoConfig* config) {
+  output_.commit(writeTable(config, output_.reserve(largestTable)));
+  return 0;
+}
+
+// Decides the pair, then prints its verdict, its table and the steps by
+// which the decision reached its verdict.
+void Console::explainPair(TfoConfig* config) {
+  DecisionTrace trace;
+  Verdict verdict;
+  if (!decide(config, &trace, &verdict)) return;
+  output_.write(verdictText(verdict));
+  printData(config);
+  output_.write("\nWhy:\n");
+  output_.write(trace.text(1));
+}
+
+// The record of an accepted pair, decided.
+void Console::recordPair(TfoConfig* config) {
+  Verdict verdict;
+  if (!options_.explain) {
+    if (decide(config, nullptr, &verdict)) writeLineRecord(config, verdict, {});
+    return;
+  }
+  DecisionTrace trace;
+  if (decide(config, &trace, &verdict)) writeLineRecord(config, verdict, trace.text());
+}
+
+int Console::exitStatus() const {
+  if (failed_) return internalFailureStatus;
+  if (input_.anyReadFailed() || output_.errorFailed()) return outputFailureStatus;
+  if (input_.anyFileUnopened()) return unopenedFileStatus;
+  if (options_.strict && (anyRefused_ || leftUnread_)) return refusedLineStatus;
+  for (int k = 0; k <= verdictKindCount; ++k) {
+    if ((options_.failOn >> k & 1) != 0 && kinds_[k] != 0) return failedGateStatus;
+  }
+  return 0;
+}
+
+void Console::begin() {
+  if (!flags_.batch) helptext();
+  if (options_.suggest) {
+    writeSuggestionHeader(
+        output_, {options_.format, options_.suggestSides, options_.suggestLimit, options_.explain});
+  } else if (options_.format == RecordFormat::csv) {
+    writeCsvHeader(output_, options_.explain);
+  }
+}
+
+// Answers the pair just read, as the run's mode asks.
+void Console::answerPair(TfoConfig* config) {
+  if (options_.coverage) {
+    coverPair(config);
+  } else if (options_.suggest) {
+    writeLineSuggestions(config);
+  } else if (flags_.records) {
+    recordPair(config);
+  } else {
+    output_.writeFixed(separatorText);
+    if (options_.explain) {
+      explainPair(config);
+    } else {
+      tfo_decision_main(config);
+      if (!failed_) printData(config);
+    }
+  }
+}
+
+// Reads up to the next accepted pair and answers it; false once the run ends.
+bool Console::answerNext(TfoConfig* config, int* echoInput) {
+  if (failed_ || getInputData(config, echoInput) == 0) return false;
+  answerPair(config);
+  return true;
+}
+
+bool Console::answerLine(TfoConfig* config, int* echoInput) {
+  if (failed_) return false;
+  switch (readLine(config, echoInput)) {
+    case LineRead::pair: answerPair(config); return true;
+    case LineRead::other: return true;
+    case LineRead::ended: break;
+  }
+  return false;
+}
+
+int Console::end() {
+  if (!flags_.batch && !failed_) output_.write(bannerText);
+  if (options_.summary) writeSummary();
+  if (options_.coverage && reportCoverage_) writeCoverageReport(output_, options_.format, firstAt_);
+  output_.flush();
+  return exitStatus();
+}
+
+int Console::run() {
+  TfoConfig config{};
+  int echoInput = 0;
+  begin();
+  while (answerNext(&config, &echoInput)) {
+  }
+  return end();
+}
+
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
+                     const ConsoleOptions& options) {
+  Output output;
+  output.toMemory(out, err);
+  return Console(options, input, output).run();
+}
+
+struct SteppedRun::State {
+  State(std::string_view input, const ConsoleOptions& options) : console(options, input, output) {
+    output.toMemory(&text, &text);
+    console.summariseLines(&lines);
+    console.begin();
+  }
+  std::string text;
+  std::vector<LineSummary> lines;
+  Output output;  // before the console, which writes to it
+  Console console;
+  TfoConfig config{};
+  int echoInput = 0;
+  bool ended = false;
+  int status = 0;
+};
+
+SteppedRun::SteppedRun(std::string_view input, const ConsoleOptions& options)
+    : input_(input), state_(std::make_unique<State>(input, options)) {}
+
+SteppedRun::~SteppedRun() = default;
+
+bool SteppedRun::step(std::size_t lines) {
+  State& s = *state_;
+  for (std::size_t read = s.lines.size(); !s.ended && read < lines; ++read) {
+    long before[verdictKindCount];
+    for (int k = 0; k < verdictKindCount; ++k) before[k] = s.console.linesOfKind(k);
+    if (!s.console.answerLine(&s.config, &s.echoInput)) {
+      s.status = s.console.end();
+      s.ended = true;
+      break;
+    }
+    // The pair just answered is the latest line, and its kind the one counted.
+    for (int k = 0; k < verdictKindCount; ++k) {
+      if (s.console.linesOfKind(k) != before[k])
+        s.lines.back().verdict = static_cast<VerdictKind>(k);
+    }
+  }
+  s.output.flush();
+  return !s.ended;
+}
+
+std::string_view SteppedRun::output() const { return state_->text; }
+
+const std::vector<LineSummary>& SteppedRun::lines() const { return state_->lines; }
+
+void SteppedRun::clear() {
+  state_->text.clear();
+  state_->lines.clear();
+}
+
+std::size_t SteppedRun::consumed() const {
+  const std::string_view latest = state_->console.latestLine();
+  if (state_->ended) return input_.size();
+  if (latest.data() == nullptr) return 0;
+  return static_cast<std::size_t>(latest.data() + latest.size() - input_.data());
+}
+
+bool SteppedRun::ended() const { return state_->ended; }
+
+int SteppedRun::status() const { return state_->status; }
+
+}  // namespace tfo

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: Apache-2.0
+// What other programs call: the version, one line read, one pair decided
+// with the record checked first (so that nothing a caller passes can print
+// or end), and the rules of a side's input.
+#include <iterator>
+#include <string>
+
+#include "decide/tfo_decision.h"
+#include "decide/trace.h"
+#include "decide/verdicts.h"
+#include "print/table.h"
+#include "read/explicit_config.h"
+#include "read/keywords.h"
+#include "read/presets.h"
+#include "read/reader.h"
+#include "read/refusals.h"
+#include "read/sides.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+namespace {
+
+#define TFO_STRING(x) #x
+#define TFO_VERSION_TEXT(major, minor, patch) \
+  TFO_STRING(major) "." TFO_STRING(minor) "." TFO_STRING(patch)
+constexpr std::string_view versionText =
+    TFO_VERSION_TEXT(TFO_VERSION_MAJOR, TFO_VERSION_MINOR, TFO_VERSION_PATCH);
+
+// The words of a record's fault, by the refusal of the check that found it
+// (local, then distant); the checks are those of an explicit input side.
+struct RecordFault {
+  Refusal check;
+  std::string_view words[2];
+};
+constexpr RecordFault recordFaults[] = {
+    {Refusal::localAcsLength, {"local ACS is empty", "distant ACS is empty"}},
+    {Refusal::localScsLength, {"local SCS is empty", "distant SCS is empty"}},
+    {Refusal::localMacsOver4,
+     {"local MACS is more than 4, the most its type allows",
+      "distant MACS is more than 4, the most its type allows"}},
+    {Refusal::localMacsRange,
+     {"local MACS is not between 1 and 8", "distant MACS is not between 1 and 8"}},
+    {Refusal::localOmValue, {"local OM is not 0 or 1", "distant OM is not 0 or 1"}},
+    {Refusal::localAcsNotWithinScs,
+     {"local ACS is not within the local SCS", "distant ACS is not within the distant SCS"}},
+    {Refusal::localAcsOverMacs,
+     {"local ACS holds more modes than the local MACS",
+      "distant ACS holds more modes than the distant MACS"}},
+    {Refusal::localHrTopModes,
+     {"local sets hold modes that its codec type does not have",
+      "distant sets hold modes that its codec type does not have"}},
+};
+constexpr std::string_view unknownTypes[2] = {"local codec type is not one of the twelve",
+                                              "distant codec type is not one of the twelve"};
+
+std::string_view sideError(const TfoConfig& c, Side side) {
+  const CodecType type = side == Side::local ? c.l_Type : c.d_Type;
+  const int s = static_cast<int>(side);
+  if (familyOf(type) == Family::none) return unknownTypes[s];
+  const Refusal fault = sideFault(type, configOf(c, side), side);
+  for (const RecordFault& entry : recordFaults) {
+    if (onSide(entry.check, side) == fault) return entry.words[s];
+  }
+  return {};
+}
+
+// The first fault of the record, local side first; empty when there is none.
+std::string_view recordError(const TfoConfig& c) {
+  const std::string_view local = sideError(c, Side::local);
+  return local.empty() ? sideError(c, Side::distant) : local;
+}
+
+}  // namespace
+
+std::string_view version() { return versionText; }
+
+std::optional<CodecType> codecTypeNamed(std::string_view keyword) {
+  CodecType type;
+  if (!lookupKeyword(keyword, Column::a, &type)) return std::nullopt;
+  return type;
+}
+
+SideRules sideRules(CodecType type) {
+  CodecType explicitType;
+  return {preferredNumbers(type), lookupKeyword(codecKeyword(type), Column::b, &explicitType),
+          largestMacs(type), allowedModes(type)};
+}
+
+LineOutcome readLine(std::string_view line) {
+  LineOutcome outcome{};
+  LineContext context;
+  const ScannedLine read = recogniseLine(line, &context, &outcome.pair);
+  outcome.kind = read.kind;
+  outcome.refusal = read.refusal;
+  outcome.message = refusalMessage(read.refusal);
+  if (read.kind == LineKind::accepted) {
+    outcome.forms = sideForms(read);
+    outcome.ignored = ignoredText(read, line);
+  } else if (read.kind == LineKind::refused) {
+    outcome.refusedWord = refusedWord(read);
+  }
+  return outcome;
+}
+
+std::string_view Decision::printedVerdict() const {
+  return verdict.has_value() ? verdictText(*verdict) : std::string_view();
+}
+
+Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
+  Decision decision{};
+  decision.result = pair;
+  decision.error = recordError(pair);
+  if (!decision.error.empty()) return decision;
+  decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
+  std::string_view failure;
+  Verdict verdict;
+  if (trace == nullptr) {
+    QuietNotes notes;
+    verdict = decideTfo(notes, &decision.result);
+    failure = notes.failure;
+  } else {
+    DecisionNotes notes;
+    notes.trace = trace;
+    verdict = decideTfo(notes, &decision.result);
+    failure = notes.failure;
+  }
+  if (!failure.empty()) {  // no record that passes the check gets here
+    decision.error = failure.substr(0, failure.size() - 1);  // without its line end
+    return decision;
+  }
+  decision.verdict = verdict;
+  static_assert(largestTable <= std::tuple_size_v<decltype(decision.table_)>);
+  decision.tableSize_ = formatTable(&decision.result, decision.table_.data());
+  return decision;
+}
+
+}  // namespace tfo

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: Apache-2.0
+// The notes after a refusal, one way of saying it for each kind of refusal.
+#include "print/notes.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "decide/names.h"
+#include "read/explicit_config.h"
+#include "read/keywords.h"
+#include "read/mode_sets.h"
+#include "read/presets.h"
+#include "read/sides.h"
+
+namespace tfo {
+
+NoteText& NoteText::add(std::string_view text) {
+  const std::size_t room = sizeof text_ - size_;
+  size_ += text.copy(text_ + size_, std::min(room, text.size()));
+  return *this;
+}
+
+NoteText& NoteText::add(long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  return add({digits, static_cast<std::size_t>(end - digits)});
+}
+
+NoteText& NoteText::quoted(std::string_view text) {
+  add("\"");
+  for (const char c : text.substr(0, 64)) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    add(control ? std::string_view("?") : std::string_view(&c, 1));
+  }
+  if (text.size() > 64) add("...");
+  return add("\"");
+}
+
+void addNumberRanges(CodecType type, NoteText* note, bool withAnd) {
+  SideConfig row;
+  if (presetRow(type, -1, &row)) {
+    note->add("any up to 15");
+    return;
+  }
+  const PreferredNumbers accepted = preferredNumbers(type);
+  for (int i = 0; i < accepted.count;) {
+    int last = i;
+    while (last + 1 < accepted.count && accepted.numbers[last + 1] == accepted.numbers[last] + 1)
+      ++last;
+    if (i > 0) note->add(withAnd && last + 1 == accepted.count ? " and " : ", ");
+    note->add(accepted.numbers[i]);
+    if (last > i) note->add("-").add(accepted.numbers[last]);
+    i = last + 1;
+  }
+}
+
+namespace {
+
+constexpr std::string_view formats =
+    "a pair is TYPE NUMBER TYPE NUMBER, TYPE NUMBER TYPE ACS SCS MACS OM, or TYPE ACS SCS MACS OM "
+    "TYPE ACS SCS MACS OM";
+constexpr std::string_view setWords =
+    " is no set: eight characters, x for a mode and - for none, highest mode first, "
+    "at least one x";
+
+std::string_view sideWord(Side side) { return side == Side::local ? "local" : "distant"; }
+
+void typeNote(std::string_view word, Column column, NoteText* note) {
+  note->quoted(word).add(column == Column::a ? " is no codec type" : " is no codec type here");
+  if (const std::string_view nearest = nearestKeyword(word, column); !nearest.empty()) {
+    note->add("; did you mean ").add(nearest).add("?");
+    return;
+  }
+  note->add(column == Column::a ? ": " : "; explicit sets are taken by ");
+  bool first = true;
+  for (const CodecType type : codecTypes) {
+    CodecType explicitType;
+    if (column == Column::b && !lookupKeyword(codecKeyword(type), Column::b, &explicitType))
+      continue;
+    note->add(first ? "" : ", ").add(codecKeyword(type));
+    first = false;
+  }
+}
+
+// The note of a refused side: the refusal as a local one, and the side.
+void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* item,
+              const TfoConfig& pair, NoteText* note) {
+  const CodecType type = side == Side::local ? pair.l_Type : pair.d_Type;
+  const std::string_view keyword = item[items.keyword].text;
+  const ScanItem* sets = &item[items.first];
+  switch (local) {
+    case Refusal::unknownLocalType: typeNote(keyword, Column::a, note); return;
+    case Refusal::localTypeNotAllowed: {
+      CodecType known;
+      if (!lookupKeyword(keyword, Column::a, &known)) {
+        typeNote(keyword, Column::b, note);
+        return;
+      }
+      note->add(codecKeyword(known)).add(" is given by a preferred number only (");
+      addNumberRanges(known, note, true);
+      note->add(")");
+      return;
+    }
+    case Refusal::localPreferredNotAllowed:
+      note->add(codecKeyword(type)).add(" takes the numbers ");
+      addNumberRanges(type, note, true);
+      return;
+    case Refusal::localAcsLength: note->quoted(sets[0].text).add(setWords); return;
+    case Refusal::localScsLength: note->quoted(sets[1].text).add(setWords); return;
+    case Refusal::localMacsOver4:
+    case Refusal::localMacsRange:
+      note->add(codecKeyword(type)).add(" takes a MACS of 1 to ").add(largestMacs(type));
+      return;
+    case Refusal::localOmValue:
+      note->quoted(std::string_view(sets[3].text.data(), 1)).add(" is no OM: y or n");
+      return;
+    case Refusal::localAcsNotWithinScs: {
+      const auto outside = static_cast<ModeSet>(s2cs(sets[0].text) & ~s2cs(sets[1].text));
+      note->add("the ").add(sideWord(side)).add(" ACS holds ");
+      note->add(modeNames(outside, false, " and ")).add(", which its SCS does not");
+      return;
+    }
+    case Refusal::localAcsOverMacs:
+      note->add("the ").add(sideWord(side)).add(" ACS holds ").add(nModes(s2cs(sets[0].text)));
+      note->add(" modes, more than its MACS of ").add(static_cast<long>(sets[2].number));
+      return;
+    case Refusal::localHrTopModes: note->add("HR_AMR has no 12.2 or 10.2"); return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+void refusalNote(const ScannedLine& line, const TfoConfig& pair, NoteText* note) {
+  if (line.refusal == Refusal::notSupported) {
+    note->add(formats);
+    return;
+  }
+  const RefusedPlace place = refusedPlace(line);
+  if (place.items != nullptr)
+    sideNote(place.asLocal, place.side, *place.items, line.items, pair, note);
+}
+
+}  // namespace tfo

@@ -1,0 +1,693 @@
+// SPDX-License-Identifier: Apache-2.0
+// The CSV and JSON writers: fields in one order for both, text made valid
+// UTF-8 and escaped or quoted, each record built whole before it is written.
+#include "print/records.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "decide/names.h"
+#include "decide/pair_classes.h"
+#include "decide/verdicts.h"
+#include "output/output.h"
+#include "print/text_care.h"
+#include "read/refusals.h"
+
+namespace tfo {
+
+namespace {
+
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD, for bytes that are no UTF-8
+
+// The length of the valid UTF-8 character at the start of text, or 0.
+std::size_t utf8Length(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned first = byte(0);
+  if (first < 0x80) return 1;
+  std::size_t length;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;   // no overlong forms
+    if (first == 0xED) high = 0x9F;  // no surrogates
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return length;
+}
+
+// Writes the text as valid UTF-8, each byte that is no part of a character
+// replaced by U+FFFD, and each ASCII character that escape() says needs it
+// passed to write().
+template <class Sink, class Escape, class Write>
+void putText(Sink* out, std::string_view text, Escape escape, Write write) {
+  std::size_t plain = 0;  // the start of the run not yet written
+  std::size_t at = 0;
+  auto flushRun = [&] {
+    if (at > plain) out->put(text.substr(plain, at - plain));
+  };
+  while (at < text.size()) {
+    const char c = text[at];
+    const bool ascii = static_cast<unsigned char>(c) < 0x80;
+    if (ascii && !escape(c)) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = ascii ? 1 : utf8Length(text.substr(at));
+    if (length > 1) {
+      at += length;
+      continue;
+    }
+    flushRun();
+    if (length == 0) {
+      out->put(replacement);
+    } else {
+      write(c);
+    }
+    plain = ++at;
+  }
+  flushRun();
+}
+
+// The ASCII characters that JSON strings and CSV fields write otherwise.
+constexpr auto escapedIn = [](bool json) {
+  std::array<bool, 128> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[c] = json;
+  escaped['"'] = true;
+  escaped['\\'] = json;
+  escaped[0] = true;
+  return escaped;
+};
+constexpr auto jsonEscaped = escapedIn(true);
+constexpr auto csvEscaped = escapedIn(false);
+
+// The characters for which a CSV field is quoted.
+constexpr bool quotedInCsv(unsigned char c) {
+  return c == ',' || c == '"' || c < 0x20 || c == 0x7F;
+}
+
+}  // namespace
+
+// Where a JSON text is built for JsonWriter.
+struct StringSink {
+  std::string* text;
+  void put(std::string_view piece) { text->append(piece); }
+  void put(char c) { text->push_back(c); }
+};
+
+template <class Sink>
+void putJsonText(Sink* out, std::string_view text) {
+  out->put('"');
+  const auto escape = [](char c) { return jsonEscaped[static_cast<unsigned char>(c)]; };
+  putText(out, text, escape, [out](char c) {
+    switch (c) {
+      case '"': out->put("\\\""); return;
+      case '\\': out->put("\\\\"); return;
+      case '\n': out->put("\\n"); return;
+      case '\r': out->put("\\r"); return;
+      case '\t': out->put("\\t"); return;
+      default: {
+        constexpr char hex[] = "0123456789abcdef";
+        const char escaped[6] = {'\\', 'u', '0', '0', hex[(c >> 4) & 0xF], hex[c & 0xF]};
+        out->put({escaped, sizeof escaped});
+      }
+    }
+  });
+  out->put('"');
+}
+
+void putJsonString(RecordText* out, std::string_view text) { putJsonText(out, text); }
+
+void putJsonString(std::string* out, std::string_view text) {
+  StringSink sink{out};
+  putJsonText(&sink, text);
+}
+
+namespace {
+
+// A CSV field: quoted when it holds a comma, a quote, a line end or any
+// other control character; a quote is doubled, a NUL (which CSV readers
+// refuse) becomes U+FFFD.
+template <class Sink>
+void putCsvField(Sink* out, std::string_view text) {
+  bool quote = false;
+  for (char c : text) {
+    if (quotedInCsv(static_cast<unsigned char>(c))) quote = true;
+  }
+  if (quote) out->put('"');
+  const auto escape = [](char c) { return csvEscaped[static_cast<unsigned char>(c)]; };
+  putText(out, text, escape,
+          [out](char c) { out->put(c == '"' ? std::string_view("\"\"") : replacement); });
+  if (quote) out->put('"');
+}
+
+void putNumber(RecordText* out, long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  out->put({digits, static_cast<std::size_t>(end - digits)});
+}
+
+struct SideFieldsText {
+  char acs[8], scs[8];
+};
+
+// The names of a side's fields in a line's record, local then distant.
+constexpr std::string_view sideFieldNames[2][6] = {
+    {"l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om"},
+    {"d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om"},
+};
+
+// The fields of a line's record.
+class RecordFields : public FieldList {
+ public:
+  RecordFields(const LineRecord& r, bool withTrace) {
+    text("source", r.source);
+    number("line", r.line);
+    text("input", r.input);
+    truth("accepted", r.pair != nullptr);
+    text("message", refusalMessage(r.refusal));
+    text("ignored", r.ignored);
+    const TfoConfig* c = r.pair;
+    addSide(r, Side::local, c == nullptr ? nullptr : &local_);
+    addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
+    textOrNone("verdict", c != nullptr, verdictId(r.verdict));
+    textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
+    textOrNone("text", c != nullptr, verdictText(r.verdict));
+    const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
+    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+    const bool wideband = isWideband(kind);
+    addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
+    addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
+    addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
+    textOrNone("refusal", c == nullptr, refusalId(r.refusal));
+    textOrNone("verdict_line", c != nullptr, verdictLineText(r.verdict));
+    number("column", r.column);
+    textOrNone("label", !r.label.empty(), r.label);
+    textOrNone("note", !r.note.empty(), r.note);
+    if (withTrace) textOrNone("trace", c != nullptr, r.trace);
+  }
+
+ private:
+  void addSide(const LineRecord& r, Side side, SideFieldsText* setTexts) {
+    const bool local = side == Side::local;
+    const auto& prefix = sideFieldNames[static_cast<int>(side)];
+    if (setTexts == nullptr) {
+      for (std::string_view name : prefix) none(name);
+      return;
+    }
+    const TfoConfig& c = *r.pair;
+    const CodecType type = local ? c.l_Type : c.d_Type;
+    const bool wideband = familyOf(type) == Family::amrWb;
+    text(prefix[0], codecKeyword(type));
+    std::int32_t preferred;
+    if (preferredNumber(*r.scanned, side, &preferred)) {
+      number(prefix[1], preferred);
+    } else {
+      none(prefix[1]);
+    }
+    text(prefix[2], modeSetText(local ? c.l_ACS : c.d_ACS, wideband, &setTexts->acs));
+    text(prefix[3], modeSetText(local ? c.l_SCS : c.d_SCS, wideband, &setTexts->scs));
+    number(prefix[4], local ? c.l_MACS : c.d_MACS);
+    text(prefix[5], (local ? c.l_OM : c.d_OM) != 0 ? "y" : "n");
+  }
+  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]) {
+    textOrNone(name, has, has ? modeSetText(set, wideband, &setText) : std::string_view());
+  }
+
+  SideFieldsText local_, distant_;
+  char sets_[3][8];
+};
+
+}  // namespace
+
+void RecordWriter::header(std::initializer_list<std::string_view> names) {
+  if (!csv_) return;
+  for (std::string_view name : names) column(name);
+  end();
+}
+
+void RecordWriter::column(std::string_view name) {
+  if (!first_) out_.put(',');
+  first_ = false;
+  out_.put(name);
+}
+
+void RecordWriter::begin() {
+  first_ = true;
+  if (json_) out_.put('{');
+}
+
+void RecordWriter::separate(std::string_view name) {
+  if (!first_) out_.put(',');
+  first_ = false;
+  if (!json_) return;
+  out_.put('"');
+  out_.put(name);
+  out_.put("\":");
+}
+
+void RecordWriter::text(std::string_view name, std::string_view value) {
+  separate(name);
+  if (!needsCare(value, json_)) {  // most values: copied as they are
+    if (json_) out_.put('"');
+    out_.put(value);
+    if (json_) out_.put('"');
+    return;
+  }
+  if (json_) {
+    putJsonString(&out_, value);
+  } else {
+    putCsvField(&out_, value);
+  }
+}
+
+void RecordWriter::number(std::string_view name, long value) {
+  separate(name);
+  putNumber(&out_, value);
+}
+
+void RecordWriter::literal(std::string_view name, std::string_view value) {
+  separate(name);
+  out_.put(value);
+}
+
+void RecordWriter::numbers(std::string_view name, std::string_view list) {
+  if (!json_) {
+    text(name, list);
+    return;
+  }
+  separate(name);
+  out_.put('[');
+  out_.put(list);
+  out_.put(']');
+}
+
+void RecordWriter::null(std::string_view name) {
+  separate(name);
+  if (json_) out_.put("null");
+}
+
+void RecordWriter::end() {
+  if (json_) out_.put('}');
+  out_.put(json_ ? "\n" : "\r\n");
+  out_.flush();
+  first_ = true;
+}
+
+void writeHeader(Output& output, RecordFormat format, const FieldList& fields) {
+  if (format != RecordFormat::csv) return;
+  RecordWriter out(format, output);
+  for (const Field& field : fields) out.column(field.name);
+  out.end();
+}
+
+void writeFields(Output& output, RecordFormat format, const FieldList& fields) {
+  RecordWriter out(format, output);
+  out.begin();
+  for (const Field& field : fields) {
+    switch (field.kind) {
+      case Field::text: out.text(field.name, field.textValue); break;
+      case Field::number: out.number(field.name, field.numberValue); break;
+      case Field::truth: out.literal(field.name, field.textValue); break;
+      case Field::none: out.null(field.name); break;
+      case Field::numbers: out.numbers(field.name, field.textValue); break;
+    }
+  }
+  out.end();
+}
+
+void writeCsvHeader(Output& output, bool withTrace) {
+  const LineRecord empty{{}, 0,  1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible,
+                         {}, {}, {}};
+  writeHeader(output, RecordFormat::csv, RecordFields(empty, withTrace));
+}
+
+void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace) {
+  writeFields(output, format, RecordFields(record, withTrace));
+}
+
+JsonWriter& JsonWriter::key(std::string_view name) {
+  separate();
+  putJsonString(out_, name);
+  out_->push_back(':');
+  first_ = true;  // the value follows without a comma
+  return *this;
+}
+
+void JsonWriter::separate() {
+  if (!first_) out_->push_back(',');
+  first_ = false;
+}
+
+JsonWriter& JsonWriter::string(std::string_view text) {
+  separate();
+  putJsonString(out_, text);
+  return *this;
+}
+
+JsonWriter& JsonWriter::number(long value) {
+  separate();
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out_->append(digits, end);
+  return *this;
+}
+
+JsonWriter& JsonWriter::boolean(bool value) {
+  separate();
+  out_->append(value ? "true" : "false");
+  return *this;
+}
+
+JsonWriter& JsonWriter::null() {
+  separate();
+  out_->append("null");
+  return *this;
+}
+
+JsonWriter& JsonWriter::beginObject() {
+  separate();
+  out_->push_back('{');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::endObject() {
+  out_->push_back('}');
+  first_ = false;
+  return *this;
+}
+
+JsonWriter& JsonWriter::beginArray() {
+  separate();
+  out_->push_back('[');
+  first_ = true;
+  return *this;
+}
+
+JsonWriter& JsonWriter::endArray() {
+  out_->push_back(']');
+  first_ = false;
+  return *this;
+}
+
+// ---- Line records from fixed pieces ---------------------------------------------
+
+namespace {
+
+// The record of these fields alone, without its braces or line end, and
+// with a separator before it: what the fields add to a longer record.
+std::string fieldsText(RecordFormat format, const FieldList& fields) {
+  std::string text, errors;
+  Output output;
+  output.toMemory(&text, &errors);
+  writeFields(output, format, fields);
+  output.flush();
+  const bool json = format == RecordFormat::json;
+  text.erase(text.size() - 2);  // "}\n" or "\r\n"
+  if (json) text.erase(0, 1);   // "{"
+  return "," + text;
+}
+
+std::string fieldText(RecordFormat format, std::string_view name, std::string_view value) {
+  FieldList fields;
+  fields.text(name, value);
+  return fieldsText(format, fields);
+}
+
+// The key of a field, before its value: ',"name":' in JSON, ',' in CSV.
+std::string keyText(RecordFormat format, std::string_view name) {
+  return format == RecordFormat::json ? ",\"" + std::string(name) + "\":" : ",";
+}
+
+}  // namespace
+
+RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::json) {
+  const auto key = [&](std::string_view name) { return keyText(format, name); };
+  const std::string_view quote = json ? "\"" : "";
+  arena.reserve(1 << 17);  // all the pieces fit: one allocation
+  start = add(json ? "{\"source\":" : "");
+  line = add(key("line"));
+  input = add(key("input"));
+  const std::string ignored = key("ignored");
+  acceptedMessage = add(key("accepted") + "true" + fieldText(format, "message", "") + ignored);
+  for (int r = 0; r < refusalCount; ++r) {
+    const auto why = static_cast<Refusal>(r);
+    refusedMessage[r] = add(key("accepted") + "false" +
+                            fieldText(format, "message", refusalMessage(why)) + ignored);
+    FieldList fields;
+    fields.text("refusal", refusalId(why));
+    fields.none("verdict_line");
+    refusalFields[r] = add(fieldsText(format, fields));
+  }
+  for (int s = 0; s < 2; ++s) {
+    const auto& names = sideFieldNames[s];
+    for (CodecType type : codecTypes) {
+      typeAndNumber[s][type] = add(fieldText(format, names[0], codecKeyword(type)) + key(names[1]));
+    }
+    om[s][0] = add(fieldText(format, names[5], "n"));
+    om[s][1] = add(fieldText(format, names[5], "y"));
+  }
+  // Most of a record's sets with the keys around them: one piece each.
+  const std::string resultKeys[3] = {key("iACS"), key("oACS"), key("cSCS")};
+  char setChars[2][256][8];  // AMR and AMR-WB
+  std::string_view setTexts[2][256];
+  for (int wide = 0; wide < 2; ++wide) {
+    for (int set = 0; set < 256; ++set)
+      setTexts[wide][set] = modeSetText(static_cast<ModeSet>(set), wide != 0, &setChars[wide][set]);
+  }
+  const auto addSets = [&](SetPieces* pieces, std::string_view before, std::string_view after) {
+    for (int wide = 0; wide < 2; ++wide) {
+      // The pieces differ in the set's text alone: each is the first copied
+      // with its own text written in.
+      const std::string first = std::string(before) + std::string(quote) +
+                                std::string(setTexts[wide][0]) + std::string(quote) +
+                                std::string(after);
+      const std::size_t at = before.size() + quote.size();
+      for (int set = 0; set < 256; ++set) {
+        const auto offset = static_cast<std::uint32_t>(arena.size());
+        arena += first;
+        const std::string_view text = setTexts[wide][set];
+        std::memcpy(arena.data() + offset + at, text.data(), text.size());
+        (*pieces)[wide][set] = {offset, static_cast<std::uint32_t>(first.size())};
+      }
+    }
+  };
+  for (int s = 0; s < 2; ++s) {
+    const auto& names = sideFieldNames[s];
+    addSets(&acsAndScsKey[s], key(names[2]), key(names[3]));
+    addSets(&scsAndMacsKey[s], {}, key(names[4]));
+  }
+  for (int r = 0; r < 3; ++r) addSets(&resultSets[r], resultKeys[r], {});
+  for (int v = 0; v < verdictCount; ++v) {
+    const auto verdict = static_cast<Verdict>(v);
+    FieldList fields;
+    fields.text("verdict", verdictId(verdict));
+    fields.text("kind", verdictKindId(verdictKind(verdict)));
+    fields.text("text", verdictText(verdict));
+    verdictFields[v] = add(fieldsText(format, fields));
+    FieldList line;
+    line.none("refusal");
+    line.text("verdict_line", verdictLineText(verdict));
+    verdictLineFields[v] = add(fieldsText(format, line));
+  }
+  FieldList noSideFields;
+  for (const auto& names : sideFieldNames) {
+    for (std::string_view name : names) noSideFields.none(name);
+  }
+  FieldList none;
+  for (std::string_view name : {"verdict", "kind", "text", "iACS", "oACS", "cSCS"}) none.none(name);
+  noSidesOrVerdict = add(fieldsText(format, noSideFields) + fieldsText(format, none));
+  const std::string_view nullText = json ? "null" : "";
+  const std::string_view recordEnd = json ? "}\n" : "\r\n";
+  null = add(nullText);
+  noSets = add({resultKeys[0], nullText, resultKeys[1], nullText, resultKeys[2], nullText});
+  column = add(key("column"));
+  label = add(key("label"));
+  note = add(key("note"));
+  end = add(recordEnd);
+  plainEnd = add({key("column"), "1", key("label"), nullText, key("note"), nullText, recordEnd});
+  arena.append(paddingBytes, '\0');  // what a copy of a piece may read beyond it
+}
+
+RecordPieces::Piece RecordPieces::add(std::initializer_list<std::string_view> parts) {
+  const auto first = static_cast<std::uint32_t>(arena.size());
+  for (std::string_view part : parts) arena += part;
+  return {first, static_cast<std::uint32_t>(arena.size()) - first};
+}
+
+namespace {
+
+// Writes into space reserved in the output, with room beyond what it
+// writes for the padded copies.
+struct Writing {
+  char* at;
+  const char* arena;
+  // A piece in copies of 16 bytes: fixed-size moves, no call; a short one
+  // (most are) in two, without a loop. What is copied past its end is
+  // written over by what follows.
+  [[gnu::always_inline]] void put(RecordPieces::Piece piece) {
+    const char* from = arena + piece.offset;
+    if (piece.size <= 32) {
+      std::memcpy(at, from, 16);
+      std::memcpy(at + 16, from + 16, 16);
+    } else {
+      for (std::uint32_t i = 0; i < piece.size; i += 16) std::memcpy(at + i, from + i, 16);
+    }
+    at += piece.size;
+  }
+  [[gnu::always_inline]] void text(std::string_view text) {
+    if (text.size() <= shortCopy) {
+      copyShort(at, text.data(), text.size());
+    } else {
+      std::memcpy(at, text.data(), text.size());
+    }
+    at += text.size();
+  }
+  // As a sink of the escaping writers.
+  void put(std::string_view piece) { text(piece); }
+  void put(char c) { *at++ = c; }
+  [[gnu::always_inline]] void number(long value) {
+    if (value >= 0 && value < 10) {
+      *at++ = static_cast<char>('0' + value);
+    } else if (value >= 10 && value < 100) {
+      *at++ = static_cast<char>('0' + value / 10);
+      *at++ = static_cast<char>('0' + value % 10);
+    } else if (value >= 100 && value < 100000) {
+      char digits[5];
+      int size = 0;
+      for (; value != 0; value /= 10) digits[size++] = static_cast<char>('0' + value % 10);
+      while (size > 0) *at++ = digits[--size];
+    } else {
+      at = std::to_chars(at, at + 24, value).ptr;
+    }
+  }
+};
+
+// A text from the input: most are copied as they are, the others escaped
+// or quoted by the general writers.
+[[gnu::noinline]] void putEscaped(Writing& out, bool json, std::string_view value) {
+  if (json) {
+    putJsonText(&out, value);
+  } else {
+    putCsvField(&out, value);
+  }
+}
+[[gnu::always_inline]] inline void putPlain(Writing& out, bool json, std::string_view value) {
+  if (json) *out.at++ = '"';
+  out.text(value);
+  if (json) *out.at++ = '"';
+}
+// Out of line: inlined at each of its calls, it costs more than the call.
+[[gnu::noinline]] void putText(Writing& out, bool json, std::string_view value) {
+  if (!value.empty() && needsCare(value, json)) [[unlikely]] {
+    putEscaped(out, json, value);
+    return;
+  }
+  putPlain(out, json, value);
+}
+
+// An empty text as none: null in JSON, an empty field in CSV.
+[[gnu::always_inline]] inline void putTextOrNull(Writing& out, bool json, RecordPieces::Piece null,
+                                                 std::string_view value) {
+  if (value.empty()) {
+    out.put(null);
+  } else {
+    putText(out, json, value);
+  }
+}
+
+// Room for a record beside its texts from the input: the longest verdict
+// fields, the sides, the sets and the padding.
+constexpr std::size_t fixedRoom = 4096;
+
+}  // namespace
+
+bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
+  if (!r.trace.empty()) return false;
+  // The source is the same for many records: it is checked once.
+  if (r.source.data() != p.checkedSource.data() || r.source.size() != p.checkedSource.size()) {
+    p.checkedSource = r.source;
+    p.sourcePlain = !needsCare(r.source, p.json);
+  }
+  if (!p.sourcePlain) return false;
+  // Room for the texts from the input as the longest escapes make them.
+  std::size_t room = fixedRoom + r.source.size();
+  for (std::string_view text : {r.input, r.ignored, r.label, r.note}) room += 6 * text.size();
+  // The writer hands out at most one block in place, and no block is smaller
+  // than the one to memory: a longer record goes through the general writer.
+  if (room > smallestBlock) return false;
+  const bool json = p.json;
+  Writing out{output.reserve(room), p.arena.data()};
+  out.put(p.start);
+  putPlain(out, json, r.source);
+  out.put(p.line);
+  out.number(r.line);
+  out.put(p.input);
+  putText(out, json, r.input);
+  const TfoConfig* c = r.pair;
+  out.put(c != nullptr ? p.acceptedMessage : p.refusedMessage[static_cast<int>(r.refusal)]);
+  putText(out, json, r.ignored);
+  if (c == nullptr) {
+    out.put(p.noSidesOrVerdict);
+    out.put(p.refusalFields[static_cast<int>(r.refusal)]);
+  } else {
+    for (int s = 0; s < 2; ++s) {
+      const bool local = s == 0;
+      const CodecType type = local ? c->l_Type : c->d_Type;
+      const int wide = familyOf(type) == Family::amrWb ? 1 : 0;
+      out.put(p.typeAndNumber[s][type]);
+      std::int32_t preferred;
+      if (preferredNumber(*r.scanned, local ? Side::local : Side::distant, &preferred)) {
+        out.number(preferred);
+      } else {
+        out.put(p.null);
+      }
+      out.put(p.acsAndScsKey[s][wide][local ? c->l_ACS : c->d_ACS]);
+      out.put(p.scsAndMacsKey[s][wide][local ? c->l_SCS : c->d_SCS]);
+      out.number(local ? c->l_MACS : c->d_MACS);
+      out.put(p.om[s][(local ? c->l_OM : c->d_OM) != 0 ? 1 : 0]);
+    }
+    const int v = static_cast<int>(r.verdict);
+    out.put(p.verdictFields[v]);
+    const PairClass kind = pairClass(c->l_Type, c->d_Type);
+    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+    const int wide = isWideband(kind) ? 1 : 0;
+    if (hasSets) {
+      out.put(p.resultSets[0][wide][c->iACS]);
+      out.put(p.resultSets[1][wide][c->oACS]);
+      out.put(p.resultSets[2][wide][c->cSCS]);
+    } else {
+      out.put(p.noSets);
+    }
+    out.put(p.verdictLineFields[v]);
+  }
+  if (r.column == 1 && r.label.empty() && r.note.empty()) {
+    out.put(p.plainEnd);
+  } else {
+    out.put(p.column);
+    out.number(r.column);
+    out.put(p.label);
+    putTextOrNull(out, json, p.null, r.label);
+    out.put(p.note);
+    putTextOrNull(out, json, p.null, r.note);
+    out.put(p.end);
+  }
+  output.commit(out.at);
+  return true;
+}
+
+}  // namespace tfo

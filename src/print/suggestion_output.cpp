@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: Apache-2.0
+// The suggestions in text, a block for each pair, and as records.
+#include "print/suggestion_output.h"
+
+#include <charconv>
+#include <string>
+
+#include "output/output.h"
+#include "read/refusals.h"
+
+namespace tfo {
+
+namespace {
+
+std::string why(const Suggestion& suggestion, int indent) {
+  DecisionTrace trace;
+  static_cast<void>(decidePair(suggestion.pair, &trace));
+  return trace.text(indent);
+}
+
+void writeText(Output& output, const SuggestionSettings& settings, const SuggestedLine& line,
+               const Suggestions& found) {
+  const auto writeOut = [&output](std::string_view text) { output.write(text); };
+  const auto writeNumber = [&output](std::size_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    output.write({digits, static_cast<std::size_t>(end - digits)});
+  };
+  writeOut(line.source);
+  writeOut(":");
+  writeNumber(static_cast<std::size_t>(line.line));
+  writeOut(": ");
+  writeOut(line.input);
+  writeOut("\nverdict: ");
+  writeOut(verdictLine(found.verdict.value_or(Verdict::notPossible)));
+  writeOut("\n");
+  if (!found.note.empty()) {
+    writeOut(found.note);
+    writeOut("\n\n");
+    return;
+  }
+  writeOut("better: ");
+  writeNumber(found.better);
+  writeOut(" of ");
+  writeNumber(found.searched);
+  writeOut(" changed pairs; the best ");
+  writeNumber(found.suggestions.size());
+  writeOut(":\n");
+  std::size_t rank = 0;
+  for (const Suggestion& s : found.suggestions) {
+    writeNumber(++rank);
+    writeOut(". ");
+    writeOut(s.line);
+    writeOut("\n   change: ");
+    writeOut(s.changed);
+    writeOut("\n   verdict: ");
+    writeOut(verdictLine(s.verdict));
+    writeOut("\n");
+    if (settings.explain && rank == 1) {
+      writeOut("   Why:\n");
+      writeOut(why(s, 2));
+    }
+  }
+  writeOut("\n");
+}
+
+// One record: the line, its verdict, the suggestion of that rank or none,
+// and the search's figures.
+class SuggestionFields : public FieldList {
+ public:
+  SuggestionFields(const SuggestionSettings& settings, const SuggestedLine& line,
+                   const Suggestions* found, std::size_t rank) {
+    text("source", line.source);
+    number("line", line.line);
+    text("input", line.input);
+    truth("accepted", line.pair != nullptr);
+    text("message", refusalMessage(line.refusal));
+    const Verdict verdict =
+        found != nullptr ? found->verdict.value_or(Verdict::notPossible) : Verdict::notPossible;
+    textOrNone("verdict", found != nullptr, verdictId(verdict));
+    textOrNone("kind", found != nullptr, verdictKindId(verdictKind(verdict)));
+    const Suggestion* s = found != nullptr && rank != 0 ? &found->suggestions[rank - 1] : nullptr;
+    const bool has = s != nullptr;
+    if (has) {
+      number("rank", static_cast<long>(rank));
+    } else {
+      none("rank");
+    }
+    textOrNone("suggestion", has, has ? std::string_view(s->line) : std::string_view());
+    if (has) {
+      number("changes", s->changes);
+      number("sides_changed", s->sidesChanged);
+    } else {
+      none("changes");
+      none("sides_changed");
+    }
+    textOrNone("changed", has, has ? std::string_view(s->changed) : std::string_view());
+    textOrNone("suggested_verdict", has, has ? verdictId(s->verdict) : std::string_view());
+    textOrNone("suggested_kind", has,
+               has ? verdictKindId(verdictKind(s->verdict)) : std::string_view());
+    if (found != nullptr) {
+      number("searched", static_cast<long>(found->searched));
+      number("better", static_cast<long>(found->better));
+    } else {
+      none("searched");
+      none("better");
+    }
+    textOrNone("note", found != nullptr && !found->note.empty(),
+               found != nullptr ? std::string_view(found->note) : std::string_view());
+    textOrNone("refusal", line.pair == nullptr, refusalId(line.refusal));
+    if (!settings.explain) return;
+    if (rank == 1) trace_ = why(*s, 0);
+    textOrNone("trace", rank == 1, trace_);
+  }
+
+ private:
+  std::string trace_;
+};
+
+}  // namespace
+
+void writeSuggestionHeader(Output& output, const SuggestionSettings& settings) {
+  const SuggestedLine none{{}, 0, {}, Refusal::none, nullptr, {}};
+  writeHeader(output, settings.format, SuggestionFields(settings, none, nullptr, 0));
+}
+
+void writeSuggestions(Output& output, const SuggestionSettings& settings,
+                      const SuggestedLine& line) {
+  if (line.pair == nullptr) {
+    if (settings.format != RecordFormat::text)
+      writeFields(output, settings.format, SuggestionFields(settings, line, nullptr, 0));
+    return;
+  }
+  const Suggestions found = suggestChanges(*line.pair, line.forms, settings.sides, settings.limit);
+  if (settings.format == RecordFormat::text) {
+    writeText(output, settings, line, found);
+    return;
+  }
+  std::size_t rank = found.suggestions.empty() ? 0 : 1;
+  do {
+    writeFields(output, settings.format, SuggestionFields(settings, line, &found, rank));
+  } while (++rank <= found.suggestions.size());
+}
+
+}  // namespace tfo

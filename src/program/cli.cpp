@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: Apache-2.0
+// The modes of the program: usage, version, the listings, and the console
+// run over the files, with line editing where a person types. The process's
+// streams, its name and its exit are the program's: the library is handed
+// an output that writes to them.
+#include "program/cli.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/vectors.h"
+#include "output/output.h"
+#include "print/listing.h"
+#include "program/line_editor.h"
+#include "program/options.h"
+
+namespace tfo {
+
+namespace {
+
+// A standard output that cannot be written ends the program: there is no
+// one left to tell but standard error.
+void standardOutputFailed(void* output, int error) {
+  static_cast<Output*>(output)->reportOutputFailure(error);
+  std::_Exit(outputFailureStatus);
+}
+
+// What --version says after the program's name and version.
+constexpr std::string_view versionNotice =
+    "Copyright 2026 tfo developers\n"
+    "Licence Apache-2.0: <https://www.apache.org/licenses/LICENSE-2.0>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// The reference vectors: the script, or as JSON a first record naming the
+// tool, its version and the seed, then each line's record as --format=json
+// gives it.
+void writeVectors(Output& output, std::uint64_t seed, RecordFormat format) {
+  const std::string script = vectorScript(seed);
+  if (format != RecordFormat::json) {
+    output.write(script);
+    return;
+  }
+  std::string records, errors;
+  ConsoleOptions options;
+  options.format = RecordFormat::json;
+  (void)runConsoleOnText(script, &records, &errors, options);
+  const long lines = std::count(script.begin(), script.end(), '\n');
+  output.write("{\"tool\":\"tfo\",\"version\":\"");
+  output.write(version());
+  output.write("\",\"seed\":" + std::to_string(seed) + ",\"lines\":" + std::to_string(lines) +
+               "}\n");
+  output.write(records);
+}
+
+int finish(Output& output, int status) {
+  output.flush();
+  return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
+}
+
+int runFiles(Output& output, const Options& options, bool explain) {
+  RunSettings settings;
+  settings.options.explain = explain;
+  settings.options.batch = options.batch;
+  settings.options.format = options.format;
+  settings.options.strict = options.strict;
+  settings.options.warnExtra = options.warnExtra;
+  settings.options.suggest = options.suggest;
+  settings.options.suggestSides = options.suggestSides;
+  settings.options.suggestLimit = options.limit;
+  settings.options.failOn = options.failOn;
+  settings.options.summary = options.summary;
+  settings.options.inputFormat = options.inputFormat;
+  settings.options.coverage = options.coverage;
+  settings.files = options.files;
+  // Lines of the command line: read in place of the files, as a batch run.
+  std::string lines;
+  for (const std::string_view line : options.lines) {
+    lines += line;
+    lines += '\n';
+  }
+  settings.lines = lines;
+  if (!lines.empty()) settings.options.batch = true;
+  // A person types at the prompt: lines are edited, and kept in the history.
+  const bool typing = ::isatty(STDIN_FILENO) != 0 && ::isatty(STDOUT_FILENO) != 0;
+  std::string history;
+  bool editing = false;
+  if (typing && !options.plain) {
+    // TFO_HISTORY names another file, or none when it is empty.
+    const char* named = std::getenv("TFO_HISTORY");
+    const char* home = std::getenv("HOME");
+    if (options.noHistory) {
+      // none
+    } else if (named != nullptr) {
+      history = named;
+    } else if (home != nullptr && *home != '\0') {
+      history = std::string(home) + "/.tfo_history";
+    }
+    editing = startLineEditor(history.empty() ? nullptr : history.c_str());
+  }
+  if (editing) settings.editor = readEditedLine;
+  const int status = Console(settings, output).run();
+  if (editing) stopLineEditor();
+  return status;
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv, bool explain) {
+  const std::string_view programName = explain ? "tfo-explain" : "tfo";
+  Output output;
+  output.toStandardStreams(programName, standardOutputFailed);
+  const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
+  const Options options = parseOptions(arguments);
+  if (!options.error.empty()) {
+    output.problem({options.error, " (see '", programName, " --help')"});
+    return finish(output, usageStatus);
+  }
+  switch (options.mode) {
+    case Mode::help: writeUsage(output, programName, explain); return finish(output, 0);
+    case Mode::version:
+      output.write(programName);
+      output.write(" ");
+      output.write(version());
+      output.write("\n");
+      output.write(versionNotice);
+      return finish(output, 0);
+    case Mode::listTypes: writeTypeList(output, options.format); return finish(output, 0);
+    case Mode::listType:
+      writePresetList(output, options.listed, options.format);
+      return finish(output, 0);
+    case Mode::matrix:
+      writeMatrix(output, options.matrixLocal, options.matrixDistant, options.format);
+      return finish(output, 0);
+    case Mode::vectors:
+      writeVectors(output, options.seed, options.format);
+      return finish(output, 0);
+    case Mode::run: break;
+  }
+  return runFiles(output, options, explain);
+}
+
+}  // namespace tfo

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: Apache-2.0
+// The option table, the reading of the command line, and the usage text.
+#include "program/options.h"
+
+#include <charconv>
+
+#include "output/output.h"
+#include "read/keywords.h"
+
+namespace tfo {
+
+namespace {
+
+enum class Option : std::uint8_t {
+  help,
+  version,
+  batch,
+  format,
+  strict,
+  warnExtra,
+  list,
+  matrix,
+  plain,
+  noHistory,
+  suggest,
+  limit,
+  failOn,
+  summary,
+  line,
+  inputFormat,
+  coverage,
+  vectors,
+  seed,
+};
+
+enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
+
+struct OptionEntry {
+  std::string_view name;
+  Option option;
+  Takes takes;
+};
+
+constexpr OptionEntry optionTable[] = {
+    {"--help", Option::help, Takes::nothing},
+    {"-h", Option::help, Takes::nothing},
+    {"--version", Option::version, Takes::nothing},
+    {"-V", Option::version, Takes::nothing},
+    {"--batch", Option::batch, Takes::nothing},
+    {"--format", Option::format, Takes::value},
+    {"--strict", Option::strict, Takes::nothing},
+    {"--warn-extra", Option::warnExtra, Takes::nothing},
+    {"--list", Option::list, Takes::optionalType},
+    {"--matrix", Option::matrix, Takes::twoTypes},
+    {"--plain", Option::plain, Takes::nothing},
+    {"--no-history", Option::noHistory, Takes::nothing},
+    {"--suggest", Option::suggest, Takes::optionalSide},
+    {"--limit", Option::limit, Takes::value},
+    {"--fail-on", Option::failOn, Takes::value},
+    {"--summary", Option::summary, Takes::nothing},
+    {"--line", Option::line, Takes::value},
+    {"--input-format", Option::inputFormat, Takes::value},
+    {"--coverage", Option::coverage, Takes::nothing},
+    {"--vectors", Option::vectors, Takes::nothing},
+    {"--seed", Option::seed, Takes::value},
+};
+
+// The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
+constexpr std::string_view failKinds[] = {"immediate", "modification", "mismatch", "not_possible",
+                                          "refused"};
+
+struct SidesName {
+  std::string_view name;
+  SearchSides sides;
+};
+constexpr SidesName sidesNames[] = {
+    {"local", SearchSides::local}, {"distant", SearchSides::distant}, {"both", SearchSides::both}};
+
+struct FormatName {
+  std::string_view name;
+  RecordFormat format;
+};
+constexpr FormatName formatNames[] = {
+    {"text", RecordFormat::text}, {"csv", RecordFormat::csv}, {"json", RecordFormat::json}};
+
+// The usage text; @ is the program's name, and the second line its purpose.
+constexpr std::string_view usageLines[] = {
+    "Usage: @ [OPTION]... [FILE]...",
+    "",
+    "With no FILE, or when FILE is -, read standard input.",
+    "",
+    "  --batch            no banner, help text or prompts; messages as FILE:LINE: ...",
+    "  --format=FORMAT    text (the console), or csv or json: a record for each pair",
+    "                     or refused line, nothing else on standard output (batch)",
+    "  --strict           exit with status 65 when any line was refused",
+    "  --warn-extra       warn of words after a pair (always in batch and records)",
+    "  --list [TYPE]      the codec types, or the preferred configurations of TYPE",
+    "  --matrix LOCAL DISTANT",
+    "                     the verdict kind of every pair of preferred configurations",
+    "                     of the two types (text, csv or json)",
+    "  --suggest[=SIDES]  instead of each pair's table, the changes within the",
+    "                     equipment's sets that give a better verdict, best first;",
+    "                     SIDES: local, distant or both (the default); the next",
+    "                     word is SIDES only when it is one (./local is a file)",
+    "  --limit N          at most N suggestions per pair (default 5)",
+    "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
+    "                     immediate, modification, mismatch, not_possible, refused",
+    "  --summary          the counts of lines and kinds on standard error at the end",
+    "  --line TEXT        decide TEXT as a line of input, in place of files (batch)",
+    "  --input-format=FORMAT",
+    "                     read csv or json records of tfo's own fields (batch)",
+    "  --coverage         instead of tables, which items of the decision (verdicts,",
+    "                     refusals, rules, tests, ...) the input reached, at the end",
+    "  --vectors          a script that reaches every item a line can reach, each",
+    "                     line labelled with what it is there for (json: records)",
+    "  --seed N           the seed of the draws of --vectors (default 1)",
+    "  --plain            no line editing at a terminal",
+    "  --no-history       keep no history of lines typed in ~/.tfo_history",
+    "  -h, --help         this text",
+    "  -V, --version      the version, copyright and licence",
+    "",
+    "Exit status: 0 done, 1 a line of a --fail-on kind, 64 bad command line,",
+    "65 a line refused or input left after 'e' (with --strict),",
+    "66 a file not opened, 70 internal failure, 74 a read or a write failed;",
+    "the largest of them that applies.",
+};
+
+// A word of the command line as an error message shows it: on one line,
+// each control character as '?'.
+std::string shown(std::string_view word) {
+  std::string text(word);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return text;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::span<const std::string_view> arguments) : arguments_(arguments) {}
+
+  Options parse() {
+    bool optionsEnded = false;
+    while (at_ < arguments_.size() && options_.error.empty()) {
+      const std::string_view argument = arguments_[at_++];
+      if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+        options_.files.push_back(argument);
+      } else if (argument == "--") {
+        optionsEnded = true;
+      } else if (!option(argument)) {
+        break;
+      }
+      if (options_.mode == Mode::help || options_.mode == Mode::version) return options_;
+    }
+    if (options_.error.empty() && !options_.files.empty() && options_.mode == Mode::vectors)
+      fail("--vectors reads no files");
+    if (options_.error.empty() && !options_.files.empty() && options_.mode != Mode::run)
+      fail("--list and --matrix read no files");
+    if (options_.error.empty() && seeded_ && options_.mode != Mode::vectors)
+      fail("--seed needs --vectors");
+    if (options_.error.empty() && options_.coverage && options_.mode != Mode::run)
+      fail("--coverage goes with neither --list, --matrix nor --vectors");
+    if (options_.error.empty() && options_.coverage && options_.suggest)
+      fail("--coverage goes without --suggest");
+    if (options_.error.empty() && (options_.coverage || options_.mode == Mode::vectors) &&
+        options_.format == RecordFormat::csv)
+      fail(std::string(options_.coverage ? "--coverage" : "--vectors") + " writes text or json");
+    if (options_.error.empty() && options_.suggest && options_.mode != Mode::run)
+      fail("--suggest goes with neither --list nor --matrix");
+    if (options_.error.empty() && limited_ && !options_.suggest) fail("--limit needs --suggest");
+    if (options_.error.empty() && !options_.lines.empty() && !options_.files.empty())
+      fail("--line goes without files");
+    if (options_.error.empty() && !options_.lines.empty() && options_.mode != Mode::run)
+      fail("--line goes with neither --list nor --matrix");
+    return options_;
+  }
+
+ private:
+  bool option(std::string_view argument) {
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const OptionEntry* entry = nullptr;
+    for (const OptionEntry& candidate : optionTable) {
+      if (candidate.name == name) entry = &candidate;
+    }
+    if (entry == nullptr) {
+      std::string_view names[std::size(optionTable)];
+      for (std::size_t i = 0; i < std::size(optionTable); ++i) names[i] = optionTable[i].name;
+      const std::string_view nearest = nearestWord(name, names);
+      return fail("unknown option '" + shown(name) + "'" +
+                  (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));
+    }
+    std::string_view value;
+    const bool attached = equals != std::string_view::npos;
+    if (attached) value = argument.substr(equals + 1);
+    if (attached && entry->takes == Takes::nothing)
+      return fail("option '" + shown(name) + "' takes no value");
+    switch (entry->takes) {
+      case Takes::nothing: break;
+      case Takes::value:
+        if (!attached && !nextValue(&value))
+          return fail("option '" + shown(name) + "' needs a value");
+        break;
+      case Takes::optionalSide:
+        // The next word is the value only when it names sides: a file may follow.
+        if (!attached && at_ < arguments_.size() && isSidesName(arguments_[at_]))
+          value = arguments_[at_++];
+        break;
+      case Takes::optionalType:
+        if (!attached && at_ < arguments_.size() && !arguments_[at_].starts_with("-"))
+          value = arguments_[at_++];
+        break;
+      case Takes::twoTypes: {
+        std::string_view distant;
+        if ((!attached && !nextValue(&value)) || !nextValue(&distant))
+          return fail("option '" + shown(name) + "' needs two codec types");
+        return codecType(value, &options_.matrixLocal) &&
+               codecType(distant, &options_.matrixDistant) && setMode(Mode::matrix);
+      }
+    }
+    return apply(entry->option, value);
+  }
+
+  bool apply(Option option, std::string_view value) {
+    switch (option) {
+      case Option::help: return setMode(Mode::help);
+      case Option::version: return setMode(Mode::version);
+      case Option::batch: options_.batch = true; return true;
+      case Option::strict: options_.strict = true; return true;
+      case Option::warnExtra: options_.warnExtra = true; return true;
+      case Option::plain: options_.plain = true; return true;
+      case Option::noHistory: options_.noHistory = true; return true;
+      case Option::format:
+        for (const FormatName& format : formatNames) {
+          if (format.name == value) {
+            options_.format = format.format;
+            return true;
+          }
+        }
+        return fail("unknown format '" + shown(value) + "': text, csv or json");
+      case Option::list:
+        if (value.empty()) return setMode(Mode::listTypes);
+        return codecType(value, &options_.listed) && setMode(Mode::listType);
+      case Option::suggest:
+        options_.suggest = true;
+        if (value.empty()) return true;
+        for (const SidesName& sides : sidesNames) {
+          if (sides.name == value) {
+            options_.suggestSides = sides.sides;
+            return true;
+          }
+        }
+        return fail("unknown sides '" + shown(value) + "': local, distant or both");
+      case Option::limit: {
+        std::size_t limit = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
+        if (error != std::errc() || end != value.data() + value.size() || limit == 0 ||
+            limit > 1000000)
+          return fail("the limit '" + shown(value) + "' is not a number from 1 to 1000000");
+        options_.limit = limit;
+        limited_ = true;
+        return true;
+      }
+      case Option::failOn: return failOnKinds(value);
+      case Option::summary: options_.summary = true; return true;
+      case Option::line:
+        // One line: a line end would make it two, each read on its own.
+        if (value.find('\n') != std::string_view::npos)
+          return fail("the --line value '" + shown(value) +
+                      "' holds a line end: give each line its own --line");
+        options_.lines.push_back(value);
+        return true;
+      case Option::inputFormat:
+        for (const FormatName& format : formatNames) {
+          if (format.name == value && format.format != RecordFormat::text) {
+            options_.inputFormat = format.format;
+            return true;
+          }
+        }
+        return fail("unknown input format '" + shown(value) + "': csv or json");
+      case Option::coverage: options_.coverage = true; return true;
+      case Option::vectors: return setMode(Mode::vectors);
+      case Option::seed: {
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), options_.seed);
+        if (error != std::errc() || end != value.data() + value.size())
+          return fail("the seed '" + shown(value) + "' is not a number from 0 to 2^64-1");
+        seeded_ = true;
+        return true;
+      }
+      case Option::matrix: break;
+    }
+    return true;
+  }
+
+  // KIND[,KIND...]
+  bool failOnKinds(std::string_view value) {
+    while (true) {
+      const std::string_view kind = value.substr(0, value.find(','));
+      std::size_t k = 0;
+      while (k < std::size(failKinds) && failKinds[k] != kind) ++k;
+      if (k == std::size(failKinds))
+        return fail("unknown kind '" + shown(kind) +
+                    "': immediate, modification, mismatch, not_possible or refused");
+      options_.failOn = static_cast<std::uint8_t>(options_.failOn | 1u << k);
+      if (kind.size() == value.size()) return true;
+      value.remove_prefix(kind.size() + 1);
+    }
+  }
+
+  static bool isSidesName(std::string_view word) {
+    for (const SidesName& sides : sidesNames) {
+      if (sides.name == word) return true;
+    }
+    return false;
+  }
+
+  bool nextValue(std::string_view* value) {
+    if (at_ >= arguments_.size()) return false;
+    *value = arguments_[at_++];
+    return true;
+  }
+
+  bool codecType(std::string_view word, CodecType* type) {
+    if (lookupKeyword(word, Column::a, type)) return true;
+    const std::string_view nearest = nearestKeyword(word, Column::a);
+    return fail("unknown codec type '" + shown(word) + "'" +
+                (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));
+  }
+
+  bool setMode(Mode mode) {
+    if (options_.mode != Mode::run && options_.mode != mode && mode != Mode::help &&
+        mode != Mode::version)
+      return fail(mode == Mode::vectors || options_.mode == Mode::vectors
+                      ? "--vectors goes alone"
+                      : "--list and --matrix go alone");
+    options_.mode = mode;
+    return true;
+  }
+
+  bool fail(std::string why) {
+    options_.error = std::move(why);
+    return false;
+  }
+
+  std::span<const std::string_view> arguments_;
+  std::size_t at_ = 0;
+  bool limited_ = false;
+  bool seeded_ = false;
+  Options options_;
+};
+
+}  // namespace
+
+Options parseOptions(std::span<const std::string_view> arguments) {
+  return Parser(arguments).parse();
+}
+
+void writeUsage(Output& out, std::string_view program, bool explain) {
+  constexpr std::string_view purposes[] = {
+      "Decide TFO for pairs of speech codec configurations, one pair per input line.",
+      "Decide TFO for pairs of speech codec configurations, one pair per input line,\n"
+      "and show after each verdict how the decision came about, step by step."};
+  for (std::size_t i = 0; i < std::size(usageLines); ++i) {
+    std::string_view line = i == 1 ? purposes[explain ? 1 : 0] : usageLines[i];
+    if (const std::size_t at = line.find('@'); at != std::string_view::npos) {
+      out.write(line.substr(0, at));
+      out.write(program);
+      line.remove_prefix(at + 1);
+    }
+    out.write(line);
+    out.write("\n");
+  }
+}
+
+}  // namespace tfo

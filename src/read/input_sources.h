@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: Apache-2.0
+// The input of a run: the files named on the command line in turn ("-" for
+// standard input), or standard input alone, or lines in memory, a line at a
+// time, with the name, line number and column of each piece read and the
+// files that could not be read.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "read/line_input.h"
+
+namespace tfo {
+
+inline constexpr std::string_view standardInputName = "<stdin>";
+
+class InputSources {
+ public:
+  // Where the files that fail are reported, and what is flushed before
+  // each blocking read.
+  explicit InputSources(Output* output) : output_(output) { reader_.flushBeforeReading(output); }
+  // The files in turn; none means standard input. Each file is opened when
+  // the one before it has ended.
+  void start(std::span<const std::string_view> files);
+  // Standard input read through another source of bytes (a line editor).
+  void standardInputFrom(ReadBytes read, void* from);
+  // One text in memory, named as given.
+  void fromMemory(std::string_view text, std::string_view name = standardInputName);
+
+  // The next piece of a line (a line, or 254 bytes of a longer one), valid
+  // until the next call; false when every source has ended. A file that
+  // cannot be opened or read is reported on standard error where it comes,
+  // and the next one is read.
+  bool next(std::string_view* line) {
+    if (active_ && reader_.next(line)) [[likely]] {
+      notePiece(*line);
+      return true;
+    }
+    return nextSource(line);
+  }
+  // The next piece of the current source only: false at its end, where the
+  // source stays current (its name and place) until next() moves on.
+  bool nextInSource(std::string_view* line) {
+    if (!active_ || !reader_.next(line)) return false;
+    notePiece(*line);
+    return true;
+  }
+  std::string_view name() const { return name_; }  // of the latest piece, as given
+  // The same with each control character as '?', for messages.
+  std::string_view shownName() const { return shownName_; }
+  long lineNumber() const { return lineNumber_; }  // of the file's line, from 1
+  long column() const { return column_; }          // the byte where the piece starts, from 1
+  bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
+  // Whether input is left after the latest piece: in its file (as far as
+  // known without waiting), and how many more files follow it.
+  bool restOfFileLeft() const { return reader_.anyLeft(); }
+  std::size_t filesLeft() const { return files_.size() - nextFile_; }
+  bool anyFileUnopened() const { return unopened_; }
+  bool anyReadFailed() const { return readFailed_; }
+
+ private:
+  // The latest piece's place: its line and column.
+  void notePiece(std::string_view piece) {
+    byteOrderMark_ = lineNumber_ == 0 && piece.starts_with("\xEF\xBB\xBF");
+    if (lineEnded_) {
+      ++lineNumber_;
+      column_ = 1;
+    } else {
+      column_ += static_cast<long>(pieceSize_);
+    }
+    pieceSize_ = piece.size();
+    lineEnded_ = piece.back() == '\n';
+  }
+  // The next piece once the current source has ended or none is open:
+  // the files that fail are reported, the next opened.
+  bool nextSource(std::string_view* line);
+  bool openNext();
+  void closeCurrent();
+  void setName(std::string_view name);
+
+  Output* output_;
+  LineReader reader_;
+  std::span<const std::string_view> files_;
+  std::size_t nextFile_ = 0;
+  bool active_ = false;
+  bool memory_ = false;
+  bool standardInput_ = false;
+  int fd_ = -1;
+  ReadBytes editor_ = nullptr;
+  void* editorState_ = nullptr;
+  std::string_view name_ = standardInputName;
+  std::string shownName_{standardInputName};
+  long lineNumber_ = 0;
+  long column_ = 1;
+  std::size_t pieceSize_ = 0;  // of the latest piece
+  bool lineEnded_ = true;      // the latest piece ended its line
+  bool byteOrderMark_ = false;
+  bool unopened_ = false;
+  bool readFailed_ = false;
+};
+
+}  // namespace tfo

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: Apache-2.0
+// Reading one line: the commands, the three line formats, and the sides of
+// a pair looked up and checked. Pure: nothing is read or printed here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "read/keywords.h"
+#include "read/scanner.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// What a call of getInputData carries from line to line: whether the latest
+// line that had a token was a comment.
+struct LineContext {
+  bool afterComment = false;
+};
+
+// A line before its sides are settled.
+struct ScannedLine {
+  // accepted here: a pair in one of the formats, its sides not yet checked.
+  LineKind kind;
+  Refusal refusal;     // why, for LineKind::refused
+  int format;          // 4, 7 or 10 for a pair, else 0
+  ScanItem items[10];  // the items of its format, pointing into the line
+};
+
+// The command or format of a line, with its items; the line is one read of
+// the console: at most 254 characters, and what follows a NUL byte is not read.
+void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned);
+
+// What the line holds after the items of its format, up to a NUL byte,
+// without the white space around it; empty for a line without a format.
+std::string_view ignoredText(const ScannedLine& scanned, std::string_view line);
+
+// How one side of a format is read: the item of its keyword and the column
+// to look it up in, then a preferred number or the explicit items (ACS, SCS,
+// MACS, OM) from the item first on.
+struct SideItems {
+  Side side;
+  Column column;
+  bool preferred;
+  std::uint8_t keyword;
+  std::uint8_t first;
+  Refusal unknown;  // the refusal of a keyword not in the column
+};
+
+// The two sides of a format with 4, 7 or 10 items, local first.
+const SideItems* formatSides(int format);
+
+// Where a refusal of one side lies: the refusal as its local twin, the side,
+// and the items of the side in the line's format; items is null for a
+// refusal of no side (the line fits no format, or was not refused).
+struct RefusedPlace {
+  Refusal asLocal;
+  Side side;
+  const SideItems* items;
+};
+RefusedPlace refusedPlace(const ScannedLine& line);
+
+// The word of a refused line that its refusal is about (the keyword, the
+// number, the set, the MACS or the OM), in the line; empty when none is.
+std::string_view refusedWord(const ScannedLine& line);
+
+// The preferred configuration number the side of a pair line was given by;
+// false when the side was given explicitly.
+bool preferredNumber(const ScannedLine& line, Side side, std::int32_t* number);
+// How both sides of a pair line are given, local then distant.
+std::array<SideForm, 2> sideForms(const ScannedLine& line);
+
+// Both sides of a pair line, local first: the first refusal, or none.
+Refusal pairRefusal(const ScannedLine& line, TfoConfig* config);
+
+// The line scanned and, for a pair, its sides settled into the record; a
+// refused pair is LineKind::refused with its refusal. The one reading of a
+// line: the console, the library and the page all read through it.
+void recogniseLine(std::string_view line, LineContext* context, TfoConfig* config,
+                   ScannedLine* scanned);
+inline ScannedLine recogniseLine(std::string_view line, LineContext* context, TfoConfig* config) {
+  ScannedLine scanned;
+  recogniseLine(line, context, config, &scanned);
+  return scanned;
+}
+
+}  // namespace tfo

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: Apache-2.0
+// Records read back as input: CSV with a header row (RFC 4180) or JSON Lines,
+// in the field names of tfo's own records. Each record is read as fields:
+// every side field must be one item of a console line, and the pair is the
+// line's items made from them, never a line read again. Pure: the text of a
+// record in, the items of its pair or the field at fault out.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "read/reader.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// The longest record read: a longer one is refused whole and skipped.
+inline constexpr std::size_t maxRecordSize = std::size_t{1} << 20;
+// What an over-long record's input field holds of it: its first bytes.
+inline constexpr std::size_t longRecordShown = 4096;
+
+class RecordInput {
+ public:
+  explicit RecordInput(RecordFormat format) : json_(format == RecordFormat::json) {}
+
+  // A new file begins: with CSV, its first row is its header.
+  void newFile() {
+    headerRead_ = false;
+    headerFault_ = false;
+    anyRecord_ = false;
+  }
+  // A record begins: its pieces are then given to ends() in turn.
+  void startRecord() { csvState_ = CsvState::fieldStart; }
+  // Whether the piece (a line, or a part of one) ends the record: it ends a
+  // line, and no quoted CSV field is left open. Linear in the pieces.
+  bool ends(std::string_view piece);
+  // Whether the record read so far is inside a quoted field.
+  bool insideQuotes() const { return csvState_ == CsvState::quoted; }
+
+  // What a record's text gives: the items of a pair (scanned()), the CSV
+  // header (read here), nothing (a blank line), or a fault (fault() says
+  // which field).
+  enum class Outcome : std::uint8_t { pair, header, blank, fault };
+  Outcome read(std::string_view text);
+  // The faults of a record that is not read: longer than maxRecordSize, or
+  // cut off by the end of its file inside a quoted field.
+  Outcome tooLong();
+  Outcome unclosed();
+  // Whether the file's header row has been read, and any record after it.
+  bool headerOnly() const { return !json_ && headerRead_ && !headerFault_ && !anyRecord_; }
+
+  // The pair's line (its items joined by blanks) and its items in it.
+  std::string_view line() const { return line_; }
+  const ScannedLine& scanned() const { return scanned_; }
+  std::string_view label() const { return label_; }  // the record's label, if any
+  std::string_view fault() const { return fault_; }  // the field at fault, in words
+
+ private:
+  // The fields read: the sides' six each, and the label.
+  enum Field : std::uint8_t {
+    lType,
+    lNumber,
+    lAcs,
+    lScs,
+    lMacs,
+    lOm,
+    dType,
+    dNumber,
+    dAcs,
+    dScs,
+    dMacs,
+    dOm,
+    labelField,
+    none
+  };
+  static constexpr std::size_t fieldCount = 13;
+  // Where a CSV record stands after the bytes seen so far.
+  enum class CsvState : std::uint8_t { fieldStart, unquoted, quoted, quoteInQuoted };
+
+  void skipped();
+  bool readCsv(std::string_view text, bool header);
+  bool readCsvHeader(std::string_view text);
+  bool readJson(std::string_view text);
+  bool setValue(Field field, std::string_view value, bool fromJsonNumber);
+  bool checkValue(Field field);
+  bool makePair();
+  void addItem(Field field, int item);
+  bool fail(std::string_view why, Field field);
+  bool failWith(Field field, std::string_view value, std::string_view why);
+
+  bool json_;
+  bool headerRead_ = false;
+  bool headerFault_ = false;  // the header was refused: so is every row under it
+  bool anyRecord_ = false;
+  CsvState csvState_ = CsvState::fieldStart;
+  std::vector<Field> columns_;  // the field of each CSV column
+  std::vector<std::string> headerNames_;
+  std::array<std::string, fieldCount> values_;
+  std::array<bool, fieldCount> given_{};  // a value, not null or empty
+  std::array<bool, fieldCount> seen_{};   // named in the record (JSON)
+  std::array<std::int32_t, fieldCount> numbers_{};
+  std::vector<std::string_view> otherKeys_;  // the record's keys that name no field
+  std::array<std::size_t, 10> itemStart_{};
+  ScannedLine scanned_{};
+  std::string line_, label_, fault_, scratch_;
+};
+
+}  // namespace tfo
