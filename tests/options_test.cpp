@@ -52,10 +52,10 @@ TEST(Options, Accepted) {
     const std::string first = c.arguments.empty() ? "" : std::string(c.arguments[0]);
     EXPECT_EQ(options.error, "") << first;
     EXPECT_EQ(options.mode, c.mode) << first;
-    EXPECT_EQ(options.format, c.format) << first;
-    EXPECT_EQ(options.batch, c.batch) << first;
-    EXPECT_EQ(options.strict, c.strict) << first;
-    EXPECT_EQ(options.warnExtra, c.warnExtra) << first;
+    EXPECT_EQ(options.run.format, c.format) << first;
+    EXPECT_EQ(options.run.batch, c.batch) << first;
+    EXPECT_EQ(options.run.strict, c.strict) << first;
+    EXPECT_EQ(options.run.warnExtra, c.warnExtra) << first;
     EXPECT_EQ(options.files, c.files) << first;
   }
   EXPECT_EQ(parse({"--list", "UMTS_AMR2"}).listed, UMTS_AMR_2);
@@ -85,12 +85,12 @@ TEST(Options, Suggestions) {
   for (const Case& c : cases) {
     const Options options = parse(c.arguments);
     EXPECT_EQ(options.error, "") << c.arguments.back();
-    EXPECT_TRUE(options.suggest);
-    EXPECT_EQ(options.suggestSides, c.sides) << c.arguments.back();
-    EXPECT_EQ(options.limit, c.limit) << c.arguments.back();
+    EXPECT_TRUE(options.run.suggest);
+    EXPECT_EQ(options.run.suggestSides, c.sides) << c.arguments.back();
+    EXPECT_EQ(options.run.suggestLimit, c.limit) << c.arguments.back();
     EXPECT_EQ(options.files, c.files) << c.arguments.back();
   }
-  EXPECT_FALSE(parse({}).suggest);
+  EXPECT_FALSE(parse({}).run.suggest);
 }
 
 TEST(Options, Refused) {
@@ -140,14 +140,14 @@ TEST(Options, Refused) {
 
 TEST(Options, GatesAndInputs) {
   const Options gates = parse({"--fail-on=not_possible,refused", "--summary"});
-  EXPECT_EQ(gates.failOn, (1u << static_cast<int>(VerdictKind::notPossible)) | failOnRefused);
-  EXPECT_TRUE(gates.summary);
+  EXPECT_EQ(gates.run.failOn, (1u << static_cast<int>(VerdictKind::notPossible)) | failOnRefused);
+  EXPECT_TRUE(gates.run.summary);
   const Options lines = parse({"--line", "FR_AMR 1 FR_AMR 1", "--line=GSM_FR 1 GSM_FR 1"});
   ASSERT_EQ(lines.lines.size(), 2u);
   EXPECT_EQ(lines.lines[1], "GSM_FR 1 GSM_FR 1");
-  EXPECT_EQ(parse({"--input-format", "csv"}).inputFormat, RecordFormat::csv);
+  EXPECT_EQ(parse({"--input-format", "csv"}).run.inputFormat, RecordFormat::csv);
   // --suggest takes the next word only when it names sides: a file may follow.
-  EXPECT_EQ(parse({"--suggest", "local"}).suggestSides, SearchSides::local);
+  EXPECT_EQ(parse({"--suggest", "local"}).run.suggestSides, SearchSides::local);
   EXPECT_EQ(parse({"--suggest", "./local"}).files.size(), 1u);
 }
 

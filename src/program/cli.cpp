@@ -63,20 +63,9 @@ int finish(Output& output, int status) {
   return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
 }
 
-int runFiles(Output& output, const Options& options, bool explain) {
+int runFiles(Output& output, const Options& options) {
   RunSettings settings;
-  settings.options.explain = explain;
-  settings.options.batch = options.batch;
-  settings.options.format = options.format;
-  settings.options.strict = options.strict;
-  settings.options.warnExtra = options.warnExtra;
-  settings.options.suggest = options.suggest;
-  settings.options.suggestSides = options.suggestSides;
-  settings.options.suggestLimit = options.limit;
-  settings.options.failOn = options.failOn;
-  settings.options.summary = options.summary;
-  settings.options.inputFormat = options.inputFormat;
-  settings.options.coverage = options.coverage;
+  settings.options = options.run;
   settings.files = options.files;
   // Lines of the command line: read in place of the files, as a batch run.
   std::string lines;
@@ -116,7 +105,7 @@ int runProgram(int argc, char** argv, bool explain) {
   Output output;
   output.toStandardStreams(programName, standardOutputFailed);
   const std::vector<std::string_view> arguments(argv + std::min(argc, 1), argv + argc);
-  const Options options = parseOptions(arguments);
+  const Options options = parseOptions(arguments, explain);
   if (!options.error.empty()) {
     output.problem({options.error, " (see '", programName, " --help')"});
     return finish(output, usageStatus);
@@ -130,19 +119,19 @@ int runProgram(int argc, char** argv, bool explain) {
       output.write("\n");
       output.write(versionNotice);
       return finish(output, 0);
-    case Mode::listTypes: writeTypeList(output, options.format); return finish(output, 0);
+    case Mode::listTypes: writeTypeList(output, options.run.format); return finish(output, 0);
     case Mode::listType:
-      writePresetList(output, options.listed, options.format);
+      writePresetList(output, options.listed, options.run.format);
       return finish(output, 0);
     case Mode::matrix:
-      writeMatrix(output, options.matrixLocal, options.matrixDistant, options.format);
+      writeMatrix(output, options.matrixLocal, options.matrixDistant, options.run.format);
       return finish(output, 0);
     case Mode::vectors:
-      writeVectors(output, options.seed, options.format);
+      writeVectors(output, options.seed, options.run.format);
       return finish(output, 0);
     case Mode::run: break;
   }
-  return runFiles(output, options, explain);
+  return runFiles(output, options);
 }
 
 }  // namespace tfo

@@ -158,16 +158,18 @@ class Parser {
       fail("--list and --matrix read no files");
     if (options_.error.empty() && seeded_ && options_.mode != Mode::vectors)
       fail("--seed needs --vectors");
-    if (options_.error.empty() && options_.coverage && options_.mode != Mode::run)
+    if (options_.error.empty() && options_.run.coverage && options_.mode != Mode::run)
       fail("--coverage goes with neither --list, --matrix nor --vectors");
-    if (options_.error.empty() && options_.coverage && options_.suggest)
+    if (options_.error.empty() && options_.run.coverage && options_.run.suggest)
       fail("--coverage goes without --suggest");
-    if (options_.error.empty() && (options_.coverage || options_.mode == Mode::vectors) &&
-        options_.format == RecordFormat::csv)
-      fail(std::string(options_.coverage ? "--coverage" : "--vectors") + " writes text or json");
-    if (options_.error.empty() && options_.suggest && options_.mode != Mode::run)
+    if (options_.error.empty() && (options_.run.coverage || options_.mode == Mode::vectors) &&
+        options_.run.format == RecordFormat::csv)
+      fail(std::string(options_.run.coverage ? "--coverage" : "--vectors") +
+           " writes text or json");
+    if (options_.error.empty() && options_.run.suggest && options_.mode != Mode::run)
       fail("--suggest goes with neither --list nor --matrix");
-    if (options_.error.empty() && limited_ && !options_.suggest) fail("--limit needs --suggest");
+    if (options_.error.empty() && limited_ && !options_.run.suggest)
+      fail("--limit needs --suggest");
     if (options_.error.empty() && !options_.lines.empty() && !options_.files.empty())
       fail("--line goes without files");
     if (options_.error.empty() && !options_.lines.empty() && options_.mode != Mode::run)
@@ -225,15 +227,15 @@ class Parser {
     switch (option) {
       case Option::help: return setMode(Mode::help);
       case Option::version: return setMode(Mode::version);
-      case Option::batch: options_.batch = true; return true;
-      case Option::strict: options_.strict = true; return true;
-      case Option::warnExtra: options_.warnExtra = true; return true;
+      case Option::batch: options_.run.batch = true; return true;
+      case Option::strict: options_.run.strict = true; return true;
+      case Option::warnExtra: options_.run.warnExtra = true; return true;
       case Option::plain: options_.plain = true; return true;
       case Option::noHistory: options_.noHistory = true; return true;
       case Option::format:
         for (const FormatName& format : formatNames) {
           if (format.name == value) {
-            options_.format = format.format;
+            options_.run.format = format.format;
             return true;
           }
         }
@@ -242,11 +244,11 @@ class Parser {
         if (value.empty()) return setMode(Mode::listTypes);
         return codecType(value, &options_.listed) && setMode(Mode::listType);
       case Option::suggest:
-        options_.suggest = true;
+        options_.run.suggest = true;
         if (value.empty()) return true;
         for (const SidesName& sides : sidesNames) {
           if (sides.name == value) {
-            options_.suggestSides = sides.sides;
+            options_.run.suggestSides = sides.sides;
             return true;
           }
         }
@@ -257,12 +259,12 @@ class Parser {
         if (error != std::errc() || end != value.data() + value.size() || limit == 0 ||
             limit > 1000000)
           return fail("the limit '" + shown(value) + "' is not a number from 1 to 1000000");
-        options_.limit = limit;
+        options_.run.suggestLimit = limit;
         limited_ = true;
         return true;
       }
       case Option::failOn: return failOnKinds(value);
-      case Option::summary: options_.summary = true; return true;
+      case Option::summary: options_.run.summary = true; return true;
       case Option::line:
         // One line: a line end would make it two, each read on its own.
         if (value.find('\n') != std::string_view::npos)
@@ -273,12 +275,12 @@ class Parser {
       case Option::inputFormat:
         for (const FormatName& format : formatNames) {
           if (format.name == value && format.format != RecordFormat::text) {
-            options_.inputFormat = format.format;
+            options_.run.inputFormat = format.format;
             return true;
           }
         }
         return fail("unknown input format '" + shown(value) + "': csv or json");
-      case Option::coverage: options_.coverage = true; return true;
+      case Option::coverage: options_.run.coverage = true; return true;
       case Option::vectors: return setMode(Mode::vectors);
       case Option::seed: {
         const auto [end, error] =
@@ -302,7 +304,7 @@ class Parser {
       if (k == std::size(failKinds))
         return fail("unknown kind '" + shown(kind) +
                     "': immediate, modification, mismatch, not_possible or refused");
-      options_.failOn = static_cast<std::uint8_t>(options_.failOn | 1u << k);
+      options_.run.failOn = static_cast<std::uint8_t>(options_.run.failOn | 1u << k);
       if (kind.size() == value.size()) return true;
       value.remove_prefix(kind.size() + 1);
     }
@@ -352,8 +354,10 @@ class Parser {
 
 }  // namespace
 
-Options parseOptions(std::span<const std::string_view> arguments) {
-  return Parser(arguments).parse();
+Options parseOptions(std::span<const std::string_view> arguments, bool explain) {
+  Options options = Parser(arguments).parse();
+  options.run.explain = explain;
+  return options;
 }
 
 void writeUsage(Output& out, std::string_view program, bool explain) {

@@ -17,19 +17,11 @@ enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix
 
 struct Options {
   Mode mode = Mode::run;
-  RecordFormat format = RecordFormat::text;
-  bool batch = false;
-  bool strict = false;
-  bool warnExtra = false;
-  bool plain = false;      // no line editing
-  bool noHistory = false;  // no history file
-  bool suggest = false;    // the best changes of each pair instead of its table
-  SearchSides suggestSides = SearchSides::both;
-  std::size_t limit = 5;    // suggestions per pair
-  std::uint8_t failOn = 0;  // the kinds of --fail-on, as ConsoleOptions has them
-  bool summary = false;
-  RecordFormat inputFormat = RecordFormat::text;
-  bool coverage = false;                // the items reached instead of tables
+  // What the run is asked for, filled in here as the console takes it (its
+  // format also that of the listings); explain is the program's own.
+  ConsoleOptions run;
+  bool plain = false;                   // no line editing
+  bool noHistory = false;               // no history file
   std::uint64_t seed = 1;               // of the draws of --vectors
   std::vector<std::string_view> lines;  // of --line, read in place of files
   std::vector<std::string_view> files;
@@ -39,9 +31,10 @@ struct Options {
   std::string error;                 // why the command line is refused, when it is; one line
 };
 
-// Reads the arguments after the program's name. "--name=value" and
-// "--name value" are the same; "--" ends the options; "-" is standard input.
-Options parseOptions(std::span<const std::string_view> arguments);
+// Reads the arguments after the program's name (tfo-explain with explain).
+// "--name=value" and "--name value" are the same; "--" ends the options; "-"
+// is standard input.
+Options parseOptions(std::span<const std::string_view> arguments, bool explain = false);
 
 // The usage text of --help, for the program of that name (tfo-explain with
 // explain).
