@@ -13,6 +13,8 @@
 #include <new>
 #include <string>
 
+#include "print/texts.h"
+
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
@@ -87,8 +89,7 @@ TEST(Console, NoHeapAllocationPerLine) {
   EXPECT_EQ(lots.allocations, few.allocations);
   // The second run really read its lines: all but the help text, the first
   // prompt and the banner repeat.
-  constexpr std::string_view prompt = " \nYour input, please; (e=exit h=help ;=comment):\n\n";
-  const off_t fixed = 30 * 70 + static_cast<off_t>(prompt.size()) + 3 * 76;
+  const off_t fixed = static_cast<off_t>(helpText.size() + promptText.size() + bannerText.size());
   EXPECT_EQ(lots.outputSize - fixed, 2000 * (few.outputSize - fixed));
 
   // Nor in batch mode, nor for CSV and JSON records (whose fixed pieces are
