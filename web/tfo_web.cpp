@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "json_writer.h"
 #include "tfo/tfo.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr std::string_view traceKindNames[] = {
     "sequenceStep", "sequenceEnd", "rule", "test",    "verdict"};
 
 // The steps of a trace: [{"kind", "depth", "text", "held"}].
-void traceSteps(tfo::JsonWriter& json, const tfo::DecisionTrace& trace) {
+void traceSteps(JsonWriter& json, const tfo::DecisionTrace& trace) {
   json.beginArray();
   for (const tfo::TraceStep& step : trace.steps) {
     json.beginObject();
@@ -36,7 +37,7 @@ void traceSteps(tfo::JsonWriter& json, const tfo::DecisionTrace& trace) {
   json.endArray();
 }
 
-void side(tfo::JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
+void side(JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
   json.beginObject();
   json.key("type").string(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
   json.key("number");
@@ -53,7 +54,7 @@ void side(tfo::JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo:
 }
 
 // The verdict's identifier, kind, the kind in words and the verdict on one line.
-void verdictFields(tfo::JsonWriter& json, tfo::Verdict verdict) {
+void verdictFields(JsonWriter& json, tfo::Verdict verdict) {
   const tfo::VerdictKind kind = tfo::verdictKind(verdict);
   json.key("verdict").string(tfo::verdictId(verdict));
   json.key("category").string(tfo::verdictKindId(kind));
@@ -61,7 +62,7 @@ void verdictFields(tfo::JsonWriter& json, tfo::Verdict verdict) {
   json.key("text").string(tfo::verdictLine(verdict));
 }
 
-void numberList(tfo::JsonWriter& json, const tfo::PreferredNumbers& accepted) {
+void numberList(JsonWriter& json, const tfo::PreferredNumbers& accepted) {
   json.beginArray();
   for (int i = 0; i < accepted.count; ++i) json.number(accepted.numbers[i]);
   json.endArray();
@@ -78,7 +79,7 @@ tfo::ConsoleOptions batchOptions() {
 // of its messages, and how many there were.
 constexpr std::size_t messagesShown = 8;
 
-void batchMessages(tfo::JsonWriter& json, std::string_view line) {
+void batchMessages(JsonWriter& json, std::string_view line) {
   std::string out;
   std::string messages;
   static_cast<void>(tfo::runConsoleOnText(line, &out, &messages, batchOptions()));
@@ -94,8 +95,8 @@ void batchMessages(tfo::JsonWriter& json, std::string_view line) {
 }
 
 // A word of the line as where its bytes start in the line and how many.
-void wordFields(tfo::JsonWriter& json, std::string_view at, std::string_view size,
-                std::string_view line, std::string_view word) {
+void wordFields(JsonWriter& json, std::string_view at, std::string_view size, std::string_view line,
+                std::string_view word) {
   json.key(at).number(word.empty() ? 0 : word.data() - line.data());
   json.key(size).number(static_cast<long>(word.size()));
 }
@@ -140,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
   const std::string_view line(bytes, size);
   const tfo::LineOutcome input = tfo::readLine(line);
   answer.clear();
-  tfo::JsonWriter json(&answer);
+  JsonWriter json(&answer);
   json.beginObject();
   json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
   json.key("message").string(input.message);
@@ -187,7 +188,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* bytes, std::size_t size
   const tfo::Suggestions found =
       tfo::suggestChanges(input.pair, input.forms, tfo::SearchSides::both, 5);
   answer.clear();
-  tfo::JsonWriter json(&answer);
+  JsonWriter json(&answer);
   json.beginObject();
   json.key("note").string(found.note);
   json.key("better").number(static_cast<long>(found.better));
@@ -209,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* bytes, std::size_t size
 // The four kinds of verdict, in order: [{"id", "words", "symbol"}].
 EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
   answer.clear();
-  tfo::JsonWriter json(&answer);
+  JsonWriter json(&answer);
   json.beginArray();
   for (int k = 0; k < tfo::verdictKindCount; ++k) {
     const auto kind = static_cast<tfo::VerdictKind>(k);
@@ -231,7 +232,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
   const tfo::CodecType type = typeOf(keyword);
   const tfo::SideRules rules = tfo::sideRules(type);
   answer.clear();
-  tfo::JsonWriter json(&answer);
+  JsonWriter json(&answer);
   json.beginObject();
   json.key("numbers");
   numberList(json, rules.preferred);
@@ -248,7 +249,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
   const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
   answer.clear();
-  tfo::JsonWriter json(&answer);
+  JsonWriter json(&answer);
   json.beginObject();
   json.key("local");
   numberList(json, matrix.local);

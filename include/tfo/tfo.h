@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The TFO decision as a library: codec types and mode sets, the record of a
-// pair, reading one line of the console's input, deciding a pair with its
-// verdict, computed sets, result table and trace, and the whole console run
-// on text in memory. Needs C++17; nothing here prints or ends the program,
-// and nothing here keeps state between calls: any call may run on many
-// threads at once.
+// The TFO decision as a library: codec types and mode sets with their names,
+// the record of a pair and a side of it, reading one line of the console's
+// input, deciding a pair with its verdict, computed sets, result table and
+// trace, suggested changes and the preferred matrix. The console run on text
+// in memory is in tfo/console.h, which this header includes. Needs C++17; nothing here prints or
+// ends the program, and nothing here keeps state between calls: any call may run on many threads at
+// once.
 #pragma once
 
 // C++17 or later, or this one error and nothing else: a missing include
@@ -25,12 +26,12 @@
 
 // The version of this library: a new major version breaks the interface.
 #define TFO_VERSION_MAJOR 2
-#define TFO_VERSION_MINOR 0
+#define TFO_VERSION_MINOR 1
 #define TFO_VERSION_PATCH 0
 
 namespace tfo {
 
-// The version of the library the program runs with, "2.0.0"; compare it
+// The version of the library the program runs with, "2.1.0"; compare it
 // with the TFO_VERSION_ macros it was built with.
 [[nodiscard]] std::string_view version();
 
@@ -409,117 +410,10 @@ struct PreferredMatrix {
 };
 [[nodiscard]] PreferredMatrix preferredMatrix(CodecType local, CodecType distant);
 
-// ---- Records and the console in memory ------------------------------------------------
-
-// What a run writes on standard output: the console's text, or a record for
-// each pair or refused line (CSV with a header row, or JSON Lines).
-enum class RecordFormat : std::uint8_t { text, csv, json };
-
-// A JSON text built into a string: values, objects and arrays, with the
-// commas between them; strings are made valid UTF-8 (a byte that is none
-// becomes U+FFFD) and escaped as the records escape them.
-class JsonWriter {
- public:
-  explicit JsonWriter(std::string* out) : out_(out) {}
-  JsonWriter& key(std::string_view name);  // in an object, before each value
-  JsonWriter& string(std::string_view text);
-  JsonWriter& number(long value);
-  JsonWriter& boolean(bool value);
-  JsonWriter& null();
-  JsonWriter& beginObject();
-  JsonWriter& endObject();
-  JsonWriter& beginArray();
-  JsonWriter& endArray();
-
- private:
-  void separate();
-  std::string* out_;
-  bool first_ = true;  // no value yet in the object or array just begun
-};
-
-// What the tfo program prints for --matrix LOCAL DISTANT, in the format given.
-[[nodiscard]] std::string matrixText(CodecType local, CodecType distant, RecordFormat format);
-
-// How a console run reads and writes, as the tfo program's options ask; the
-// defaults are the console as it has always been.
-struct ConsoleOptions {
-  bool explain = false;  // each verdict followed by how it came about (tfo-explain)
-  // No banner, help text or prompts; messages as FILE:LINE: message, without
-  // bells, and a warning for words after a line's format.
-  bool batch = false;
-  RecordFormat format = RecordFormat::text;  // csv and json imply batch
-  bool warnExtra = false;                    // the warnings of batch mode in the console too
-  bool strict = false;                       // a refused line makes the exit status 65
-  // Instead of each pair's table, the changes that give it a better verdict
-  // (implies batch), at most suggestLimit a pair.
-  bool suggest = false;
-  SearchSides suggestSides = SearchSides::both;
-  std::size_t suggestLimit = 5;
-  // The exit status is 1 when a line of these kinds was seen, for CI gates:
-  // bit k for VerdictKind k, failOnRefused for a refused line.
-  std::uint8_t failOn = 0;
-  bool summary = false;  // one line of counts on standard error at the end
-  // What the input is: lines (text), or the CSV or JSON records of tfo's
-  // own fields, each decided as the line it describes.
-  RecordFormat inputFormat = RecordFormat::text;
-  // Instead of tables, which items of the decision the input reached (every
-  // verdict, refusal, rule and test outcome, ...), reported at the end
-  // (implies batch).
-  bool coverage = false;
-};
-inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
-
-// Runs the whole console on the input text, as the tfo program runs it on
-// its standard input with these options, and appends what it writes to
-// standard output and to standard error to the two strings (one string for
-// both gets them in the order they were written). Returns the exit status
-// the program would end with. Safe to run from many threads at once, each
-// with its own strings.
-int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
-                     const ConsoleOptions& options = {});
-
-// One line a stepped run read (a piece of a longer line: 254 bytes at
-// most), and what it was.
-struct LineSummary {
-  std::string_view line;  // in the run's input, its line end included
-  LineKind kind;
-  VerdictKind verdict;  // for an accepted pair
-  bool warned;          // words after its format were ignored, with a warning
-};
-
-// A console run over a text in memory, taken a few lines at a time, for a
-// caller that shows its progress or may stop it: what runConsoleOnText
-// gives, both streams in one text in the order they were written, handed
-// out in parts, with a summary of each line read. The input must outlive
-// the run.
-class SteppedRun {
- public:
-  explicit SteppedRun(std::string_view input, const ConsoleOptions& options = {});
-  ~SteppedRun();
-  SteppedRun(const SteppedRun&) = delete;
-  SteppedRun& operator=(const SteppedRun&) = delete;
-
-  // Reads and answers lines, one at a time whatever each is (a pair, a
-  // refusal, a comment, a command, a blank), until `lines` lines have been
-  // read since the last clear() or the run has ended; false once it has
-  // ended. So a part's output and memory stay bounded on any input.
-  bool step(std::size_t lines);
-  // What the run wrote, and the lines it read, since the last clear().
-  [[nodiscard]] std::string_view output() const;
-  [[nodiscard]] const std::vector<LineSummary>& lines() const;
-  void clear();
-  // The bytes of input read so far.
-  [[nodiscard]] std::size_t consumed() const;
-  [[nodiscard]] bool ended() const;
-  // Once ended: the exit status the program would end with.
-  [[nodiscard]] int status() const;
-
- private:
-  struct State;
-  std::string_view input_;
-  std::unique_ptr<State> state_;
-};
-
 }  // namespace tfo
+
+// The console in memory, which programs that include this header alone have
+// always had with it.
+#include "tfo/console.h"
 
 #endif  // C++17

@@ -8,6 +8,7 @@
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
 #include "decide/verdicts.h"
+#include "print/records.h"
 #include "print/table.h"
 #include "read/explicit_config.h"
 #include "read/keywords.h"
@@ -74,6 +75,8 @@ std::string_view recordError(const TfoConfig& c) {
 }  // namespace
 
 std::string_view version() { return versionText; }
+
+void appendJsonString(std::string* out, std::string_view text) { putJsonString(out, text); }
 
 std::optional<CodecType> codecTypeNamed(std::string_view keyword) {
   CodecType type;

@@ -101,7 +101,7 @@ constexpr bool quotedInCsv(unsigned char c) {
 
 }  // namespace
 
-// Where a JSON text is built for JsonWriter.
+// Where a JSON string is built into a std::string.
 struct StringSink {
   std::string* text;
   void put(std::string_view piece) { text->append(piece); }
@@ -337,71 +337,6 @@ void writeCsvHeader(Output& output, bool withTrace) {
 
 void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace) {
   writeFields(output, format, RecordFields(record, withTrace));
-}
-
-JsonWriter& JsonWriter::key(std::string_view name) {
-  separate();
-  putJsonString(out_, name);
-  out_->push_back(':');
-  first_ = true;  // the value follows without a comma
-  return *this;
-}
-
-void JsonWriter::separate() {
-  if (!first_) out_->push_back(',');
-  first_ = false;
-}
-
-JsonWriter& JsonWriter::string(std::string_view text) {
-  separate();
-  putJsonString(out_, text);
-  return *this;
-}
-
-JsonWriter& JsonWriter::number(long value) {
-  separate();
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out_->append(digits, end);
-  return *this;
-}
-
-JsonWriter& JsonWriter::boolean(bool value) {
-  separate();
-  out_->append(value ? "true" : "false");
-  return *this;
-}
-
-JsonWriter& JsonWriter::null() {
-  separate();
-  out_->append("null");
-  return *this;
-}
-
-JsonWriter& JsonWriter::beginObject() {
-  separate();
-  out_->push_back('{');
-  first_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::endObject() {
-  out_->push_back('}');
-  first_ = false;
-  return *this;
-}
-
-JsonWriter& JsonWriter::beginArray() {
-  separate();
-  out_->push_back('[');
-  first_ = true;
-  return *this;
-}
-
-JsonWriter& JsonWriter::endArray() {
-  out_->push_back(']');
-  first_ = false;
-  return *this;
 }
 
 // ---- Line records from fixed pieces ---------------------------------------------

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: Apache-2.0
+// The console as a library: a whole run of the tfo program on text in
+// memory, or the same run taken a few lines at a time, with the program's
+// options; the formats of its records, and the matrix as the program prints
+// it. Needs C++17, as tfo/tfo.h, which it includes; nothing here prints or
+// ends the program, and any call may run on many threads at once.
+#pragma once
+
+#include "tfo/tfo.h"
+
+#if (defined(_MSVC_LANG) ? _MSVC_LANG : __cplusplus) >= 201703L
+
+namespace tfo {
+
+// What a run writes on standard output: the console's text, or a record for
+// each pair or refused line (CSV with a header row, or JSON Lines).
+enum class RecordFormat : std::uint8_t { text, csv, json };
+
+// Appends the text as a JSON string, as the records write one: quoted,
+// made valid UTF-8 (a byte that is none becomes U+FFFD), and escaped.
+void appendJsonString(std::string* out, std::string_view text);
+
+// What the tfo program prints for --matrix LOCAL DISTANT, in the format given.
+[[nodiscard]] std::string matrixText(CodecType local, CodecType distant, RecordFormat format);
+
+// How a console run reads and writes, as the tfo program's options ask; the
+// defaults are the console as it has always been.
+struct ConsoleOptions {
+  bool explain = false;  // each verdict followed by how it came about (tfo-explain)
+  // No banner, help text or prompts; messages as FILE:LINE: message, without
+  // bells, and a warning for words after a line's format.
+  bool batch = false;
+  RecordFormat format = RecordFormat::text;  // csv and json imply batch
+  bool warnExtra = false;                    // the warnings of batch mode in the console too
+  bool strict = false;                       // a refused line makes the exit status 65
+  // Instead of each pair's table, the changes that give it a better verdict
+  // (implies batch), at most suggestLimit a pair.
+  bool suggest = false;
+  SearchSides suggestSides = SearchSides::both;
+  std::size_t suggestLimit = 5;
+  // The exit status is 1 when a line of these kinds was seen, for CI gates:
+  // bit k for VerdictKind k, failOnRefused for a refused line.
+  std::uint8_t failOn = 0;
+  bool summary = false;  // one line of counts on standard error at the end
+  // What the input is: lines (text), or the CSV or JSON records of tfo's
+  // own fields, each decided as the line it describes.
+  RecordFormat inputFormat = RecordFormat::text;
+  // Instead of tables, which items of the decision the input reached (every
+  // verdict, refusal, rule and test outcome, ...), reported at the end
+  // (implies batch).
+  bool coverage = false;
+};
+inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
+
+// Runs the whole console on the input text, as the tfo program runs it on
+// its standard input with these options, and appends what it writes to
+// standard output and to standard error to the two strings (one string for
+// both gets them in the order they were written). Returns the exit status
+// the program would end with. Safe to run from many threads at once, each
+// with its own strings.
+int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
+                     const ConsoleOptions& options = {});
+
+// One line a stepped run read (a piece of a longer line: 254 bytes at
+// most), and what it was.
+struct LineSummary {
+  std::string_view line;  // in the run's input, its line end included
+  LineKind kind;
+  VerdictKind verdict;  // for an accepted pair
+  bool warned;          // words after its format were ignored, with a warning
+};
+
+// A console run over a text in memory, taken a few lines at a time, for a
+// caller that shows its progress or may stop it: what runConsoleOnText
+// gives, both streams in one text in the order they were written, handed
+// out in parts, with a summary of each line read. The input must outlive
+// the run.
+class SteppedRun {
+ public:
+  explicit SteppedRun(std::string_view input, const ConsoleOptions& options = {});
+  ~SteppedRun();
+  SteppedRun(const SteppedRun&) = delete;
+  SteppedRun& operator=(const SteppedRun&) = delete;
+
+  // Reads and answers lines, one at a time whatever each is (a pair, a
+  // refusal, a comment, a command, a blank), until `lines` lines have been
+  // read since the last clear() or the run has ended; false once it has
+  // ended. So a part's output and memory stay bounded on any input.
+  bool step(std::size_t lines);
+  // What the run wrote, and the lines it read, since the last clear().
+  [[nodiscard]] std::string_view output() const;
+  [[nodiscard]] const std::vector<LineSummary>& lines() const;
+  void clear();
+  // The bytes of input read so far.
+  [[nodiscard]] std::size_t consumed() const;
+  [[nodiscard]] bool ended() const;
+  // Once ended: the exit status the program would end with.
+  [[nodiscard]] int status() const;
+
+ private:
+  struct State;
+  std::string_view input_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tfo
+
+#endif  // C++17
