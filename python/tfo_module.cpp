@@ -95,17 +95,14 @@ py::list modeNames(tfo::ModeSet set, bool wideband) {
 
 bool widebandType(tfo::CodecType type) { return tfo::familyOf(type) == tfo::Family::amrWb; }
 
-// A side's fields of a pair, by the record's names.
-struct SideView {
-  tfo::CodecType type;
-  tfo::ModeSet acs, scs;
-  std::int32_t macs, om;
+// A side's fields of a pair, by the record's names, and how the line gave it.
+struct SideView : tfo::PairSide {
   tfo::SideForm form;
 };
 
 SideView sideOf(const tfo::TfoConfig& c, const tfo::LineOutcome& o, bool local) {
-  if (local) return {c.l_Type, c.l_ACS, c.l_SCS, c.l_MACS, c.l_OM, o.forms[0]};
-  return {c.d_Type, c.d_ACS, c.d_SCS, c.d_MACS, c.d_OM, o.forms[1]};
+  const tfo::Side which = local ? tfo::Side::local : tfo::Side::distant;
+  return {tfo::side(c, which), o.forms[static_cast<int>(which)]};
 }
 
 template <class Class>

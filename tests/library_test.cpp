@@ -579,3 +579,33 @@ TEST(SteppedRun, PartsMakeTheWholeRunAndEachLineIsSummedUp) {
 
 }  // namespace
 }  // namespace tfo
+
+// A side of a pair read and written by side: each side's own fields, the
+// other side untouched.
+TEST(Library, ASideIsReadAndWrittenBySide) {
+  TfoConfig pair{};
+  pair.l_Type = HR_AMR, pair.l_ACS = 0x15, pair.l_SCS = 0x3F, pair.l_MACS = 3, pair.l_OM = 1;
+  pair.d_Type = UMTS_AMR_2, pair.d_ACS = 0x81, pair.d_SCS = 0xFF, pair.d_MACS = 6, pair.d_OM = 0;
+  const PairSide local = side(pair, Side::local);
+  const PairSide distant = side(pair, Side::distant);
+  EXPECT_EQ(local.type, HR_AMR);
+  EXPECT_EQ(local.acs, 0x15);
+  EXPECT_EQ(local.scs, 0x3F);
+  EXPECT_EQ(local.macs, 3);
+  EXPECT_EQ(local.om, 1);
+  EXPECT_EQ(distant.type, UMTS_AMR_2);
+  EXPECT_EQ(distant.acs, 0x81);
+  EXPECT_EQ(distant.scs, 0xFF);
+  EXPECT_EQ(distant.macs, 6);
+  EXPECT_EQ(distant.om, 0);
+  TfoConfig swapped = pair;
+  setSide(&swapped, Side::local, distant);
+  setSide(&swapped, Side::distant, local);
+  EXPECT_EQ(swapped.l_Type, UMTS_AMR_2);
+  EXPECT_EQ(swapped.l_ACS, 0x81);
+  EXPECT_EQ(swapped.l_MACS, 6);
+  EXPECT_EQ(swapped.d_Type, HR_AMR);
+  EXPECT_EQ(swapped.d_SCS, 0x3F);
+  EXPECT_EQ(swapped.d_OM, 1);
+  EXPECT_EQ(swapped.iACS, pair.iACS);
+}

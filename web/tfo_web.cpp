@@ -37,19 +37,21 @@ void traceSteps(JsonWriter& json, const tfo::DecisionTrace& trace) {
   json.endArray();
 }
 
-void side(JsonWriter& json, const tfo::TfoConfig& c, bool local, const tfo::SideForm& form) {
+void sideObject(JsonWriter& json, const tfo::TfoConfig& c, tfo::Side which,
+                const tfo::SideForm& form) {
+  const tfo::PairSide s = tfo::side(c, which);
   json.beginObject();
-  json.key("type").string(tfo::codecKeyword(local ? c.l_Type : c.d_Type));
+  json.key("type").string(tfo::codecKeyword(s.type));
   json.key("number");
   if (form.preferred) {
     json.number(form.number);
   } else {
     json.null();
   }
-  json.key("acs").number(local ? c.l_ACS : c.d_ACS);
-  json.key("scs").number(local ? c.l_SCS : c.d_SCS);
-  json.key("macs").number(local ? c.l_MACS : c.d_MACS);
-  json.key("om").number(local ? c.l_OM : c.d_OM);
+  json.key("acs").number(s.acs);
+  json.key("scs").number(s.scs);
+  json.key("macs").number(s.macs);
+  json.key("om").number(s.om);
   json.endObject();
 }
 
@@ -153,9 +155,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
     const tfo::Verdict verdict = decision.verdict.value_or(tfo::Verdict::notPossible);
     const tfo::VerdictKind kind = tfo::verdictKind(verdict);
     json.key("local");
-    side(json, input.pair, true, input.forms[0]);
+    sideObject(json, input.pair, tfo::Side::local, input.forms[0]);
     json.key("distant");
-    side(json, input.pair, false, input.forms[1]);
+    sideObject(json, input.pair, tfo::Side::distant, input.forms[1]);
     json.key("verdict").string(tfo::verdictId(verdict));
     json.key("category").string(tfo::verdictKindId(kind));
     json.key("headline").string(tfo::verdictKindWords(kind));

@@ -124,6 +124,32 @@ struct TfoConfig {
 // The two sides of a pair.
 enum class Side : std::uint8_t { local, distant };
 
+// One side of a pair, as values: its codec type and configuration fields.
+struct PairSide {
+  CodecType type;
+  ModeSet acs;
+  ModeSet scs;
+  std::int32_t macs;
+  std::int32_t om;
+};
+
+// The side of the pair; the one way to read a side's fields by side.
+[[nodiscard]] constexpr PairSide side(const TfoConfig& pair, Side which) {
+  if (which == Side::local) return {pair.l_Type, pair.l_ACS, pair.l_SCS, pair.l_MACS, pair.l_OM};
+  return {pair.d_Type, pair.d_ACS, pair.d_SCS, pair.d_MACS, pair.d_OM};
+}
+
+// Sets the side of the pair to the values, the other side as it was.
+constexpr void setSide(TfoConfig* pair, Side which, const PairSide& values) {
+  if (which == Side::local) {
+    pair->l_Type = values.type, pair->l_ACS = values.acs, pair->l_SCS = values.scs;
+    pair->l_MACS = values.macs, pair->l_OM = values.om;
+  } else {
+    pair->d_Type = values.type, pair->d_ACS = values.acs, pair->d_SCS = values.scs;
+    pair->d_MACS = values.macs, pair->d_OM = values.om;
+  }
+}
+
 // The preferred configuration numbers 0 to 15 that a codec type accepts,
 // in order.
 struct PreferredNumbers {

@@ -55,13 +55,13 @@ constexpr RecordFault recordFaults[] = {
 constexpr std::string_view unknownTypes[2] = {"local codec type is not one of the twelve",
                                               "distant codec type is not one of the twelve"};
 
-std::string_view sideError(const TfoConfig& c, Side side) {
-  const CodecType type = side == Side::local ? c.l_Type : c.d_Type;
-  const int s = static_cast<int>(side);
+std::string_view sideError(const TfoConfig& c, Side which) {
+  const CodecType type = side(c, which).type;
+  const int s = static_cast<int>(which);
   if (familyOf(type) == Family::none) return unknownTypes[s];
-  const Refusal fault = sideFault(type, configOf(c, side), side);
+  const Refusal fault = sideFault(type, configOf(c, which), which);
   for (const RecordFault& entry : recordFaults) {
-    if (onSide(entry.check, side) == fault) return entry.words[s];
+    if (onSide(entry.check, which) == fault) return entry.words[s];
   }
   return {};
 }

@@ -90,10 +90,10 @@ constexpr Adaptation adaptations[2] = {
 template <class Notes>
 Verdict oneSideAdapts(Notes& n, TfoConfig* c, Side adapting) {
   const Adaptation& way = adaptations[static_cast<int>(adapting)];
-  const bool local = adapting == Side::local;
-  const ModeSet otherAcs = local ? c->d_ACS : c->l_ACS;
+  const Side other = adapting == Side::local ? Side::distant : Side::local;
+  const ModeSet otherAcs = side(*c, other).acs;
   if (!test(n, way.otherSingle, nModes(otherAcs) == 1, c)) return way.otherHasModes;
-  c->iACS = otherAcs & (local ? c->l_SCS : c->d_SCS);
+  c->iACS = otherAcs & side(*c, adapting).scs;
   return test(n, way.supports, nModes(c->iACS) == 1, c) ? way.adapts : way.findsNoMode;
 }
 

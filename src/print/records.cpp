@@ -201,27 +201,25 @@ class RecordFields : public FieldList {
   }
 
  private:
-  void addSide(const LineRecord& r, Side side, SideFieldsText* setTexts) {
-    const bool local = side == Side::local;
-    const auto& prefix = sideFieldNames[static_cast<int>(side)];
+  void addSide(const LineRecord& r, Side which, SideFieldsText* setTexts) {
+    const auto& prefix = sideFieldNames[static_cast<int>(which)];
     if (setTexts == nullptr) {
       for (std::string_view name : prefix) none(name);
       return;
     }
-    const TfoConfig& c = *r.pair;
-    const CodecType type = local ? c.l_Type : c.d_Type;
-    const bool wideband = familyOf(type) == Family::amrWb;
-    text(prefix[0], codecKeyword(type));
+    const PairSide s = side(*r.pair, which);
+    const bool wideband = familyOf(s.type) == Family::amrWb;
+    text(prefix[0], codecKeyword(s.type));
     std::int32_t preferred;
-    if (preferredNumber(*r.scanned, side, &preferred)) {
+    if (preferredNumber(*r.scanned, which, &preferred)) {
       number(prefix[1], preferred);
     } else {
       none(prefix[1]);
     }
-    text(prefix[2], modeSetText(local ? c.l_ACS : c.d_ACS, wideband, &setTexts->acs));
-    text(prefix[3], modeSetText(local ? c.l_SCS : c.d_SCS, wideband, &setTexts->scs));
-    number(prefix[4], local ? c.l_MACS : c.d_MACS);
-    text(prefix[5], (local ? c.l_OM : c.d_OM) != 0 ? "y" : "n");
+    text(prefix[2], modeSetText(s.acs, wideband, &setTexts->acs));
+    text(prefix[3], modeSetText(s.scs, wideband, &setTexts->scs));
+    number(prefix[4], s.macs);
+    text(prefix[5], s.om != 0 ? "y" : "n");
   }
   void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]) {
     textOrNone(name, has, has ? modeSetText(set, wideband, &setText) : std::string_view());
@@ -580,21 +578,21 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
     out.put(p.noSidesOrVerdict);
     out.put(p.refusalFields[static_cast<int>(r.refusal)]);
   } else {
-    for (int s = 0; s < 2; ++s) {
-      const bool local = s == 0;
-      const CodecType type = local ? c->l_Type : c->d_Type;
-      const int wide = familyOf(type) == Family::amrWb ? 1 : 0;
-      out.put(p.typeAndNumber[s][type]);
+    for (const Side which : {Side::local, Side::distant}) {
+      const int s = static_cast<int>(which);
+      const PairSide fields = side(*c, which);
+      const int wide = familyOf(fields.type) == Family::amrWb ? 1 : 0;
+      out.put(p.typeAndNumber[s][fields.type]);
       std::int32_t preferred;
-      if (preferredNumber(*r.scanned, local ? Side::local : Side::distant, &preferred)) {
+      if (preferredNumber(*r.scanned, which, &preferred)) {
         out.number(preferred);
       } else {
         out.put(p.null);
       }
-      out.put(p.acsAndScsKey[s][wide][local ? c->l_ACS : c->d_ACS]);
-      out.put(p.scsAndMacsKey[s][wide][local ? c->l_SCS : c->d_SCS]);
-      out.number(local ? c->l_MACS : c->d_MACS);
-      out.put(p.om[s][(local ? c->l_OM : c->d_OM) != 0 ? 1 : 0]);
+      out.put(p.acsAndScsKey[s][wide][fields.acs]);
+      out.put(p.scsAndMacsKey[s][wide][fields.scs]);
+      out.number(fields.macs);
+      out.put(p.om[s][fields.om != 0 ? 1 : 0]);
     }
     const int v = static_cast<int>(r.verdict);
     out.put(p.verdictFields[v]);

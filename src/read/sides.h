@@ -31,9 +31,9 @@ inline SideFields fieldsOf(TfoConfig* c, Side side) {
 }
 
 // The four configuration fields of one side, as values.
-inline SideConfig configOf(const TfoConfig& c, Side side) {
-  if (side == Side::local) return {c.l_ACS, c.l_SCS, c.l_MACS, c.l_OM};
-  return {c.d_ACS, c.d_SCS, c.d_MACS, c.d_OM};
+inline SideConfig configOf(const TfoConfig& c, Side which) {
+  const PairSide s = side(c, which);
+  return {s.acs, s.scs, s.macs, s.om};
 }
 
 inline void store(const SideFields& fields, const SideConfig& row) {
