@@ -577,9 +577,6 @@ TEST(SteppedRun, PartsMakeTheWholeRunAndEachLineIsSummedUp) {
   }
 }
 
-}  // namespace
-}  // namespace tfo
-
 // A side of a pair read and written by side: each side's own fields, the
 // other side untouched.
 TEST(Library, ASideIsReadAndWrittenBySide) {
@@ -609,3 +606,6 @@ TEST(Library, ASideIsReadAndWrittenBySide) {
   EXPECT_EQ(swapped.d_OM, 1);
   EXPECT_EQ(swapped.iACS, pair.iACS);
 }
+
+}  // namespace
+}  // namespace tfo
