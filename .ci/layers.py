@@ -34,10 +34,12 @@ for level, layer in enumerate(LAYERS):
             elif LAYERS.index(used) > level:
                 problems.append(f"{where} ({layer}) includes {header} ({used}), a layer above it")
 
-# The page and the Python module: clients of the public headers alone.
+# The page and the Python module: clients of the public headers alone (and
+# of headers of their own, beside them).
 for client, allowed in (("web/tfo_web.cpp", ("emscripten/",)), ("python/tfo_module.cpp", ("pybind11/",))):
     for kind, header in include.findall((root / client).read_text()):
-        if kind == '"' and header not in PUBLIC:
+        own = (root / client).parent / header  # the client's own header beside it
+        if kind == '"' and header not in PUBLIC and not own.is_file():
             problems.append(f"{client} includes {header}: it uses the public headers only")
         if kind == "<" and "/" in header and not header.startswith(allowed):
             problems.append(f"{client} includes <{header}>")

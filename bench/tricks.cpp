@@ -132,7 +132,7 @@ void pairClasses(benchmark::State& state) {
   }
 }
 BENCHMARK(pairClasses<pairClass>)->Name("pairClassesFromTable");
-BENCHMARK(pairClasses<classifyPair>)->Name("pairClassesFromFamilies");
+BENCHMARK(pairClasses<classifyByFamilies>)->Name("pairClassesFromFamilies");
 
 // ---- Mode counts: a table, or the bit count of the language ------------------
 

@@ -19,6 +19,15 @@ namespace {
 
 using enum ItemKind;
 
+// Scans the items of the pattern in order, as sscanf assigns them: the
+// number assigned, -1 when input ends before the first.
+int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items) {
+  Scanner scanner(line);
+  int assigned = 0;
+  while (assigned < patternLength && scanner.scan(pattern[assigned], &items[assigned])) ++assigned;
+  return assigned == 0 && scanner.exhausted() ? -1 : assigned;
+}
+
 struct Format {
   const char* pattern;  // as the C library reads it
   ItemKind items[10];

@@ -14,6 +14,7 @@
 
 #include "decide/coverage.h"
 #include "output/output.h"
+#include "print/record_pieces.h"
 #include "print/records.h"
 #include "read/input_sources.h"
 #include "read/line_input.h"

@@ -17,7 +17,24 @@ constexpr bool isWideband(PairClass kind) {
   return kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;
 }
 // The same from the families, which the table of pairClass is worked out from.
-PairClass classifyPair(CodecType local, CodecType distant);
+constexpr PairClass classifyByFamilies(CodecType local, CodecType distant) {
+  const Family family = familyOf(local);
+  if (family != familyOf(distant)) return PairClass::other;
+  switch (family) {
+    case Family::amrWb: {
+      constexpr auto fixed = [](CodecType t) { return t == FR_AMR_WB || t == OHR_AMR_WB; };
+      return fixed(local) || fixed(distant) ? PairClass::fixedWb : PairClass::adaptiveWb;
+    }
+    case Family::amr:
+      // UMTS_AMR meets only itself as an AMR pair, and UMTS_AMR_2 as a UMTS AMR pair.
+      if ((local == UMTS_AMR) == (distant == UMTS_AMR)) return PairClass::amr;
+      if (local == UMTS_AMR_2 || distant == UMTS_AMR_2) return PairClass::umtsAmr;
+      return PairClass::other;
+    case Family::gsm: return local == distant ? PairClass::equalGsm : PairClass::other;
+    case Family::none: break;
+  }
+  return PairClass::other;
+}
 
 // Rate kind of a pair: 0 (half rate) when a side is HR_AMR, else 1 (full rate).
 constexpr int rateKind(CodecType local, CodecType distant) {

@@ -166,43 +166,12 @@ int contiguous_subset(ModeSet candidate, ModeSet reference) {
   return isLowerPart(candidate, reference) ? 1 : 0;
 }
 
-namespace {
-
-// The modes below the lowest one where the candidate and the set differ: all
-// of them when they do not differ (the borrow of 0 - 1 sets every bit).
-constexpr unsigned belowFirstDifference(ModeSet candidate, ModeSet set) {
-  const unsigned differ = static_cast<unsigned>(candidate ^ set);
-  return (differ & (0u - differ)) - 1u;
-}
-
-// A cut of the candidate is a lower part of a set while the candidate agrees
-// with it up to the cut's highest mode: below their lowest difference. Then
-// the lowest limit of what is left.
-[[gnu::always_inline]] inline ModeSet cutToLowerPart(ModeSet candidate, int localFlag,
-                                                     int distantFlag, ModeSet localSet,
-                                                     ModeSet distantSet, int limit) {
-  unsigned kept = candidate;
-  if (localFlag == 0) kept &= belowFirstDifference(candidate, localSet);
-  if (distantFlag == 0) kept &= belowFirstDifference(candidate, distantSet);
-  if (limit <= 0 || (kept == 0 && (localFlag == 0 || distantFlag == 0))) return 0;
-  while (nModes(static_cast<ModeSet>(kept)) > limit)
-    kept &= ~unsigned{findHighest(static_cast<ModeSet>(kept))};
-  return static_cast<ModeSet>(kept);
-}
-
-}  // namespace
-
-ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet localSet,
-                     ModeSet distantSet, int limit) {
-  return cutToLowerPart(candidate, localFlag, distantFlag, localSet, distantSet, limit);
-}
-
 template <class Notes>
 ModeSet contiguous_subset_selection(Notes& n, ModeSet candidate, int localFlag, int distantFlag,
                                     ModeSet localSet, ModeSet distantSet, int limit) {
   // The cut in one step; the trace follows the cut mode by mode.
   if (!n.tracing())
-    return cutToLowerPart(candidate, localFlag, distantFlag, localSet, distantSet, limit);
+    return lowerPartCut(candidate, localFlag, distantFlag, localSet, distantSet, limit);
   return lowerPartCutByModes(n, candidate, localFlag, distantFlag, localSet, distantSet, limit);
 }
 

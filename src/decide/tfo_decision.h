@@ -7,6 +7,7 @@
 
 #include "decide/pair_classes.h"
 #include "decide/trace.h"
+#include "read/mode_sets.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -36,8 +37,28 @@ ModeSet contiguous_subset_selection(Notes& notes, ModeSet candidate, int localFl
                                     ModeSet localSet, ModeSet distantSet, int limit);
 // The same worked out at once, as the decision takes it when untraced, and
 // mode by mode, as the trace follows it.
-ModeSet lowerPartCut(ModeSet candidate, int localFlag, int distantFlag, ModeSet localSet,
-                     ModeSet distantSet, int limit);
+// The modes below the lowest one where the candidate and the set differ: all
+// of them when they do not differ (the borrow of 0 - 1 sets every bit).
+constexpr unsigned belowFirstDifference(ModeSet candidate, ModeSet set) {
+  const unsigned differ = static_cast<unsigned>(candidate ^ set);
+  return (differ & (0u - differ)) - 1u;
+}
+
+// A cut of the candidate is a lower part of a set while the candidate agrees
+// with it up to the cut's highest mode: below their lowest difference. Then
+// the lowest limit of what is left.
+[[gnu::always_inline]] inline ModeSet lowerPartCut(ModeSet candidate, int localFlag,
+                                                   int distantFlag, ModeSet localSet,
+                                                   ModeSet distantSet, int limit) {
+  unsigned kept = candidate;
+  if (localFlag == 0) kept &= belowFirstDifference(candidate, localSet);
+  if (distantFlag == 0) kept &= belowFirstDifference(candidate, distantSet);
+  if (limit <= 0 || (kept == 0 && (localFlag == 0 || distantFlag == 0))) return 0;
+  while (nModes(static_cast<ModeSet>(kept)) > limit)
+    kept &= ~unsigned{findHighest(static_cast<ModeSet>(kept))};
+  return static_cast<ModeSet>(kept);
+}
+
 template <class Notes>
 ModeSet lowerPartCutByModes(Notes& notes, ModeSet candidate, int localFlag, int distantFlag,
                             ModeSet localSet, ModeSet distantSet, int limit);

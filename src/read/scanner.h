@@ -23,11 +23,6 @@ struct ScanItem {
   std::int32_t number;    // for number items, saturated to 32 bits
 };
 
-// Scans the items of the pattern in order; returns the number assigned, -1
-// when input ends before the first. It reads at most 254 characters, and
-// stops at a NUL.
-int scanItems(std::string_view line, const ItemKind* pattern, int patternLength, ScanItem* items);
-
 // How the scanner sees a character: white space as the C locale knows it,
 // the NUL that ends the text, or anything else.
 enum class CharClass : std::uint8_t { ordinary, space, end };
