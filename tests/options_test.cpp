@@ -33,6 +33,8 @@ TEST(Options, Accepted) {
       {{"--plain", "--no-history"}, Mode::run, text, false, false, false, {}},
       {{"--help", "--bogus"}, Mode::help, text, false, false, false, {}},
       {{"-h"}, Mode::help, text, false, false, false, {}},
+      {{"-hV"}, Mode::help, text, false, false, false, {}},  // bundled: the first wins
+      {{"-Vh", "--bogus"}, Mode::version, text, false, false, false, {}},
       {{"--version"}, Mode::version, text, false, false, false, {}},
       {{"--list"}, Mode::listTypes, text, false, false, false, {}},
       {{"--list", "--format=csv"}, Mode::listTypes, csv, false, false, false, {}},
@@ -59,6 +61,10 @@ TEST(Options, Accepted) {
     EXPECT_EQ(options.files, c.files) << first;
   }
   EXPECT_EQ(parse({"--list", "UMTS_AMR2"}).listed, UMTS_AMR_2);
+  // A value that names one type without regard to case names it.
+  EXPECT_EQ(parse({"--list", "fr_amr"}).listed, FR_AMR);
+  EXPECT_EQ(parse({"--list", "umts_amr2"}).listed, UMTS_AMR_2);
+  EXPECT_EQ(parse({"--matrix", "ofr_amr-wb", "gsm_efr"}).matrixDistant, GSM_EFR);
   const Options matrix = parse({"--matrix", "OFR_AMR_WB", "GSM_EFR"});
   EXPECT_EQ(matrix.matrixLocal, OFR_AMR_WB);
   EXPECT_EQ(matrix.matrixDistant, GSM_EFR);
@@ -110,7 +116,7 @@ TEST(Options, Refused) {
       {{"--format="}, "unknown format '': text, csv or json"},
       {{"--batch=yes"}, "option '--batch' takes no value"},
       {{"--list", "BOGUS"}, "unknown codec type 'BOGUS'"},
-      {{"--list=fr_amr"}, "unknown codec type 'fr_amr' (did you mean FR_AMR?)"},
+      {{"--list=FR-AMR"}, "unknown codec type 'FR-AMR' (did you mean FR_AMR?)"},
       {{"--matrix", "FR_AMR", "HR_AMRR"}, "unknown codec type 'HR_AMRR' (did you mean HR_AMR?)"},
       {{"--formt=json"}, "unknown option '--formt' (did you mean --format?)"},
       {{"--strikt"}, "unknown option '--strikt' (did you mean --strict?)"},

@@ -57,7 +57,7 @@ def expect_bound(name, result, count, location):
     err = result.stderr.decode()
     if result.returncode != 0 or len(got) != count or got[0]["refusal"] != "record_fault" or \
             f"{location}: note: the record is longer than 1 MiB" not in err or \
-            len(got[0]["input"]) > 4096 or got[-1]["kind"] != "immediate" or "lines read" not in err:
+            len(got[0]["input"]) > 4096 or got[-1]["kind"] != "immediate" or "records read" not in err:
         failures.append(f"{name}: status {result.returncode}, {len(got)} records, {err[:300]!r}")
 
 

@@ -15,7 +15,7 @@ rows=(
   "--line goes without files|--line|FR_AMR 1 FR_AMR 1|a.txt"
   "unknown codec type 'BOGUS'|--list|BOGUS"
   "--list and --matrix read no files|--list|FR_AMR|first.txt"
-  "unknown codec type 'hr_amr' (did you mean HR_AMR?)|--matrix|FR_AMR|hr_amr"
+  "unknown codec type 'HR_AMRR' (did you mean HR_AMR?)|--matrix|FR_AMR|HR_AMRR"
   "option '--matrix' needs two codec types|--matrix|FR_AMR"
   "unknown option '--formatt' (did you mean --format?)|--formatt=json"
   "unknown format 'xml': text, csv or json|--format=xml"

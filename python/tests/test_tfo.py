@@ -43,6 +43,9 @@ def records_of(data: bytes):
 
 def expect_agreement(data: bytes, where: str):
     places = dict(pieces(data))
+    # A batch run passes over a byte order mark at the start of its input.
+    if places and places[1, 1].startswith(b"\xef\xbb\xbf"):
+        places[1, 1] = places[1, 1][3:]
     read = list(places.values())
     outcome_at = dict(zip(places, tfo.decide_many(read)))
     records = records_of(data)

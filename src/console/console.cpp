@@ -64,6 +64,14 @@ std::string_view withoutLineEnd(std::string_view text) {
   return text;
 }
 
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the line holds nothing but white space as the console sees it.
+bool isBlank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(),
+                     [](char c) { return classOf(c) == CharClass::space; });
+}
+
 // What the last item of each format is, for the warning of words after it.
 constexpr std::string_view lastItems[] = {"the distant preferred configuration", "the distant OM",
                                           "the distant OM"};
@@ -236,12 +244,20 @@ void Console::warnIfLeftUnread() {
   writeLocated(message.view());
 }
 
+// Every line read in one count: the verdict kinds, the refusals, then the
+// comments (with the lines they continue), the commands and the blank lines
+// passed over. Records count as lines.
 void Console::writeSummary() {
+  const bool records = options_.inputFormat != RecordFormat::text;
   NoteText line;
-  line.add(lines_).add(lines_ == 1 ? " line read: " : " lines read: ");
+  line.add(lines_).add(records ? (lines_ == 1 ? " record read: " : " records read: ")
+                               : (lines_ == 1 ? " line read: " : " lines read: "));
   for (int k = 0; k < verdictKindCount; ++k)
     line.add(kinds_[k]).add(" ").add(verdictKindId(static_cast<VerdictKind>(k))).add(", ");
-  line.add(kinds_[verdictKindCount]).add(" refused");
+  line.add(kinds_[verdictKindCount]).add(" refused, ");
+  line.add(comments_).add(comments_ == 1 ? " comment, " : " comments, ");
+  line.add(commands_).add(commands_ == 1 ? " command, " : " commands, ");
+  line.add(blanks_).add(" blank");
   output_.problem({line.view()});
 }
 
@@ -275,10 +291,19 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
   recogniseLine(line_, &context_, config, &scanned_);
   if (scanned_.kind == LineKind::comment) {
     *echoInput = 1;
+    ++comments_;
     if (summaries_ != nullptr) summariseLine();
   }
   if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
   if (scanned_.kind == LineKind::comment) return LineRead::other;  // no prompt after it
+  // A run of files is not a person at a prompt: a blank line is passed over.
+  if (flags_.batch && scanned_.kind == LineKind::refused && isBlank(line_)) {
+    ++blanks_;
+    // Summed up as a comment is: a line that gives nothing.
+    scanned_.kind = LineKind::comment;
+    if (summaries_ != nullptr) summariseLine();
+    return LineRead::other;
+  }
   if (flags_.warnExtra || flags_.records) {
     ignored_ = ignoredText(scanned_, line_);
     warnIfIgnored();
@@ -292,11 +317,13 @@ Console::LineRead Console::settleLine(TfoConfig* config) {
   promptDue_ = true;
   switch (scanned_.kind) {
     case LineKind::exit:
+      ++commands_;
       warnIfLeftUnread();
       if (!flags_.quiet) output_.write(exitAcknowledged);
       ended_ = true;
       return LineRead::ended;
     case LineKind::help:
+      ++commands_;
       if (!flags_.batch) helptext();
       return LineRead::other;
     case LineKind::refused: refuse(scanned_.refusal, *config); return LineRead::other;
@@ -316,18 +343,23 @@ long Console::column() const {
 
 // The next line to read: a piece of the input.
 bool Console::nextLine() {
-  constexpr std::string_view markWarning =
-      "warning: the file starts with a UTF-8 byte order mark, read as part of the line\n";
   if (ended_ || !input_.next(&line_)) return false;
-  if (input_.column() == 1) ++lines_;
-  if (flags_.notes && input_.startsWithByteOrderMark()) writeLocated(markWarning);
+  ++lines_;
+  // Editors on some systems start a file with one; a batch run reads the
+  // line without it, the console as it always has.
+  if (flags_.batch && input_.startsWithByteOrderMark()) [[unlikely]] {
+    NoteText message;
+    message.add("warning: the byte order mark at the start of ").add(input_.shownName());
+    message.add(" is passed over\n");
+    writeLocated(message.view());
+    line_.remove_prefix(byteOrderMark.size());
+  }
   return true;
 }
 
 // The next record of the input, read within its file up to its end or the
 // bound on its size: a pair, or refused here (a record that gives no pair).
 Console::LineRead Console::readRecord(TfoConfig* config) {
-  constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
   for (;;) {
     std::string_view piece;
     if (ended_) return LineRead::ended;
@@ -335,7 +367,6 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
       endRecordFile();
       if (!input_.next(&piece)) return LineRead::ended;
     }
-    if (input_.column() == 1) ++lines_;
     recordLine_ = input_.lineNumber();
     if (recordLine_ == 1 && input_.column() == 1) {
       records_.newFile();
@@ -347,7 +378,6 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
     bool whole = records_.ends(piece);
     bool tooLong = false;
     while (!whole && input_.nextInSource(&piece)) {
-      if (input_.column() == 1) ++lines_;
       whole = records_.ends(piece);
       tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
       if (!tooLong) recordText_ += piece;
@@ -358,6 +388,7 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
                                                                 : records_.read(recordText_);
     switch (outcome) {
       case Outcome::pair:
+        ++lines_;
         line_ = records_.line();
         scanned_ = records_.scanned();
         scanned_.refusal = pairRefusal(scanned_, config);
@@ -365,9 +396,23 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
         ignored_ = {};
         label_ = records_.label();
         return settleLine(config);
+      case Outcome::line: {
+        ++lines_;
+        line_ = records_.line();
+        LineContext alone;  // the line as the first after a prompt
+        recogniseLine(line_, &alone, config, &scanned_);
+        ignored_ = ignoredText(scanned_, line_);
+        warnIfIgnored();
+        if (!records_.label().empty()) label_ = records_.label();
+        return settleLine(config);
+      }
       case Outcome::header: headerLine_ = recordLine_; break;
-      case Outcome::blank: break;
+      case Outcome::blank:
+        ++lines_;
+        ++blanks_;
+        break;
       case Outcome::fault:
+        ++lines_;
         line_ = std::string_view(recordText_)
                     .substr(0, tooLong ? longRecordShown : std::string_view::npos);
         scanned_.kind = LineKind::refused;

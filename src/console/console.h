@@ -147,6 +147,7 @@ class Console {
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};
+  long comments_ = 0, commands_ = 0, blanks_ = 0;
   // The fixed pieces of line records without a trace.
   std::optional<RecordPieces> pieces_ = flags_.records && !options_.explain
                                             ? std::optional<RecordPieces>(options_.format)

@@ -2,6 +2,8 @@
 // The option table, the reading of the command line, and the usage text.
 #include "program/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "output/output.h"
@@ -147,6 +149,14 @@ class Parser {
         options_.files.push_back(argument);
       } else if (argument == "--") {
         optionsEnded = true;
+      } else if (isShortBundle(argument)) {
+        // "-hV": each letter an option of its own, as GNU tools read them;
+        // the first of --help and --version wins.
+        for (const char letter : argument.substr(1)) {
+          const char single[] = {'-', letter};
+          if (!option({single, 2}) || options_.mode == Mode::help || options_.mode == Mode::version)
+            break;
+        }
       } else if (!option(argument)) {
         break;
       }
@@ -317,14 +327,45 @@ class Parser {
     return false;
   }
 
+  // Several letters after one '-', each a short option that takes no value.
+  static bool isShortBundle(std::string_view argument) {
+    if (argument.size() < 3 || argument[1] == '-') return false;
+    for (const char letter : argument.substr(1)) {
+      const bool known = std::any_of(std::begin(optionTable), std::end(optionTable),
+                                     [letter](const OptionEntry& entry) {
+                                       return entry.name.size() == 2 && entry.name[1] == letter &&
+                                              entry.takes == Takes::nothing;
+                                     });
+      if (!known) return false;
+    }
+    return true;
+  }
+
   bool nextValue(std::string_view* value) {
     if (at_ >= arguments_.size()) return false;
     *value = arguments_[at_++];
     return true;
   }
 
+  // An option's value is no console input: a word that names one codec type
+  // without regard to case names it.
   bool codecType(std::string_view word, CodecType* type) {
     if (lookupKeyword(word, Column::a, type)) return true;
+    const auto sameLetters = [word](std::string_view keyword) {
+      return keyword.size() == word.size() &&
+             std::equal(word.begin(), word.end(), keyword.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+             });
+    };
+    int named = 0;
+    for (const Keyword& keyword : allKeywords()) {
+      if (!keyword.inColumnA || !sameLetters(keyword.word) || (named != 0 && *type == keyword.type))
+        continue;
+      *type = keyword.type;
+      ++named;
+    }
+    if (named == 1) return true;
     const std::string_view nearest = nearestKeyword(word, Column::a);
     return fail("unknown codec type '" + shown(word) + "'" +
                 (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view fieldNames[] = {"l_type", "l_number", "l_acs",    "l_scs", "l_macs",
                                            "l_om",   "d_type",   "d_number", "d_acs", "d_scs",
-                                           "d_macs", "d_om",     "label"};
+                                           "d_macs", "d_om",     "label",    "input"};
 
 std::size_t fieldOf(std::string_view name) {
   for (std::size_t f = 0; f < std::size(fieldNames); ++f) {
@@ -280,8 +280,9 @@ bool isOneItem(std::string_view value) {
   return true;
 }
 
+constexpr int sideFieldCount = 12;
 constexpr bool isNumberField(int field) {
-  return field % 6 == 1 || field % 6 == 4;  // the number and the MACS of a side
+  return field < sideFieldCount && (field % 6 == 1 || field % 6 == 4);  // a number, a MACS
 }
 
 // The items of each line format, by field: the pair's items in their order.
@@ -361,6 +362,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   if (isBlank(text)) return Outcome::blank;
   given_.fill(false);
   seen_.fill(false);
+  inputGiven_ = false;
   otherKeys_.clear();
   line_.clear();
   label_.clear();
@@ -375,9 +377,12 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
     fail("comes under a header that is refused", none);
     return Outcome::fault;
   }
-  if (!(json_ ? readJson(text) : readCsv(text, false)) || !makePair()) return Outcome::fault;
+  if (!(json_ ? readJson(text) : readCsv(text, false))) return Outcome::fault;
   if (given_[labelField]) label_ = values_[labelField];
-  return Outcome::pair;
+  if (inputGiven_ && std::none_of(given_.begin(), given_.begin() + sideFieldCount,
+                                  [](bool given) { return given; }))
+    return readInput() ? Outcome::line : Outcome::fault;
+  return makePair() ? Outcome::pair : Outcome::fault;
 }
 
 // Each field's value as given: empty is none. A value is checked once the
@@ -386,6 +391,7 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
   if (field == none) return true;
   values_[field] = value;
   given_[field] = !value.empty();
+  if (field == inputField) inputGiven_ = !fromJsonNumber;
   if (fromJsonNumber) {
     if (!isNumberField(field)) return fail("is not a string", field);
     if (!jsonInteger(value, &numbers_[field]))
@@ -409,6 +415,22 @@ bool RecordInput::checkValue(Field field) {
   if (isNumberField(field) && !consoleNumber(value, &numbers_[field]))
     return failWith(field, value, "is not a whole number");
   if (field % 6 == 5 && value.size() != 1) return failWith(field, value, "is not one character");
+  return true;
+}
+
+// A record of a line alone: its input, one line that is no command or
+// comment, read as the console reads it.
+bool RecordInput::readInput() {
+  const std::string_view input = values_[inputField];
+  if (input.find('\n') != std::string_view::npos)
+    return failWith(inputField, input, "holds a line end");
+  LineContext context;
+  ScannedLine scanned;
+  scanLine(input, &context, &scanned);
+  if (scanned.kind == LineKind::comment) return failWith(inputField, input, "is a comment, not a pair");
+  if (scanned.kind == LineKind::exit || scanned.kind == LineKind::help)
+    return failWith(inputField, input, "is a command, not a pair");
+  line_ = input;
   return true;
 }
 

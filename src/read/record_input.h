@@ -42,10 +42,11 @@ class RecordInput {
   // Whether the record read so far is inside a quoted field.
   bool insideQuotes() const { return csvState_ == CsvState::quoted; }
 
-  // What a record's text gives: the items of a pair (scanned()), the CSV
-  // header (read here), nothing (a blank line), or a fault (fault() says
-  // which field).
-  enum class Outcome : std::uint8_t { pair, header, blank, fault };
+  // What a record's text gives: the items of a pair (scanned()), a line to
+  // read as the console reads one (line(): a record with no side field but
+  // its input, as a refused line's record has), the CSV header (read here),
+  // nothing (a blank line), or a fault (fault() says which field).
+  enum class Outcome : std::uint8_t { pair, line, header, blank, fault };
   Outcome read(std::string_view text);
   // The faults of a record that is not read: longer than maxRecordSize, or
   // cut off by the end of its file inside a quoted field.
@@ -54,7 +55,8 @@ class RecordInput {
   // Whether the file's header row has been read, and any record after it.
   bool headerOnly() const { return !json_ && headerRead_ && !headerFault_ && !anyRecord_; }
 
-  // The pair's line (its items joined by blanks) and its items in it.
+  // The pair's line (its items joined by blanks) and its items in it; or
+  // the record's input, for Outcome::line.
   std::string_view line() const { return line_; }
   const ScannedLine& scanned() const { return scanned_; }
   std::string_view label() const { return label_; }  // the record's label, if any
@@ -76,9 +78,10 @@ class RecordInput {
     dMacs,
     dOm,
     labelField,
+    inputField,
     none
   };
-  static constexpr std::size_t fieldCount = 13;
+  static constexpr std::size_t fieldCount = 14;
   // Where a CSV record stands after the bytes seen so far.
   enum class CsvState : std::uint8_t { fieldStart, unquoted, quoted, quoteInQuoted };
 
@@ -89,6 +92,7 @@ class RecordInput {
   bool setValue(Field field, std::string_view value, bool fromJsonNumber);
   bool checkValue(Field field);
   bool makePair();
+  bool readInput();
   void addItem(Field field, int item);
   bool fail(std::string_view why, Field field);
   bool failWith(Field field, std::string_view value, std::string_view why);
@@ -97,6 +101,7 @@ class RecordInput {
   bool headerRead_ = false;
   bool headerFault_ = false;  // the header was refused: so is every row under it
   bool anyRecord_ = false;
+  bool inputGiven_ = false;  // the input field, empty or not
   CsvState csvState_ = CsvState::fieldStart;
   std::vector<Field> columns_;  // the field of each CSV column
   std::vector<std::string> headerNames_;
