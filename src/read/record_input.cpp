@@ -427,7 +427,8 @@ bool RecordInput::readInput() {
   LineContext context;
   ScannedLine scanned;
   scanLine(input, &context, &scanned);
-  if (scanned.kind == LineKind::comment) return failWith(inputField, input, "is a comment, not a pair");
+  if (scanned.kind == LineKind::comment)
+    return failWith(inputField, input, "is a comment, not a pair");
   if (scanned.kind == LineKind::exit || scanned.kind == LineKind::help)
     return failWith(inputField, input, "is a command, not a pair");
   line_ = input;
