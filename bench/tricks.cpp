@@ -17,6 +17,8 @@
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
 #include "output/output.h"
+#include "print/record_pieces.h"
+#include "print/records.h"
 #include "print/table.h"
 #include "print/text_care.h"
 #include "read/explicit_config.h"
@@ -359,6 +361,63 @@ bool careBySixteen(std::string_view text, bool json) { return needsCare(text, js
 bool careByWords(std::string_view text, bool json) { return needsCareByWords(text, json); }
 BENCHMARK(careTests<careBySixteen>)->Name("careTestsBySixteen");
 BENCHMARK(careTests<careByWords>)->Name("careTestsByWords");
+
+// ---- A line's record: from fixed pieces, or by the general writer -----------
+
+// The records of 1,024 lines of the benchmark's shapes (preferred and explicit
+// sides of several types, a refusal now and then), written into memory.
+template <bool fromPieces>
+void lineRecords(benchmark::State& state) {
+  constexpr std::string_view lines[] = {
+      "FR_AMR 12 HR_AMR 10",
+      "UMTS_AMR_2 1 HR_AMR ---x-x-x --xxxxxx 3 n",
+      "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n",
+      "OFR_AMR-WB 2 UMTS_AMR-WB 3",
+      "GSM_FR 1 GSM_EFR 1",
+      "FR_AMR 99 HR_AMR 10",
+  };
+  struct Line {
+    TfoConfig pair;
+    ScannedLine scanned;
+    Verdict verdict;
+  };
+  std::vector<Line> read;
+  for (const std::size_t at : drawnNumbers(41, 0, std::size(lines) - 1)) {
+    Line line{};
+    LineContext context;
+    recogniseLine(lines[at], &context, &line.pair, &line.scanned);
+    QuietNotes notes;
+    if (line.scanned.kind == LineKind::accepted) line.verdict = decideTfo(notes, &line.pair);
+    read.push_back(line);
+  }
+  std::string out, err;
+  Output output;
+  output.toMemory(&out, &err);
+  RecordPieces pieces(RecordFormat::json);
+  for (auto _ : state) {
+    for (const Line& line : read) {
+      const bool accepted = line.scanned.kind == LineKind::accepted;
+      const LineRecord record{"<stdin>",
+                              1,
+                              1,
+                              "FR_AMR 12 HR_AMR 10",
+                              line.scanned.refusal,
+                              {},
+                              &line.scanned,
+                              accepted ? &line.pair : nullptr,
+                              line.verdict,
+                              {},
+                              {},
+                              {}};
+      if (!fromPieces || !writeRecordFast(output, pieces, record))
+        writeRecord(output, RecordFormat::json, record, false);
+    }
+    output.flush();
+    out.clear();
+  }
+}
+BENCHMARK(lineRecords<true>)->Name("lineRecordsFromPieces");
+BENCHMARK(lineRecords<false>)->Name("lineRecordsByTheWriter");
 
 // ---- Sets: eight characters in one load, or one at a time -------------------
 
