@@ -185,7 +185,10 @@ void Console::refuse(Refusal refusal, const TfoConfig& pair) {
   writeLocated(refusalText(refusal));
   NoteText note;
   if (refusal == Refusal::recordFault) {
-    note.add(records_.fault());
+    const RecordInput::Fault& fault = records_.fault();
+    note.add(fault.subject).add(" ");
+    if (fault.quoted) note.quoted(fault.value).add(" ");
+    note.add(fault.why);
   } else {
     refusalNote(scanned_, pair, &note);
   }

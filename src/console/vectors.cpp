@@ -251,13 +251,18 @@ std::string vectorScript(std::uint64_t seed) {
   }
   ItemSet taken;
   std::string script;
+  // The lines that may still add an item, in the pool's order: one that adds
+  // none now never will, and leaves the list.
+  std::vector<std::size_t> live(lines.size());
+  for (std::size_t i = 0; i < live.size(); ++i) live[i] = i;
   for (;;) {
     std::size_t best = lines.size();
     int bestCount = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::erase_if(live, [&](std::size_t i) {
       const int count = reached[i].without(taken).size();
       if (count > bestCount) best = i, bestCount = count;
-    }
+      return count == 0;
+    });
     if (best == lines.size()) return script;
     const ItemSet added = reached[best].without(taken);
     const std::string line = labelled(lines[best], added);

@@ -3,7 +3,6 @@
 #include "program/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "output/output.h"
@@ -350,22 +349,7 @@ class Parser {
   // An option's value is no console input: a word that names one codec type
   // without regard to case names it.
   bool codecType(std::string_view word, CodecType* type) {
-    if (lookupKeyword(word, Column::a, type)) return true;
-    const auto sameLetters = [word](std::string_view keyword) {
-      return keyword.size() == word.size() &&
-             std::equal(word.begin(), word.end(), keyword.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) ==
-                      std::tolower(static_cast<unsigned char>(b));
-             });
-    };
-    int named = 0;
-    for (const Keyword& keyword : allKeywords()) {
-      if (!keyword.inColumnA || !sameLetters(keyword.word) || (named != 0 && *type == keyword.type))
-        continue;
-      *type = keyword.type;
-      ++named;
-    }
-    if (named == 1) return true;
+    if (lookupKeywordAnyCase(word, Column::a, type)) return true;
     const std::string_view nearest = nearestKeyword(word, Column::a);
     return fail("unknown codec type '" + shown(word) + "'" +
                 (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));

@@ -69,15 +69,34 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-std::string_view nearestWord(std::string_view word, std::span<const std::string_view> words) {
+bool sameLetters(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+bool lookupKeywordAnyCase(std::string_view word, Column column, CodecType* type) {
+  if (lookupKeyword(word, column, type)) return true;
+  int named = 0;
+  for (const Keyword& keyword : allKeywords()) {
+    const bool inColumn = column == Column::a ? keyword.inColumnA : keyword.inColumnB;
+    if (!inColumn || !sameLetters(keyword.word, word) || (named != 0 && *type == keyword.type))
+      continue;
+    *type = keyword.type;
+    ++named;
+  }
+  return named == 1;
+}
+
+std::string_view nearestWord(std::string_view word, std::span<const std::string_view> words) {
   std::string_view nearest;
   std::size_t best = 3;  // at most two edits away, or the same word in another case
   for (const std::string_view candidate : words) {
     if (candidate == word) continue;
-    bool sameLetters = candidate.size() == word.size();
-    for (std::size_t i = 0; sameLetters && i < word.size(); ++i)
-      sameLetters = lower(word[i]) == lower(candidate[i]);
+    const bool sameLetters = tfo::sameLetters(candidate, word);
     // The distance is at least the difference in length: most words are
     // too far for their distance to be worked out.
     const std::size_t apart =

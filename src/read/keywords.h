@@ -25,6 +25,14 @@ struct Keyword {
   bool inColumnA;
   bool inColumnB;
 };
+// The same, or the one codec type whose keywords of the column the word
+// names without regard to case (as an option's value may): false for none,
+// or for words that name several.
+bool lookupKeywordAnyCase(std::string_view word, Column column, CodecType* type);
+
+// Whether the two words are the same but for the case of their letters.
+bool sameLetters(std::string_view a, std::string_view b);
+
 // Every keyword, each codec type's own spelling first.
 std::span<const Keyword> allKeywords();
 

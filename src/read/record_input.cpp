@@ -51,7 +51,6 @@ bool jsonInteger(std::string_view number, std::int32_t* value) {
   std::size_t at = 0;
   const bool negative = number[0] == '-';
   if (negative) ++at;
-  std::string_view digits;  // the significant digits, then their exponent
   const std::size_t intStart = at;
   while (at < number.size() && isDigit(number[at])) ++at;
   const std::string_view integer = number.substr(intStart, at - intStart);
@@ -70,25 +69,30 @@ bool jsonInteger(std::string_view number, std::int32_t* value) {
       exponent = std::min(exponent * 10 + (number[at] - '0'), 100000L);
     if (down) exponent = -exponent;
   }
-  // The value is 0.DIGITS x 10^point, DIGITS without leading or trailing zeros.
-  std::string joined{integer};
-  joined += fraction;
-  const std::size_t first = joined.find_first_not_of('0');
-  if (first == std::string::npos) {
+  // The digits of the integer and of the fraction as one run; the value is
+  // its significant digits (first to last) with point of them before the
+  // decimal point.
+  const std::size_t count = integer.size() + fraction.size();
+  const auto digit = [&](std::size_t i) {
+    return i < integer.size() ? integer[i] : fraction[i - integer.size()];
+  };
+  std::size_t first = 0;
+  while (first < count && digit(first) == '0') ++first;
+  if (first == count) {
     *value = 0;
     return true;
   }
-  const std::size_t last = joined.find_last_not_of('0');
+  std::size_t last = count;  // one past the last significant digit
+  while (digit(last - 1) == '0') --last;
+  const long significant = static_cast<long>(last - first);
   const long point = static_cast<long>(integer.size()) - static_cast<long>(first) + exponent;
-  digits = std::string_view(joined).substr(first, last + 1 - first);
-  if (point > 309) return false;                               // beyond a double
-  if (point < static_cast<long>(digits.size())) return false;  // a fraction
+  if (point > 309) return false;          // beyond a double
+  if (point < significant) return false;  // a fraction
   constexpr std::int64_t cap = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
   for (long i = 0; i < point; ++i) {
-    const int digit =
-        i < static_cast<long>(digits.size()) ? digits[static_cast<std::size_t>(i)] - '0' : 0;
-    magnitude = std::min(cap, magnitude * 10 + digit);
+    const int next = i < significant ? digit(first + static_cast<std::size_t>(i)) - '0' : 0;
+    magnitude = std::min(cap, magnitude * 10 + next);
   }
   *value = static_cast<std::int32_t>(negative ? -magnitude : std::min(magnitude, cap - 1));
   return true;
@@ -320,22 +324,17 @@ bool RecordInput::ends(std::string_view piece) {
 }
 
 bool RecordInput::fail(std::string_view why, Field field) {
-  fault_.assign(field == none ? std::string_view("the record") : fieldNames[field]);
-  fault_ += ' ';
-  fault_ += why;
-  return false;
+  return failAs(field == none ? std::string_view("the record") : fieldNames[field], {}, why);
 }
 
-// "l_type "e 1" is not one item": the field, its value quoted (each control
-// character as '?', cut after 64 bytes), and what is wrong with it.
+// "l_type "e 1" is not one item": the field, its value, what is wrong with it.
 bool RecordInput::failWith(Field field, std::string_view value, std::string_view why) {
-  fault_.assign(fieldNames[field]);
-  fault_ += " \"";
-  for (const char c : value.substr(0, 64))
-    fault_ += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  if (value.size() > 64) fault_ += "...";
-  fault_ += "\" ";
-  fault_ += why;
+  return failAs(fieldNames[field], value, why, true);
+}
+
+bool RecordInput::failAs(std::string_view subject, std::string_view value, std::string_view why,
+                         bool quoted) {
+  fault_ = {subject, value, quoted, why};
   return false;
 }
 
@@ -366,7 +365,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   otherKeys_.clear();
   line_.clear();
   label_.clear();
-  fault_.clear();
+  fault_ = {};
   if (!json_ && !headerRead_) {
     headerRead_ = true;
     headerFault_ = !readCsvHeader(text);
@@ -477,10 +476,8 @@ bool RecordInput::makePair() {
 
 bool RecordInput::readCsvHeader(std::string_view text) {
   if (text.find('\r') != std::string_view::npos)
-    return fault_ =
-               "the header row holds a CR: a CR alone does not end a row (a line ends with LF or "
-               "CR LF)",
-           false;
+    return failAs("the header row", {},
+                  "holds a CR: a CR alone does not end a row (a line ends with LF or CR LF)");
   columns_.clear();
   headerNames_.clear();
   if (!readCsv(text, true)) return false;
@@ -488,16 +485,12 @@ bool RecordInput::readCsvHeader(std::string_view text) {
   std::erase(names, std::string_view());
   std::sort(names.begin(), names.end());
   if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
-    fault_ = "the header names \"";
-    fault_ += twice->substr(0, 64);
-    fault_ += "\" twice";
-    return false;
+    return failAs("the header names", *twice, "twice", true);
   }
   if (std::none_of(columns_.begin(), columns_.end(), [](Field f) { return f != none; }))
-    return fault_ =
-               "the header row names no field of a record (l_type, l_number, l_acs, l_scs, "
-               "l_macs, l_om, d_type, ..., label): a file's first row is its header",
-           false;
+    return failAs("the header row", {},
+                  "names no field of a record (l_type, l_number, l_acs, l_scs, l_macs, l_om, "
+                  "d_type, ..., label): a file's first row is its header");
   return true;
 }
 
@@ -559,10 +552,7 @@ bool RecordInput::readJson(std::string_view text) {
       seen_[field] = true;
     } else {
       if (std::find(otherKeys_.begin(), otherKeys_.end(), key) != otherKeys_.end()) {
-        fault_ = "the record names ";
-        fault_ += key.substr(0, 64);
-        fault_ += " twice";
-        return false;
+        return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
       }
       otherKeys_.push_back(key);
     }

@@ -60,7 +60,16 @@ class RecordInput {
   std::string_view line() const { return line_; }
   const ScannedLine& scanned() const { return scanned_; }
   std::string_view label() const { return label_; }  // the record's label, if any
-  std::string_view fault() const { return fault_; }  // the field at fault, in words
+  // What is at fault, in words: its subject (a field, "the record", "the
+  // header row"), the value at fault where it is shown (quoted), and what is
+  // wrong with it; valid until the next record.
+  struct Fault {
+    std::string_view subject;
+    std::string_view value;
+    bool quoted = false;
+    std::string_view why;
+  };
+  const Fault& fault() const { return fault_; }
 
  private:
   // The fields read: the sides' six each, and the label.
@@ -96,6 +105,8 @@ class RecordInput {
   void addItem(Field field, int item);
   bool fail(std::string_view why, Field field);
   bool failWith(Field field, std::string_view value, std::string_view why);
+  bool failAs(std::string_view subject, std::string_view value, std::string_view why,
+              bool quoted = false);
 
   bool json_;
   bool headerRead_ = false;
@@ -112,7 +123,8 @@ class RecordInput {
   std::vector<std::string_view> otherKeys_;  // the record's keys that name no field
   std::array<std::size_t, 10> itemStart_{};
   ScannedLine scanned_{};
-  std::string line_, label_, fault_, scratch_;
+  Fault fault_;
+  std::string line_, label_, scratch_;
 };
 
 }  // namespace tfo
