@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# vectors.sh PROGRAM: for every seed of 1 to 300, the reference vectors reach
-# every item that --coverage lists as reachable (checked by --coverage on
-# them); for a few, each
+# vectors.sh PROGRAM [SEEDS]: for every seed of 1 to SEEDS (60, or 300 in
+# .ci/run), the reference vectors reach every item that --coverage lists as
+# reachable (checked by --coverage on them); for a few, each
 # label read as a label (no warning of ignored words), the
 # same seed gives the same script, and the JSON form is a first record naming
 # the tool and then exactly the records that --format=json gives its lines.
 set -u
 program=$1
+seeds=${2:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -26,7 +27,7 @@ for seed in 1 2 3 1000; do
   tail -n +2 "$work/vectors.json" | cmp -s - "$work/records.json" || fail "seed $seed: records differ"
 done
 # Every seed reaches every reachable item, whatever its drawn pool lacks.
-missed=$(seq 1 300 | xargs -P 8 -I{} sh -c '
+missed=$(seq 1 "$seeds" | xargs -P 8 -I{} sh -c '
   "$1" --vectors --seed {} >"$2/seed{}" && "$1" --coverage "$2/seed{}" 2>/dev/null |
     grep -q "^coverage: .* reached, 0 missed;" || echo {}' sh "$program" "$work")
 [ -z "$missed" ] || fail "seeds that miss an item: $(echo $missed)"
