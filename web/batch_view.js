@@ -8,15 +8,17 @@
 // The script runs in a worker; its output comes back in parts, kept as blobs
 // (the browser may keep them out of the page's memory) and shown up to
 // SHOWN_BYTES. Each line read is kept as two numbers, where it starts in the
-// script and its size and code, for the per-line view and the counts.
+// script and its size and code, and its line number in the script, for the
+// per-line view and the counts.
 
 const SHOWN_BYTES = 1 << 18;
 const LINES_A_PAGE = 100;
+const LINES_A_BLOCK = 64;
 // The codes of the lines a run reads, as the library gives them.
 const LINE_CODES = ["comment", "exit", "help", "refused"];
 const batch = {
   worker: null, script: null, source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
-  lines: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
+  lines: new Uint32Array(0), numbers: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
 };
 
 // The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
@@ -26,19 +28,29 @@ function batchStale() {
   byId("batch-stale").hidden = byId("batch-results").hidden;
 }
 
+// An array of at least `size` numbers holding the first `kept` of `array`.
+function grown(array, size, kept) {
+  if (size <= array.length) return array;
+  const larger = new Uint32Array(Math.max(2 * array.length, size, 4096));
+  larger.set(array.subarray(0, kept));
+  return larger;
+}
+
 function keepLines(lines) {
-  if (2 * batch.count + lines.length > batch.lines.length) {
-    const larger = new Uint32Array(Math.max(2 * batch.lines.length, 2 * batch.count + lines.length, 4096));
-    larger.set(batch.lines.subarray(0, 2 * batch.count));
-    batch.lines = larger;
-  }
+  const count = lines.length / 2;
+  batch.lines = grown(batch.lines, 2 * (batch.count + count), 2 * batch.count);
+  batch.numbers = grown(batch.numbers, batch.count + count, batch.count);
   batch.lines.set(lines, 2 * batch.count);
-  for (let i = 1; i < lines.length; i += 2) {
-    const code = lines[i] >>> 8;
+  let number = batch.count ? batch.numbers[batch.count - 1] : 0;
+  for (let i = 0; i < count; ++i) {
+    const start = lines[2 * i];
+    if (start === 0 || batch.script[start - 1] === 0x0a) number += 1;  // a piece goes on its line
+    batch.numbers[batch.count + i] = number;
+    const code = lines[2 * i + 1] >>> 8;
     batch.counts[kindOfCode(code)] += 1;
     if (code & 8) batch.warned += 1;
   }
-  batch.count += lines.length / 2;
+  batch.count += count;
 }
 
 function showBatchOutput(bytes) {
@@ -51,6 +63,24 @@ function showBatchOutput(bytes) {
   }
 }
 
+// The output's text in blocks of LINES_A_BLOCK lines (style.css lays out
+// only those in sight); their text together is the text, byte for byte.
+function showOutputText(text) {
+  const blocks = [];
+  for (let start = 0; start < text.length;) {
+    let end = start;
+    for (let lines = 0; lines < LINES_A_BLOCK && end < text.length; ++lines) {
+      const lineEnd = text.indexOf("\n", end);
+      end = lineEnd < 0 ? text.length : lineEnd + 1;
+    }
+    const block = document.createElement("span");
+    block.textContent = text.slice(start, end);
+    blocks.push(block);
+    start = end;
+  }
+  byId("batch-output").replaceChildren(...blocks);
+}
+
 function summariseBatch(ended) {
   const counts = batch.counts;
   const pairs = kinds.reduce((sum, k) => sum + counts[k.id], 0);
@@ -61,7 +91,7 @@ function summariseBatch(ended) {
     : ended === "failed" ? `The run failed after ${batch.count} lines. ${words}` : words;
   const shown = new Uint8Array(batch.shownSize);
   batch.shown.reduce((at, part) => { shown.set(part, at); return at + part.length; }, 0);
-  byId("batch-output").textContent = decoder.decode(shown);
+  showOutputText(decoder.decode(shown));
   byId("batch-shown").textContent = batch.outputSize > batch.shownSize
     ? `The first ${batch.shownSize.toLocaleString("en")} of ${batch.outputSize.toLocaleString("en")} bytes; `
       + "the download holds all of them."
@@ -113,8 +143,14 @@ function runBatch() {
     event.preventDefault();
     endBatch("failed");
   };
-  // The worker gets a copy: the page keeps the script for the per-line view.
-  worker.postMessage({ script: source.bytes.slice().buffer });
+  // The worker reads a file itself; the box's text it gets as a copy. The page
+  // keeps the script for the per-line view.
+  if (source.file) {
+    worker.postMessage({ script: source.file });
+  } else {
+    const copy = source.bytes.slice().buffer;
+    worker.postMessage({ script: copy }, [copy]);
+  }
 }
 
 // The kinds the per-line view can be filtered to.
@@ -134,15 +170,16 @@ function lineMatches(filter, code) {
 function pageOfLines() {
   const filter = byId("batch-filter").value;
   const found = [];
-  let number = 0;
-  let matched = 0;
   const from = batch.page * LINES_A_PAGE;
+  const line = (index) => ({ index, number: batch.numbers[index], code: batch.lines[2 * index + 1] >>> 8 });
+  if (filter === "all") {
+    for (let i = from; i < Math.min(batch.count, from + LINES_A_PAGE); ++i) found.push(line(i));
+    return { found, matched: batch.count };
+  }
+  let matched = 0;
   for (let i = 0; i < batch.count; ++i) {
-    const start = batch.lines[2 * i];
-    if (start === 0 || batch.script[start - 1] === 0x0a) number += 1;  // a piece goes on its line
-    const code = batch.lines[2 * i + 1] >>> 8;
-    if (!lineMatches(filter, code)) continue;
-    if (matched >= from && found.length < LINES_A_PAGE) found.push({ index: i, number, code });
+    if (!lineMatches(filter, batch.lines[2 * i + 1] >>> 8)) continue;
+    if (matched >= from && found.length < LINES_A_PAGE) found.push(line(i));
     matched += 1;
   }
   return { found, matched };
@@ -217,7 +254,7 @@ function downloadBatch() {
 function chooseScriptFile(file) {
   if (!file) return;
   file.arrayBuffer().then((buffer) => {
-    batch.source = { name: file.name, bytes: new Uint8Array(buffer) };
+    batch.source = { name: file.name, bytes: new Uint8Array(buffer), file };
     byId("script-source").textContent = `Runs ${file.name}, ${buffer.byteLength.toLocaleString("en")} bytes, `
       + "as it is; type in the box to run that instead.";
     batchStale();

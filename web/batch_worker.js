@@ -17,7 +17,8 @@ self.onmessage = async ({ data }) => {
     self.postMessage({ failed: `the decision could not be loaded (${error.message ?? error})` });
     return;
   }
-  const script = new Uint8Array(data.script);
+  // A file comes as itself and is read here, off the page's thread.
+  const script = new Uint8Array(data.script instanceof Blob ? await data.script.arrayBuffer() : data.script);
   const at = tfo._malloc(Math.max(1, script.length));
   let run = 0;
   try {

@@ -739,6 +739,16 @@ try {
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
     }).observe({ type: "longtask", buffered: false });
+    // Laying out and painting what the run shows is not a task of its own
+    // script: the gaps between frames show it.
+    window.longestFrame = 0;
+    let last = performance.now();
+    window.frameWatch = (now) => {
+      window.longestFrame = Math.max(window.longestFrame, now - last);
+      last = now;
+      requestAnimationFrame(window.frameWatch);
+    };
+    requestAnimationFrame(window.frameWatch);
   });
   await page.evaluate(() => {
     window.progressSeen = [];
@@ -753,8 +763,12 @@ try {
   const seen = await page.evaluate(() => { clearInterval(window.progressPoll); return window.progressSeen; });
   check(seen.some((value) => value > 0 && value < 1), `progress shows while it runs: ${seen.length} looks`);
   console.log(`a million lines through the batch view: ${seconds.toFixed(1)} s`);
+  // Two frames for the page to show the end of the run.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const longest = await page.evaluate(() => window.longestTask);
   check(longest < 200, `the longest task on the page's thread: ${longest} ms`);
+  const longestFrame = await page.evaluate(() => { window.frameWatch = () => {}; return Math.round(window.longestFrame); });
+  check(longestFrame < 200, `the longest time between two frames: ${longestFrame} ms`);
   // The output goes to blobs, which the browser takes out of the page's
   // memory as it can: then the page holds the script, two numbers a line and
   // what it shows, bounded by the input, not by the output (six times it).
@@ -765,7 +779,8 @@ try {
   }, 2 * scriptSize, { timeout: 30000, polling: 500 }).then(() => true).catch(() => false);
   const heap = await page.evaluate(() => { gc(); return performance.memory.usedJSHeapSize; });
   check(settled, `the page's heap after a million lines: ${heap} bytes against a script of ${scriptSize}`);
-  console.log(`the page's heap after a million lines: ${(heap / 1e6).toFixed(1)} MB; longest task ${longest} ms`);
+  console.log(`the page's heap after a million lines: ${(heap / 1e6).toFixed(1)} MB; longest task ${longest} ms, `
+    + `longest time between frames ${longestFrame} ms`);
   download = page.waitForEvent("download");
   await page.click("#download-batch");
   const bigOutput = await readFile(await (await download).path());
