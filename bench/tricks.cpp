@@ -12,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "decide/acs_sets.h"
 #include "decide/oacs.h"
 #include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
+#include "decide/trace_words.h"
 #include "output/output.h"
 #include "print/record_pieces.h"
 #include "print/records.h"
@@ -253,8 +255,7 @@ BENCHMARK(optimisedSets<DecisionNotes>)->Name("optimisedSetsBySequences");
 
 ModeSet cutByModes(ModeSet candidate, int localFlag, int distantFlag, ModeSet local,
                    ModeSet distant, int limit) {
-  QuietNotes notes;
-  return lowerPartCutByModes(notes, candidate, localFlag, distantFlag, local, distant, limit);
+  return lowerPartCutByModes(candidate, localFlag, distantFlag, local, distant, limit);
 }
 
 // The common modes of ACS pairs drawn over all sets, cut as determine_IACS does.

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "decide/acs_sets.h"
 #include "decide/names.h"
 #include "decide/tfo_decision.h"
+#include "decide/trace_words.h"
 #include "output/output.h"
 #include "read/reader.h"
 #include "read/refusals.h"
@@ -118,7 +120,6 @@ TEST(LowerPart, SelectionCutsFromTheTop) {
 // The cut at once gives what the cut mode by mode gives (as the trace
 // follows it), for every candidate, pair of sets, flags and limit.
 TEST(LowerPart, CutAtOnceAgreesWithTheCutByModes) {
-  DecisionNotes notes;
   long differ = 0;
   for (unsigned candidate = 0; candidate < 256; ++candidate) {
     for (unsigned local = 0; local < 256; ++local) {
@@ -130,7 +131,7 @@ TEST(LowerPart, CutAtOnceAgreesWithTheCutByModes) {
         const auto c = static_cast<ModeSet>(candidate), l = static_cast<ModeSet>(local),
                    d = static_cast<ModeSet>(distant);
         if (lowerPartCut(c, localFlag, distantFlag, l, d, limit) !=
-            lowerPartCutByModes(notes, c, localFlag, distantFlag, l, d, limit))
+            lowerPartCutByModes(c, localFlag, distantFlag, l, d, limit))
           ++differ;
       }
     }

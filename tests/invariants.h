@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "decide/acs_sets.h"
 #include "decide/tfo_decision.h"
 #include "print/table.h"
 #include "read/mode_sets.h"

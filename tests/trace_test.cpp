@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decide/names.h"
+#include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
 #include "preferred_lines.h"
 #include "tfo/tfo.h"

@@ -53,7 +53,6 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
 namespace {
 
 // Room for the steps of most traces at once (the longest take about 30).
-constexpr std::size_t traceStepsReserved = 32;
 
 // A line as records give it: without its line end, a CR before it included.
 std::string_view withoutLineEnd(std::string_view text) {
@@ -439,33 +438,19 @@ void Console::endRecordFile() {
 // Decides the pair, writing the point messages the rules came to; false
 // after an internal failure, whose message is the run's last.
 bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
-  if (trace == nullptr && reached == nullptr) {
-    QuietNotes notes;
-    *verdict = decideTfo(notes, config);
-    count(static_cast<int>(verdictKind(*verdict)));
-    // What any pair of the input comes to: no message.
-    if (notes.pointCount == 0 && notes.failure.empty()) [[likely]]
-      return true;
-    return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
-  }
-  return decideObserved(config, trace, verdict, reached);
+  const Decided decided = decideNoted(config, trace, reached);
+  *verdict = decided.verdict;
+  count(static_cast<int>(verdictKind(decided.verdict)));
+  // What any pair of the input comes to: no message.
+  if (decided.clean()) [[likely]]
+    return true;
+  return writeNotes(decided);
 }
 
-bool Console::decideObserved(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
-                             ItemSet* reached) {
-  if (trace != nullptr) trace->steps.reserve(traceStepsReserved);
-  DecisionNotes notes;
-  notes.trace = trace;
-  notes.reached = reached;
-  *verdict = decideTfo(notes, config);
-  count(static_cast<int>(verdictKind(*verdict)));
-  return writeNotes({notes.points.data(), notes.pointCount}, notes.failure);
-}
-
-bool Console::writeNotes(std::span<const std::uint8_t> points, std::string_view failure) {
-  for (const std::uint8_t point : points) output_.message(pointMessage(point));
-  if (failure.empty()) return true;
-  output_.message(failure);
+bool Console::writeNotes(const DecisionEnd& end) {
+  for (std::size_t i = 0; i < end.pointCount; ++i) output_.message(pointMessage(end.points[i]));
+  if (end.failure.empty()) return true;
+  output_.message(end.failure);
   failed_ = true;
   return false;
 }

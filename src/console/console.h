@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "decide/coverage.h"
+#include "decide/trace.h"
 #include "output/output.h"
 #include "print/record_pieces.h"
 #include "print/records.h"
@@ -103,9 +104,7 @@ class Console {
   long column() const;
   bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
               ItemSet* reached = nullptr);
-  [[gnu::noinline]] bool decideObserved(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
-                                        ItemSet* reached);
-  [[gnu::noinline]] bool writeNotes(std::span<const std::uint8_t> points, std::string_view failure);
+  [[gnu::noinline]] bool writeNotes(const DecisionEnd& end);
   void count(int kind);
   [[gnu::cold, gnu::noinline]] void summariseLine();
   void warnIfLeftUnread();

@@ -116,23 +116,13 @@ Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   decision.error = recordError(pair);
   if (!decision.error.empty()) return decision;
   decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
-  std::string_view failure;
-  Verdict verdict;
-  if (trace == nullptr) {
-    QuietNotes notes;
-    verdict = decideTfo(notes, &decision.result);
-    failure = notes.failure;
-  } else {
-    DecisionNotes notes;
-    notes.trace = trace;
-    verdict = decideTfo(notes, &decision.result);
-    failure = notes.failure;
-  }
+  const Decided decided = decideNoted(&decision.result, trace);
+  const std::string_view failure = decided.failure;
   if (!failure.empty()) {  // no record that passes the check gets here
     decision.error = failure.substr(0, failure.size() - 1);  // without its line end
     return decision;
   }
-  decision.verdict = verdict;
+  decision.verdict = decided.verdict;
   static_assert(largestTable <= std::tuple_size_v<decltype(decision.table_)>);
   decision.tableSize_ = formatTable(&decision.result, decision.table_.data());
   return decision;

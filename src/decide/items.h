@@ -25,10 +25,32 @@ enum class Way : std::uint8_t {
   bothHalfRate,  // both sides: the half-rate ones
 };
 
+// The tests of the verdict chains, in their chains' order.
+enum class Check : std::uint8_t {
+  wbHighModes,
+  wbNeither,
+  wbLocalOnly,
+  wbDistantOnly,
+  wbBothTakeOver,
+  amrSameAcs,
+  amrFrHrMatching,
+  amrNotAcceptable,
+  amrSameSets,
+  amrLowerPart,
+  umtsSameSingleMode,
+  umtsNeither,
+  umtsLocalOnly,
+  umtsDistantSingle,
+  umtsLocalSupports,
+  umtsDistantOnly,
+  umtsLocalSingle,
+  umtsDistantSupports,
+};
+
 // The ends of the internal consistency checks of the selection.
 enum class Failure : std::uint8_t { oacsCase2, invalidRate };
 
-inline constexpr int checkCount = 18;  // the tests of the verdict chains
+inline constexpr int checkCount = static_cast<int>(Check::umtsDistantSupports) + 1;
 inline constexpr int pairClassCount = 6;
 inline constexpr int wayCount = 8;
 inline constexpr int sequenceKinds = 3;  // limit-1, limit-2, general

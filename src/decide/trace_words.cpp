@@ -1,19 +1,30 @@
 // SPDX-License-Identifier: Apache-2.0
-// What each traced step of the decision says, built from its sets and
-// values; the check words are a table with the record's sets as fields.
+// What each step of a decision says, made from the step as it was recorded:
+// its kind, the pair as it stood then and its values; the check words are a
+// table with the record's sets as fields.
 #include "decide/trace_words.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <string>
+#include <utility>
 
+#include "decide/acs_sets.h"
 #include "decide/names.h"
-#include "decide/trace.h"
+#include "decide/oacs.h"
+#include "decide/pair_classes.h"
 #include "decide/verdicts.h"
 #include "read/mode_sets.h"
 
 namespace tfo {
 
 namespace {
+
+void traceStep(DecisionTrace& trace, TraceKind kind, int depth, std::string text, ModeSet set = 0,
+               bool held = false) {
+  trace.steps.push_back({kind, depth, std::move(text), set, held});
+}
 
 struct CheckWords {
   std::string_view label;
@@ -45,7 +56,7 @@ constexpr CheckWords checkWords[] = {
     {"d1", "the local ACS {lACS} holds a single mode", false},
     {"d2", "the distant SCS supports it: iACS = local ACS AND distant SCS = {iACS}", false},
 };
-static_assert(std::size(checkWords) == static_cast<std::size_t>(Check::umtsDistantSupports) + 1);
+static_assert(std::size(checkWords) == checkCount);
 
 ModeSet setNamed(std::string_view name, const TfoConfig* c) {
   if (name == "lACS") return c->l_ACS;
@@ -93,10 +104,6 @@ std::string sides(const TfoConfig* c) {
   return typeName(c->l_Type) + " with " + typeName(c->d_Type);
 }
 
-}  // namespace
-
-std::string_view checkLabel(Check check) { return checkWords[static_cast<int>(check)].label; }
-
 void traceTest(DecisionTrace& trace, Check check, bool outcome, const TfoConfig* c) {
   traceStep(trace, TraceKind::test, 1, checkLine(check, c) + "? " + (outcome ? "yes" : "no"), 0,
             outcome);
@@ -111,12 +118,6 @@ void traceTestOutcome(DecisionTrace& trace, std::size_t heading, bool outcome) {
   TraceStep& step = trace.steps[heading];
   step.text += outcome ? " yes" : " no";
   step.held = outcome;
-}
-
-std::string pairClassWords(CodecType local, CodecType distant) {
-  const PairClass kind = pairClass(local, distant);
-  return std::string(classNames[static_cast<int>(kind)]) + " (" +
-         std::string(classReason(local, distant, kind)) + ")";
 }
 
 void tracePairClass(DecisionTrace& trace, const TfoConfig* c) {
@@ -259,6 +260,163 @@ void traceHighModeRule(DecisionTrace& trace, ModeSet candidate, ModeSet highest,
                 modeOf(sidesHighest) + " -> " + modeOf(floor) + ": " +
                 (passes ? "passes" : "fails, more than one mode below"),
             candidate, passes);
+}
+
+// A step of a selection sequence that moved or removed a mode, in words.
+std::string describe(const SequenceStep& step, ModeSet moved) {
+  std::string text = "step " + std::string(step.label) + ": ";
+  switch (step.action) {
+    case Action::select: text += "selects " + modeOf(moved); break;
+    case Action::remove: text += "removes " + modeOf(step.mode); break;
+    case Action::selectHighest: text += "selects the highest candidate, " + modeOf(moved); break;
+    case Action::selectLowest: text += "selects the lowest candidate, " + modeOf(moved); break;
+  }
+  std::string reasons;
+  auto because = [&reasons](const std::string& reason) {
+    reasons += reasons.empty() ? ", as " : " and ";
+    reasons += reason;
+  };
+  if (step.ifAll != 0) because(modeNames(step.ifAll, false, " or ") + " is a candidate");
+  if (step.ifNone != 0) because(modeNames(step.ifNone, false, " or ") + " is not");
+  if (step.ifAny != 0) because(modeNames(step.ifAny, false, " or ") + " is a candidate");
+  if (step.ifSelected != 0)
+    because("the selection holds " + modeNames(step.ifSelected, false, " or "));
+  return text + reasons;
+}
+
+constexpr std::string_view sequenceNames[] = {"limit-1", "limit-2", "general"};
+
+void traceSequence(DecisionTrace& trace, int rate, int which, ModeSet candidates,
+                   ModeSet selection) {
+  traceStep(trace, TraceKind::sequence, 1,
+            std::string("the ") + (rate != 0 ? "full-rate" : "half-rate") + " " +
+                std::string(sequenceNames[which]) + " sequence, candidates " +
+                modeList(candidates) + ", selection " + modeList(selection),
+            candidates);
+}
+
+void traceSequenceStep(DecisionTrace& trace, const SequenceStep& step, ModeSet moved,
+                       ModeSet candidates, ModeSet selection) {
+  traceStep(trace, TraceKind::sequenceStep, 2,
+            describe(step, moved) + "; candidates " + modeList(candidates) + ", selection " +
+                modeList(selection),
+            selection);
+}
+
+void traceCompletion(DecisionTrace& trace, ModeSet candidates, ModeSet selection, int limit) {
+  const int selected = nModes(selection);
+  traceStep(trace, TraceKind::sequenceEnd, 2,
+            selected == limit
+                ? "complete: the selection holds " + std::to_string(limit) + " modes, the limit"
+                : "complete: the " + std::to_string(selected) + " selected and " +
+                      std::to_string(nModes(candidates)) + " remaining candidates fit in " +
+                      std::to_string(limit),
+            selection, true);
+}
+
+void traceMissed(DecisionTrace& trace, int point) {
+  const std::string_view message = pointMessage(point);
+  traceStep(trace, TraceKind::sequenceEnd, 2,
+            "ended without completing: " + std::string(message.substr(0, message.size() - 1)));
+}
+
+void traceFinalStep(DecisionTrace& trace, ModeSet candidates, ModeSet selection) {
+  traceStep(trace, TraceKind::sequenceEnd, 2,
+            "final step: adds the remaining candidates " + modeList(candidates), selection);
+}
+
+// Turns one step into its words; a heading's line waits in headings for its
+// outcome.
+void stepWords(const DecisionStep& step, DecisionTrace& trace,
+               std::array<std::size_t, checkCount>& headings) {
+  const TfoConfig* c = &step.pair;
+  auto set = [&step](int i) { return static_cast<ModeSet>(step.values[i]); };
+  const auto check = static_cast<Check>(step.code);
+  switch (step.kind) {
+    case StepKind::pairClass: tracePairClass(trace, c); break;
+    case StepKind::verdict: traceVerdict(trace, static_cast<Verdict>(step.code)); break;
+    case StepKind::testsHeading: traceTestsHeading(trace); break;
+    case StepKind::fixedWb: traceFixedWb(trace); break;
+    case StepKind::adaptiveWbSets: traceAdaptiveWbSets(trace, c); break;
+    case StepKind::nothingToModify: traceNothingToModify(trace, c->iACS); break;
+    case StepKind::singleModeRule: traceSingleModeRule(trace, c->iACS); break;
+    case StepKind::bothAdaptChoice: traceBothAdaptChoice(trace, c->cSCS); break;
+    case StepKind::singleModeChosen: traceSingleModeChosen(trace, c->oACS); break;
+    case StepKind::immediateCut:
+      traceImmediateCut(trace, c, static_cast<ModeSet>(c->l_ACS & c->d_ACS));
+      break;
+    case StepKind::iacs: traceResult(trace, "iACS", c->iACS); break;
+    case StepKind::oacs: traceResult(trace, "oACS", c->oACS); break;
+    case StepKind::cut:
+      lowerPartCutByModes(set(0), step.values[1], step.values[2], set(3), set(4), step.values[5],
+                          &trace);
+      break;
+    case StepKind::bothSidesWay: traceBothSidesWay(trace, c, step.code); break;
+    case StepKind::neitherSideWay: traceNeitherSideWay(trace, set(0), step.flag); break;
+    case StepKind::oneSideWay:
+      traceOneSideWay(trace, step.code != 0, set(0), set(1), set(2), step.flag);
+      break;
+    case StepKind::noFrHrMatching: traceNoFrHrMatching(trace, c, step.flag); break;
+    case StepKind::lowModeRule:
+      traceLowModeRule(trace, set(0), set(1), set(2), step.values[3], set(4), step.flag);
+      break;
+    case StepKind::highModeRule:
+      traceHighModeRule(trace, set(0), set(1), set(2), set(3), step.flag);
+      break;
+    case StepKind::test: traceTest(trace, check, step.flag, c); break;
+    case StepKind::testHeading: headings[step.code] = traceTestHeading(trace, check, c); break;
+    case StepKind::testOutcome: traceTestOutcome(trace, headings[step.code], step.flag); break;
+    case StepKind::sequence: traceSequence(trace, step.code, step.values[0], set(1), set(2)); break;
+    case StepKind::sequenceStep:
+      traceSequenceStep(trace, *step.rule, set(0), set(1), set(2));
+      break;
+    case StepKind::completion: traceCompletion(trace, set(0), set(1), step.values[2]); break;
+    case StepKind::missed: traceMissed(trace, step.code); break;
+    case StepKind::finalStep: traceFinalStep(trace, set(0), set(1)); break;
+  }
+}
+
+}  // namespace
+
+void traceWords(std::span<const DecisionStep> steps, DecisionTrace& trace) {
+  std::array<std::size_t, checkCount> headings{};
+  for (const DecisionStep& step : steps) stepWords(step, trace, headings);
+}
+
+std::string DecisionTrace::text(int indent) const {
+  std::size_t size = 0;
+  for (const TraceStep& step : steps)
+    size += 2 * static_cast<std::size_t>(indent + step.depth) + step.text.size() + 1;
+  std::string text;
+  text.reserve(size);  // one allocation, not one for each doubling
+  for (const TraceStep& step : steps) {
+    text.append(2 * static_cast<std::size_t>(indent + step.depth), ' ');
+    text += step.text;
+    text += '\n';
+  }
+  return text;
+}
+
+std::string_view checkLabel(Check check) { return checkWords[static_cast<int>(check)].label; }
+
+std::string pairClassWords(CodecType local, CodecType distant) {
+  const PairClass kind = pairClass(local, distant);
+  return std::string(classNames[static_cast<int>(kind)]) + " (" +
+         std::string(classReason(local, distant, kind)) + ")";
+}
+
+ModeSet lowerPartCutByModes(ModeSet candidate, int localFlag, int distantFlag, ModeSet localSet,
+                            ModeSet distantSet, int limit, DecisionTrace* trace) {
+  for (unsigned mask = mode12_2; mask != 0; mask >>= 1) {
+    const bool lowerOfLocal = localFlag != 0 || isLowerPart(candidate, localSet);
+    const bool lowerOfBoth =
+        lowerOfLocal && (distantFlag != 0 || isLowerPart(candidate, distantSet));
+    if (lowerOfBoth && nModes(candidate) <= limit) break;
+    if (trace != nullptr && (candidate & mask) != 0)
+      traceRemoval(*trace, candidate, mask, lowerOfLocal, lowerOfBoth, localSet, distantSet, limit);
+    candidate = static_cast<ModeSet>(candidate & ~mask);
+  }
+  return candidate;
 }
 
 }  // namespace tfo
