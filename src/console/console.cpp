@@ -299,7 +299,7 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
   if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
   if (scanned_.kind == LineKind::comment) return LineRead::other;  // no prompt after it
   // A run of files is not a person at a prompt: a blank line is passed over.
-  if (flags_.batch && scanned_.kind == LineKind::refused && isBlank(line_)) {
+  if (scanned_.kind == LineKind::refused && flags_.batch && isBlank(line_)) {
     ++blanks_;
     // Summed up as a comment is: a line that gives nothing.
     scanned_.kind = LineKind::comment;
@@ -313,10 +313,17 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
   return settleLine(config);
 }
 
-// What a line that is no comment comes to, once read.
+// What a line that is no comment comes to, once read: a pair is only read,
+// the rest is answered out of line, so that a pair's way stays short.
 Console::LineRead Console::settleLine(TfoConfig* config) {
   if (summaries_ != nullptr) summariseLine();
   promptDue_ = true;
+  if (scanned_.kind == LineKind::accepted) [[likely]]
+    return LineRead::pair;
+  return answerOther(config);
+}
+
+Console::LineRead Console::answerOther(TfoConfig* config) {
   switch (scanned_.kind) {
     case LineKind::exit:
       ++commands_;
@@ -438,13 +445,14 @@ void Console::endRecordFile() {
 // Decides the pair, writing the point messages the rules came to; false
 // after an internal failure, whose message is the run's last.
 bool Console::decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict, ItemSet* reached) {
-  const Decided decided = decideNoted(config, trace, reached);
-  *verdict = decided.verdict;
-  count(static_cast<int>(verdictKind(decided.verdict)));
-  // What any pair of the input comes to: no message.
-  if (decided.clean()) [[likely]]
-    return true;
-  return writeNotes(decided);
+  return decideNoted(config, trace, reached, [this, verdict](Verdict v, const DecisionEnd& end) {
+    *verdict = v;
+    count(static_cast<int>(verdictKind(v)));
+    // What any pair of the input comes to: no message.
+    if (end.clean()) [[likely]]
+      return true;
+    return writeNotes(end);
+  });
 }
 
 bool Console::writeNotes(const DecisionEnd& end) {

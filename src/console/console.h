@@ -96,14 +96,17 @@ class Console {
   enum class LineRead : std::uint8_t { pair, other, ended };
   LineRead readLine(TfoConfig* config, int* echoInput);
   LineRead settleLine(TfoConfig* config);
+  [[gnu::noinline]] LineRead answerOther(TfoConfig* config);
   void answerPair(TfoConfig* config);
   bool nextLine();
   LineRead readRecord(TfoConfig* config);
   void endRecordFile();
   long lineNumber() const;
   long column() const;
-  bool decide(TfoConfig* config, DecisionTrace* trace, Verdict* verdict,
-              ItemSet* reached = nullptr);
+  // Inlined where it is called: each caller then makes the quiet decision
+  // with one call, which the inliner left to a call of its own.
+  [[gnu::always_inline]] inline bool decide(TfoConfig* config, DecisionTrace* trace,
+                                            Verdict* verdict, ItemSet* reached = nullptr);
   [[gnu::noinline]] bool writeNotes(const DecisionEnd& end);
   void count(int kind);
   [[gnu::cold, gnu::noinline]] void summariseLine();

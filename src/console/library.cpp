@@ -116,13 +116,17 @@ Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   decision.error = recordError(pair);
   if (!decision.error.empty()) return decision;
   decision.result.oACS = decision.result.cSCS = decision.result.iACS = 0;
-  const Decided decided = decideNoted(&decision.result, trace);
-  const std::string_view failure = decided.failure;
+  std::string_view failure;
+  const Verdict verdict =
+      decideNoted(&decision.result, trace, nullptr, [&failure](Verdict v, const DecisionEnd& end) {
+        failure = end.failure;
+        return v;
+      });
   if (!failure.empty()) {  // no record that passes the check gets here
     decision.error = failure.substr(0, failure.size() - 1);  // without its line end
     return decision;
   }
-  decision.verdict = decided.verdict;
+  decision.verdict = verdict;
   static_assert(largestTable <= std::tuple_size_v<decltype(decision.table_)>);
   decision.tableSize_ = formatTable(&decision.result, decision.table_.data());
   return decision;

@@ -173,9 +173,10 @@ constexpr void missed(Notes& n, std::uint8_t point) {
   n.note(StepKind::missed, nullptr, point);
 }
 
+// Out of line: inlined, its loop would weigh on the table's quick way.
 template <class Notes>
-constexpr ModeSet selectOptimised(Notes& n, const OfRate& rate, ModeSet candidates,
-                                  std::int32_t limit) {
+[[gnu::noinline]] constexpr ModeSet selectOptimised(Notes& n, const OfRate& rate,
+                                                    ModeSet candidates, std::int32_t limit) {
   ModeSet selection = 0;
   for (;;) {
     if (limit == 1) {

@@ -3,7 +3,6 @@
 #include "decide/tfo_decision.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "decide/acs_sets.h"
 #include "decide/pair_classes.h"
@@ -16,9 +15,6 @@ namespace tfo {
 // ---- The verdict chains --------------------------------------------------------
 
 namespace {
-
-// Steps of most decisions fit, with no growing.
-constexpr std::size_t stepsReserved = 48;
 
 // The single mode taken when both sides of a UMTS AMR pair can adapt.
 constexpr ModeSet singleModePreference[] = {mode6_70, mode7_40, mode5_90, mode5_15,
@@ -153,17 +149,16 @@ Verdict decideTfo(Notes& n, TfoConfig* c) {
 template Verdict decideTfo(QuietNotes&, TfoConfig*);
 template Verdict decideTfo(DecisionNotes&, TfoConfig*);
 
-Decided decideObserved(TfoConfig* config, DecisionTrace* trace, ItemSet* reached) {
-  std::vector<DecisionStep> steps;
+Verdict decideObserved(TfoConfig* config, DecisionTrace* trace, ItemSet* reached,
+                       DecisionEnd* end) {
+  DecisionSteps steps;
   DecisionNotes notes;
-  if (trace != nullptr) {
-    steps.reserve(stepsReserved);
-    notes.steps = &steps;
-  }
+  if (trace != nullptr) notes.steps = &steps;
   notes.reached = reached;
   const Verdict verdict = decideTfo(notes, config);
   if (trace != nullptr) traceWords(steps, *trace);
-  return {notes, verdict};
+  *end = notes;
+  return verdict;
 }
 
 }  // namespace tfo

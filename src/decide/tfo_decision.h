@@ -16,21 +16,22 @@ namespace tfo {
 template <class Notes>
 Verdict decideTfo(Notes& notes, TfoConfig* config);
 
-// A verdict with what its decision left beside it.
-struct Decided : DecisionEnd {
-  Verdict verdict;
-};
-
 // The decision with what is asked of it: the trace's steps in words, and the
 // items reached added to a set, each when given; quiet notes when neither is.
-Decided decideObserved(TfoConfig* config, DecisionTrace* trace, ItemSet* reached);
-inline Decided decideNoted(TfoConfig* config, DecisionTrace* trace = nullptr,
-                           ItemSet* reached = nullptr) {
-  if (trace != nullptr || reached != nullptr) [[unlikely]]
-    return decideObserved(config, trace, reached);
+// Then done(verdict, end) with what the decision left beside its verdict
+// (clean for any pair of the input); its result is the result.
+Verdict decideObserved(TfoConfig* config, DecisionTrace* trace, ItemSet* reached, DecisionEnd* end);
+template <class Done>
+[[gnu::always_inline]] inline auto decideNoted(TfoConfig* config, DecisionTrace* trace,
+                                               ItemSet* reached, Done done) {
+  if (trace != nullptr || reached != nullptr) [[unlikely]] {
+    DecisionEnd end;
+    const Verdict verdict = decideObserved(config, trace, reached, &end);
+    return done(verdict, static_cast<const DecisionEnd&>(end));
+  }
   QuietNotes notes;
   const Verdict verdict = decideTfo(notes, config);
-  return {notes, verdict};
+  return done(verdict, static_cast<const DecisionEnd&>(notes));
 }
 
 }  // namespace tfo

@@ -60,6 +60,22 @@ struct DecisionStep {
   const SequenceStep* rule;
 };
 
+// The steps of one decision: most fit in the first few, kept in place, so
+// that a traced decision allocates nothing; the rest go on in more.
+struct DecisionSteps {
+  std::array<DecisionStep, 48> first;
+  std::size_t count = 0;
+  std::vector<DecisionStep> more;
+
+  void add(const DecisionStep& step) {
+    if (count < first.size()) {
+      first[count++] = step;
+    } else {
+      more.push_back(step);
+    }
+  }
+};
+
 // What a decision leaves beside its verdict.
 struct DecisionEnd {
   // The point messages of the selection sequences, in the order they came:
@@ -81,8 +97,8 @@ struct DecisionEnd {
 template <bool Observed>
 struct BasicNotes : DecisionEnd {
   static constexpr bool observed = Observed;
-  std::vector<DecisionStep>* steps = nullptr;  // the steps are recorded here, when given
-  ItemSet* reached = nullptr;                  // the items reached are added here, when given
+  DecisionSteps* steps = nullptr;  // the steps are recorded here, when given
+  ItemSet* reached = nullptr;      // the items reached are added here, when given
 
   constexpr void reach(int item) {
     if (Observed && reached != nullptr) [[unlikely]]
@@ -94,19 +110,19 @@ struct BasicNotes : DecisionEnd {
                       Values... values) {
     if constexpr (Observed) {
       if (steps == nullptr) return;
-      steps->push_back({kind,
-                        static_cast<std::uint8_t>(code),
-                        flag,
-                        pair != nullptr ? *pair : TfoConfig{},
-                        {static_cast<int>(values)...},
-                        nullptr});
+      steps->add({kind,
+                  static_cast<std::uint8_t>(code),
+                  flag,
+                  pair != nullptr ? *pair : TfoConfig{},
+                  {static_cast<int>(values)...},
+                  nullptr});
     }
   }
   constexpr void noteSequenceStep(const SequenceStep* rule, ModeSet moved, ModeSet candidates,
                                   ModeSet selection) {
     if constexpr (Observed) {
       if (steps == nullptr) return;
-      steps->push_back(
+      steps->add(
           {StepKind::sequenceStep, 0, false, TfoConfig{}, {moved, candidates, selection}, rule});
     }
   }

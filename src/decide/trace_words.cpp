@@ -378,9 +378,12 @@ void stepWords(const DecisionStep& step, DecisionTrace& trace,
 
 }  // namespace
 
-void traceWords(std::span<const DecisionStep> steps, DecisionTrace& trace) {
+void traceWords(const DecisionSteps& steps, DecisionTrace& trace) {
+  // Most steps give a line, some two or three: one allocation for most traces.
+  trace.steps.reserve(trace.steps.size() + 2 * (steps.count + steps.more.size()));
   std::array<std::size_t, checkCount> headings{};
-  for (const DecisionStep& step : steps) stepWords(step, trace, headings);
+  for (std::size_t i = 0; i < steps.count; ++i) stepWords(steps.first[i], trace, headings);
+  for (const DecisionStep& step : steps.more) stepWords(step, trace, headings);
 }
 
 std::string DecisionTrace::text(int indent) const {

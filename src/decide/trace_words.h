@@ -3,7 +3,6 @@
 // after the decision: one line or more for each step.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,7 +13,7 @@
 namespace tfo {
 
 // Appends the words of the steps to the trace.
-void traceWords(std::span<const DecisionStep> steps, DecisionTrace& trace);
+void traceWords(const DecisionSteps& steps, DecisionTrace& trace);
 
 // The test's label in its chain: "a", "c1".
 std::string_view checkLabel(Check check);

@@ -181,7 +181,11 @@ std::array<SideForm, 2> sideForms(const ScannedLine& line) {
   return forms;
 }
 
-Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
+namespace {
+
+// Inlined into the reading of a line, which runs it for every pair: called
+// from two places, it would be inlined into neither.
+[[gnu::always_inline]] inline Refusal refusalOfPair(const ScannedLine& line, TfoConfig* config) {
   switch (line.format) {
     case 4: return settlePair<fourItemSides>(line.items, config);
     case 7: return settlePair<sevenItemSides>(line.items, config);
@@ -189,11 +193,17 @@ Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
   }
 }
 
+}  // namespace
+
+Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
+  return refusalOfPair(line, config);
+}
+
 void recogniseLine(std::string_view line, LineContext* context, TfoConfig* config,
                    ScannedLine* scanned) {
   scanLine(line, context, scanned);
   if (scanned->kind != LineKind::accepted) return;
-  scanned->refusal = pairRefusal(*scanned, config);
+  scanned->refusal = refusalOfPair(*scanned, config);
   if (scanned->refusal != Refusal::none) scanned->kind = LineKind::refused;
 }
 

@@ -423,9 +423,11 @@ bool RecordInput::readInput() {
   const std::string_view input = values_[inputField];
   if (input.find('\n') != std::string_view::npos)
     return failWith(inputField, input, "holds a line end");
+  // Read through the console's own reading, so that the scanner has one
+  // caller and is inlined into it.
   LineContext context;
-  ScannedLine scanned;
-  scanLine(input, &context, &scanned);
+  TfoConfig pair{};
+  const ScannedLine scanned = recogniseLine(input, &context, &pair);
   if (scanned.kind == LineKind::comment)
     return failWith(inputField, input, "is a comment, not a pair");
   if (scanned.kind == LineKind::exit || scanned.kind == LineKind::help)
