@@ -73,6 +73,15 @@ int determine_IACS(Notes& n, TfoConfig* c) {
   return 0;
 }
 
+// oACS when one side at most may be modified: the candidate itself when it
+// passed its test, else the candidate cut from the top.
+template <class Notes>
+void takeOrCut(Notes& n, TfoConfig* c, ModeSet candidate, bool passed) {
+  c->oACS = passed ? candidate
+                   : contiguous_subset_selection(n, candidate, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS,
+                                                 c->cMACS);
+}
+
 template <class Notes>
 int calc_OACS_case1(Notes& n, TfoConfig* c) {
   const ModeSet common = c->l_ACS & c->d_ACS;
@@ -80,12 +89,7 @@ int calc_OACS_case1(Notes& n, TfoConfig* c) {
       contiguous_subset(common, c->l_ACS) && contiguous_subset(common, c->d_ACS);
   n.reach(wayItem(lowerOfBoth ? Way::neitherLowerPart : Way::neitherCut));
   n.note(StepKind::neitherSideWay, c, 0, lowerOfBoth, common);
-  if (lowerOfBoth) {
-    c->oACS = common;
-  } else {
-    c->oACS =
-        contiguous_subset_selection(n, common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
-  }
+  takeOrCut(n, c, common, lowerOfBoth);
   return 0;
 }
 
@@ -106,12 +110,7 @@ int calc_OACS_case2(Notes& n, TfoConfig* c) {
                               {Way::localAdaptsCut, Way::localAdaptsFits}};
   n.reach(wayItem(ways[localAdapts][passes]));
   n.note(StepKind::oneSideWay, c, localAdapts, passes, fixedAcs, supported, common);
-  if (passes) {
-    c->oACS = common;
-  } else {
-    c->oACS =
-        contiguous_subset_selection(n, common, c->l_OM, c->d_OM, c->l_ACS, c->d_ACS, c->cMACS);
-  }
+  takeOrCut(n, c, common, passes);
   return 0;
 }
 
