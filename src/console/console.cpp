@@ -314,7 +314,8 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
 }
 
 // What a line that is no comment comes to, once read: a pair is only read,
-// the rest is answered out of line, so that a pair's way stays short.
+// the rest is answered out of line, so that a pair's way stays short (865
+// against 888 instructions a line).
 Console::LineRead Console::settleLine(TfoConfig* config) {
   if (summaries_ != nullptr) summariseLine();
   promptDue_ = true;

@@ -173,7 +173,8 @@ constexpr void missed(Notes& n, std::uint8_t point) {
   n.note(StepKind::missed, nullptr, point);
 }
 
-// Out of line: inlined, its loop would weigh on the table's quick way.
+// Out of line: inlined, its loop weighs on the table's quick way (the largest
+// search 64.4 M against 60.9 M instructions).
 template <class Notes>
 [[gnu::noinline]] constexpr ModeSet selectOptimised(Notes& n, const OfRate& rate,
                                                     ModeSet candidates, std::int32_t limit) {

@@ -184,7 +184,8 @@ std::array<SideForm, 2> sideForms(const ScannedLine& line) {
 namespace {
 
 // Inlined into the reading of a line, which runs it for every pair: called
-// from two places, it would be inlined into neither.
+// from two places, it would be inlined into neither (with the scanner's one
+// caller, 888 against 898 instructions a line).
 [[gnu::always_inline]] inline Refusal refusalOfPair(const ScannedLine& line, TfoConfig* config) {
   switch (line.format) {
     case 4: return settlePair<fourItemSides>(line.items, config);
