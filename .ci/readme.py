@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 """readme.py: every command of the README, run in its order as a newcomer
 types them, so that the README cannot go stale: each line of a ```sh block
-(the page's server started in the background and probed), the example
+(the page's server started in the background and probed, a venv install
+run in a copy of the tree), the example
 session fed the lines typed in it and compared with what it shows, the
 ```cpp and ```cmake blocks built against the installation the README makes,
 and the ```pycon blocks run as doctests against it."""
@@ -48,6 +49,20 @@ def run(command):
     if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=root, env=environment,
                       stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
         fail(f"this command failed: {command}")
+
+
+def run_in_copy(block):
+    """A block that installs into a venv from the root: run in a copy of what
+    git holds, so that the tree stays clean, with the distribution's
+    interpreter first on the path."""
+    work = pathlib.Path(tempfile.mkdtemp())
+    subprocess.run(f"git archive HEAD | tar -x -C {work}", shell=True, cwd=root, check=True)
+    environment = dict(os.environ, PATH=f"/usr/bin:/bin:{os.environ['PATH']}")
+    for command in commands(block):
+        print("$", command, f"(in a copy of the tree, {work})", flush=True)
+        if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=work, env=environment,
+                          stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
+            fail(f"this command failed: {command}")
 
 
 def serve(command):
@@ -142,7 +157,9 @@ def python_session(blocks):
 
 cpp, cmake, pycon = [], [], []
 for language, block in blocks:
-    if language == "sh":
+    if language == "sh" and "python3 -m venv" in block:
+        run_in_copy(block)
+    elif language == "sh":
         for command in commands(block):
             serve(command) if "serve.mjs" in command else run(command)
     elif language == "" and block.startswith("$ build/tfo\n"):
