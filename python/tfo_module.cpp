@@ -73,23 +73,11 @@ Decision decisionOf(const Line& line, const tfo::Decision& d) {
   return decision;
 }
 
-std::string setText(tfo::ModeSet set, bool wideband) {
-  const int modes = wideband ? 5 : 8;
-  std::string text(static_cast<std::size_t>(modes), '-');
-  for (int i = 0; i < modes; ++i)
-    if ((set >> (modes - 1 - i) & 1) != 0) text[static_cast<std::size_t>(i)] = 'x';
-  return text;
-}
-
-constexpr std::string_view amrModes[] = {"4.75", "5.15", "5.90", "6.70",
-                                         "7.40", "7.95", "10.2", "12.2"};
-constexpr std::string_view wbModes[] = {"6.60", "8.85", "12.65", "15.85", "23.85"};
-
+// The names of a set's modes, highest first, as the library names them.
 py::list modeNames(tfo::ModeSet set, bool wideband) {
   py::list names;
-  for (int bit = wideband ? 4 : 7; bit >= 0; --bit)
-    if ((set >> bit & 1) != 0)
-      names.append(py::str(std::string(wideband ? wbModes[bit] : amrModes[bit])));
+  for (int bit = tfo::setModeCount(wideband) - 1; bit >= 0; --bit)
+    if ((set >> bit & 1) != 0) names.append(py::str(std::string(tfo::modeNameOf(bit, wideband))));
   return names;
 }
 
@@ -126,20 +114,22 @@ void sideFields(Class& cls, const char* prefix, bool local) {
         return s && s->form.preferred ? py::object(py::int_(s->form.number)) : py::none();
       },
       "the preferred configuration number; None when the side is given explicitly");
-  cls.def_property_readonly((p + "acs").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(py::str(setText(s->acs, widebandType(s->type))))
-                                       : py::none();
-                            },
-                            "the ACS in the input's notation, highest mode first ('x--x-x-x')");
-  cls.def_property_readonly((p + "scs").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(py::str(setText(s->scs, widebandType(s->type))))
-                                       : py::none();
-                            },
-                            "the SCS in the input's notation");
+  cls.def_property_readonly(
+      (p + "acs").c_str(),
+      [side](const Line& line) -> py::object {
+        const auto s = side(line);
+        return s ? py::object(py::str(tfo::setNotation(s->acs, widebandType(s->type))))
+                 : py::none();
+      },
+      "the ACS in the input's notation, highest mode first ('x--x-x-x')");
+  cls.def_property_readonly(
+      (p + "scs").c_str(),
+      [side](const Line& line) -> py::object {
+        const auto s = side(line);
+        return s ? py::object(py::str(tfo::setNotation(s->scs, widebandType(s->type))))
+                 : py::none();
+      },
+      "the SCS in the input's notation");
   cls.def_property_readonly((p + "acs_modes").c_str(),
                             [side](const Line& line) -> py::object {
                               const auto s = side(line);
@@ -274,7 +264,7 @@ input's notation (None for pairs without a table) and as mode names
         name,
         [value](const Decision& d) -> py::object {
           if (!d.hasTable) return py::none();
-          return py::str(setText(value(d), widebandType(d.outcome.pair.l_Type)));
+          return py::str(tfo::setNotation(value(d), widebandType(d.outcome.pair.l_Type)));
         },
         "a computed set in the input's notation; None for pairs without a table");
     decision.def_property_readonly(

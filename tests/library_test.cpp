@@ -392,6 +392,31 @@ TEST(Library, CodecKeywords) {
   EXPECT_EQ(codecKeyword(static_cast<CodecType>(-1)), "");
 }
 
+// The modes' names and a set's notation are the table's and the input's own:
+// what a line writes, the library writes back.
+TEST(Library, ModeNamesAndSetNotation) {
+  const std::string_view amr[] = {"4.75", "5.15", "5.90", "6.70", "7.40", "7.95", "10.2", "12.2"};
+  const std::string_view wb[] = {"6.60", "8.85", "12.65", "15.85", "23.85"};
+  for (int bit = 0; bit < 8; ++bit) EXPECT_EQ(modeNameOf(bit, false), amr[bit]);
+  for (int bit = 0; bit < 5; ++bit) EXPECT_EQ(modeNameOf(bit, true), wb[bit]);
+  for (const auto& [bit, wideband] : {std::pair{-1, false}, {8, false}, {5, true}, {-1, true}})
+    EXPECT_EQ(modeNameOf(bit, wideband), "") << bit << " " << wideband;
+  struct Case {
+    ModeSet set;
+    bool wideband;
+    std::string_view text;
+  };
+  for (const Case& c :
+       {Case{0x95, false, "x--x-x-x"}, Case{0xFF, false, "xxxxxxxx"}, Case{0x00, false, "--------"},
+        Case{0x15, true, "x-x-x"}, Case{0x1F, true, "xxxxx"}, Case{0xE0, true, "-----"}})
+    EXPECT_EQ(setNotation(c.set, c.wideband), c.text) << int{c.set};
+  // A line's explicit sets come back as they were written.
+  const LineOutcome read = readLine("FR_AMR 12 FR_AMR x--x-x-x xxxxxx-x 4 y");
+  ASSERT_EQ(read.kind, LineKind::accepted);
+  EXPECT_EQ(setNotation(read.pair.d_ACS, false), "x--x-x-x");
+  EXPECT_EQ(setNotation(read.pair.d_SCS, false), "xxxxxx-x");
+}
+
 // The words of a line that its outcome points to: for an accepted line the
 // words it ignores (those the batch warning quotes), for a refused one the
 // word its refusal is about, for each kind of refused word on either side.

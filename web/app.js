@@ -9,8 +9,9 @@
 
 const TYPES = ["GSM_FR", "GSM_HR", "GSM_EFR", "FR_AMR", "HR_AMR", "OHR_AMR", "UMTS_AMR",
   "UMTS_AMR_2", "FR_AMR-WB", "OFR_AMR-WB", "OHR_AMR-WB", "UMTS_AMR-WB"];
-const AMR_MODES = ["12.2", "10.2", "7.95", "7.40", "6.70", "5.90", "5.15", "4.75"];
-const WB_MODES = ["23.85", "15.85", "12.65", "8.85", "6.60"];
+// The modes' names, highest first, as the library names them (start()).
+let AMR_MODES = [];
+let WB_MODES = [];
 const VIEWS = ["configurator", "matrix", "batch"];
 
 const byId = (id) => document.getElementById(id);
@@ -40,11 +41,7 @@ function rules(type) {
 
 // ---- The console input line of the page's pair ------------------------------
 
-function setText(set) {
-  let text = "";
-  for (let bit = 7; bit >= 0; --bit) text += (set >> bit) & 1 ? "x" : "-";
-  return text;
-}
+const setText = (set) => tfo.setNotation(set);
 
 function sidePart(side) {
   if (side.given === "preferred") return `${side.type} ${side.number}`;
@@ -643,6 +640,8 @@ function bind(module) {
     decide: (bytes) => answer(withBytes(bytes, module._tfo_decide)),
     suggest: (bytes) => answer(withBytes(bytes, module._tfo_suggest)),
     kinds: () => answer(module._tfo_kinds()),
+    modes: () => answer(module._tfo_modes()),
+    setNotation: (set) => answer(module._tfo_set_notation(set, 0)),
     sideRules: (type) => answer(withKeywords([type], module._tfo_side_rules)),
     matrix: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix)),
     matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix_csv)),
@@ -699,6 +698,7 @@ function start(module) {
   placeDetails(wide.matches);
   wide.addEventListener("change", (event) => placeDetails(event.matches));
   kinds = JSON.parse(tfo.kinds());
+  ({ amr: AMR_MODES, wb: WB_MODES } = JSON.parse(tfo.modes()));
   learnSideForms();
   byId("legend").innerHTML = kinds.map((k) =>
     `<li><span class="badge ${k.id}" aria-hidden="true">${k.symbol}</span>${k.words}</li>`).join("")

@@ -227,6 +227,27 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
   return answer.c_str();
 }
 
+// The modes' names, highest first: {"amr": ["12.2", ...], "wb": ["23.85", ...]}.
+EMSCRIPTEN_KEEPALIVE const char* tfo_modes() {
+  answer.clear();
+  JsonWriter json(&answer);
+  json.beginObject();
+  for (const bool wideband : {false, true}) {
+    json.key(wideband ? "wb" : "amr").beginArray();
+    for (int bit = tfo::setModeCount(wideband) - 1; bit >= 0; --bit)
+      json.string(tfo::modeNameOf(bit, wideband));
+    json.endArray();
+  }
+  json.endObject();
+  return answer.c_str();
+}
+
+// A set in the input's notation: "x--x-x-x", or five characters for AMR-WB.
+EMSCRIPTEN_KEEPALIVE const char* tfo_set_notation(unsigned set, int wideband) {
+  answer = tfo::setNotation(static_cast<tfo::ModeSet>(set), wideband != 0);
+  return answer.c_str();
+}
+
 // What the console accepts for a side of the type: {"numbers" (the preferred
 // numbers), "explicit" (whether it may be given explicitly), "largestMacs",
 // "modes" (the modes an explicit side may hold), "family"}.

@@ -100,6 +100,16 @@ inline constexpr ModeSet mode4_75 = 0x01;
 inline constexpr ModeSet wbModes6_60to12_65 = 0x07;  // the three lowest AMR-WB modes
 inline constexpr ModeSet wbAllModes = 0x1F;
 
+// How many modes a set holds room for: 5 for an AMR-WB type's sets, else 8.
+constexpr int setModeCount(bool wideband) { return wideband ? 5 : 8; }
+// A mode's name by its bit, 0 the lowest: "4.75" to "12.2", or for AMR-WB
+// "6.60" to "23.85"; an empty view for a bit outside the set. The view points
+// to a constant of the library.
+[[nodiscard]] std::string_view modeNameOf(int bit, bool wideband);
+// A set in the input's notation, highest mode first, a character a mode:
+// "x--x-x-x" (AMR) or "x-x-x" (AMR-WB).
+[[nodiscard]] std::string setNotation(ModeSet set, bool wideband);
+
 // One pair of configurations, local (l_) and distant (d_), and the sets the
 // decision computes for it: ACS and SCS are mode sets, MACS the largest
 // number of modes the ACS may hold (1 to 8), OM 1 when the side may be

@@ -64,6 +64,18 @@ std::string modeList(ModeSet set, bool wideband) {
   return list;
 }
 
+std::string_view modeNameOf(int bit, bool wideband) {
+  if (bit < 0 || bit >= setModeCount(wideband)) return {};
+  std::string_view name = wideband ? wbModeNames[bit] : amrModeNames[bit];
+  name.remove_prefix(name.find_first_not_of(' '));
+  return name;
+}
+
+std::string setNotation(ModeSet set, bool wideband) {
+  char text[8];
+  return std::string(modeSetText(set, wideband, &text));
+}
+
 std::string typeName(CodecType type) { return std::string(codecKeyword(type)); }
 
 std::string_view modeSetText(ModeSet set, bool wideband, char (*text)[8]) {
