@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,31 @@ namespace py = pybind11;
 
 namespace {
 
-constexpr std::string_view lineKinds[] = {"comment", "exit", "help", "refused", "pair"};
+constexpr std::string_view lineKinds[] = {"comment", "exit", "help", "refused", "accepted"};
+
+// The module's enumerations, Python enums made here whose values are the
+// records' words; the str ones compare equal to their words.
+struct Enums {
+  py::object kind, lineKind, side, recordFormat;
+};
+
+py::object makeEnum(py::module_& m, const char* name, const std::vector<std::string>& values,
+                    bool text, const char* doc) {
+  py::list members;
+  for (const std::string& value : values) {
+    std::string member = value;
+    for (char& c : member) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    members.append(py::make_tuple(member, value));
+  }
+  py::dict options;
+  options["module"] = "tfo";
+  if (text) options["type"] = py::module_::import("builtins").attr("str");
+  py::object made = py::module_::import("enum").attr("Enum")(name, members, **options);
+  made.attr("__doc__") = doc;
+  made.attr("__qualname__") = name;
+  m.attr(name) = made;
+  return made;
+}
 
 // The bytes of a line given as str (its UTF-8; lone surrogates kept as the
 // bytes they escape) or as bytes; the object that owns them is kept too.
@@ -46,6 +71,15 @@ Text textOf(const py::handle& line) {
   }
   throw py::type_error("a line is str or bytes, not " +
                        std::string(py::str(py::type::handle_of(line).attr("__name__"))));
+}
+
+// A line holds no line end but one at its end, which is not read.
+const Text& oneLine(const Text& text) {
+  const std::size_t end = text.bytes.find('\n');
+  if (end != std::string_view::npos && end + 1 != text.bytes.size())
+    throw py::value_error("a line holds a line end before its last byte: " +
+                          std::string(py::repr(text.owner)));
+  return text;
 }
 
 std::string_view withoutLineEnd(std::string_view text) {
@@ -158,7 +192,7 @@ void sideFields(Class& cls, const char* prefix, bool local) {
                             "'y' when the side may be modified, else 'n'");
 }
 
-Line readText(const Text& text) { return {text.owner, tfo::readLine(text.bytes)}; }
+Line readText(const Text& text) { return {text.owner, tfo::readLine(oneLine(text).bytes)}; }
 
 // The line decided, or the line itself when it is no pair.
 std::optional<Decision> decided(const Line& line) {
@@ -176,12 +210,89 @@ py::object lineInput(const Line& line) {
       PyUnicode_DecodeUTF8(bare.data(), static_cast<Py_ssize_t>(bare.size()), "surrogateescape"));
 }
 
+// Bytes of the line given back in the input's type: bytes, or str (bytes
+// that are no UTF-8 kept by surrogateescape).
+py::object likeInput(const Line& line, std::string_view bytes) {
+  if (PyBytes_Check(line.input.ptr())) return py::bytes(bytes.data(), bytes.size());
+  return py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape"));
+}
+
 std::string quoted(const py::object& text) { return py::repr(text); }
+
+// The result table drawn as the page draws it, for notebooks: the verdict's
+// kind in its colour and words, then the sets, a filled cell for each mode.
+std::string escapedHtml(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+constexpr std::string_view kindColours[] = {"#1a7f37", "#0969da", "#9a6700", "#6e7781"};
+
+std::string decisionHtml(const Decision& d) {
+  const tfo::VerdictKind kind = tfo::verdictKind(d.verdict);
+  const tfo::TfoConfig& c = d.outcome.pair;
+  const bool wideband = widebandType(c.l_Type);
+  std::string html = "<div class=\"tfo-decision\"><div style=\"border-left:6px solid ";
+  html += kindColours[static_cast<int>(kind)];
+  html += ";padding:2px 8px\"><strong>" + escapedHtml(tfo::verdictKindWords(kind)) +
+          "</strong>: " + escapedHtml(tfo::verdictLine(d.verdict)) + "</div>";
+  if (!d.hasTable) return html + "</div>";
+  const tfo::PairSide local = tfo::side(c, tfo::Side::local);
+  const tfo::PairSide distant = tfo::side(c, tfo::Side::distant);
+  const std::pair<const char*, tfo::ModeSet> columns[] = {
+      {"SCS", local.scs}, {"ACS", local.acs},   {"iACS", c.iACS},    {"oACS", c.oACS},
+      {"cSCS", c.cSCS},   {"ACS", distant.acs}, {"SCS", distant.scs}};
+  html +=
+      "<table style=\"border-collapse:collapse;text-align:center\"><thead><tr><th></th>"
+      "<th colspan=\"2\">local " +
+      escapedHtml(tfo::codecKeyword(local.type)) +
+      "</th><th colspan=\"3\">computed</th><th colspan=\"2\">distant " +
+      escapedHtml(tfo::codecKeyword(distant.type)) + "</th></tr><tr><th>mode</th>";
+  for (const auto& [name, set] : columns) html += std::string("<th>") + name + "</th>";
+  html += "</tr></thead><tbody>";
+  for (int bit = tfo::setModeCount(wideband) - 1; bit >= 0; --bit) {
+    html += "<tr><th>" + std::string(tfo::modeNameOf(bit, wideband)) + "</th>";
+    for (const auto& [name, set] : columns) {
+      const bool held = (set >> bit & 1) != 0;
+      html +=
+          std::string("<td title=\"") + (held ? "x" : "-") +
+          "\" style=\"width:2.5em;border:1px solid #d0d7de;background:" +
+          (held ? std::string(kindColours[static_cast<int>(kind)]) : std::string("transparent")) +
+          "\">" + (held ? "x" : "-") + "</td>";
+    }
+    html += "</tr>";
+  }
+  return html + "</tbody></table></div>";
+}
 
 }  // namespace
 
 PYBIND11_MODULE(_tfo, m) {
   m.doc() = "The native part of the tfo module; import tfo instead.";
+
+  std::vector<std::string> kindIds, lineKindIds(std::begin(lineKinds), std::end(lineKinds));
+  for (int k = 0; k < tfo::verdictKindCount; ++k)
+    kindIds.emplace_back(tfo::verdictKindId(static_cast<tfo::VerdictKind>(k)));
+  const Enums enums{
+      makeEnum(m, "Kind", kindIds, false,
+               "What a verdict means for the call; the value is the record's kind."),
+      makeEnum(m, "LineKind", lineKindIds, true,
+               "What a line is; the value (a str) is the word the records use."),
+      makeEnum(m, "Side", {"local", "distant", "both"}, true,
+               "The side or sides of a pair that a suggestion may change."),
+      makeEnum(m, "RecordFormat", {"text", "csv", "json"}, true,
+               "How a console run writes what it decides: as the console, or as records."),
+  };
 
   py::class_<Line> line(m, "Line", R"(What one input line is, as the console reads it.
 
@@ -192,8 +303,10 @@ None for a line that is no pair.)");
   line.def_property_readonly("input", &lineInput, "the line as given, without its line end")
       .def_property_readonly(
           "line_kind",
-          [](const Line& l) { return std::string(lineKinds[static_cast<int>(l.outcome.kind)]); },
-          "'comment', 'exit', 'help', 'refused' or 'pair'")
+          [enums](const Line& l) {
+            return enums.lineKind(std::string(lineKinds[static_cast<int>(l.outcome.kind)]));
+          },
+          "a tfo.LineKind: comment, exit, help, refused or accepted")
       .def_property_readonly("accepted", &Line::accepted, "True for a pair the console accepts")
       .def_property_readonly(
           "refusal",
@@ -205,7 +318,34 @@ None for a line that is no pair.)");
           "when the line is not refused")
       .def_property_readonly(
           "message", [](const Line& l) { return std::string(l.outcome.message); },
-          "the console's message for a refused line, without bells and line end; '' otherwise");
+          "the console's message for a refused line, without bells and line end; '' otherwise")
+      .def_property_readonly(
+          "note",
+          [](const Line& l) -> py::object {
+            if (l.outcome.kind != tfo::LineKind::refused) return py::none();
+            const std::string note = tfo::refusalNote(textOf(l.input).bytes);
+            if (note.empty()) return py::none();
+            // It may quote bytes of the line that are no UTF-8: as the records write them.
+            return py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(note.data(), static_cast<Py_ssize_t>(note.size()), "replace"));
+          },
+          "what the refused place accepts, as the console's note says it; None without one")
+      .def_property_readonly(
+          "ignored",
+          [](const Line& l) {
+            const tfo::LineOutcome read = tfo::readLine(textOf(l.input).bytes);
+            return likeInput(l, read.label.empty() ? read.ignored : std::string_view());
+          },
+          "the words after the pair's items that the console ignores, as its records give "
+          "them: empty when there are none and when they are a label")
+      .def_property_readonly(
+          "label",
+          [](const Line& l) -> py::object {
+            const std::string_view label = tfo::readLine(textOf(l.input).bytes).label;
+            return label.empty() ? py::none() : likeInput(l, label);
+          },
+          "the words after a '#' that follows the pair's items, without the blanks after it; "
+          "None without them");
   sideFields(line, "l_", true);
   sideFields(line, "d_", false);
   line.def("__repr__",
@@ -238,10 +378,12 @@ input's notation (None for pairs without a table) and as mode names
       .def_property_readonly(
           "verdict", [](const Decision& d) { return std::string(tfo::verdictId(d.verdict)); },
           "the verdict's stable identifier, such as 'amr_fr_hr_matching'")
-      .def_property_readonly("_kind",
-                             [](const Decision& d) {
-                               return std::string(tfo::verdictKindId(tfo::verdictKind(d.verdict)));
-                             })
+      .def_property_readonly(
+          "kind",
+          [enums](const Decision& d) {
+            return enums.kind(std::string(tfo::verdictKindId(tfo::verdictKind(d.verdict))));
+          },
+          "the kind of the verdict, a tfo.Kind")
       .def_property_readonly(
           "text", [](const Decision& d) { return std::string(tfo::verdictText(d.verdict)); },
           "the verdict exactly as the console prints it after '==> '")
@@ -288,6 +430,7 @@ input's notation (None for pairs without a table) and as mode names
           },
           "How the verdict came about: the steps of the decision, one line each, "
           "indented by two blanks a level, as tfo-explain prints them.")
+      .def("_repr_html_", &decisionHtml, "The verdict and its sets as a table, for notebooks.")
       .def("__repr__",
            [](const Decision& d) {
              return "tfo.Decision(" + quoted(lineInput(d)) + ", verdict='" +
@@ -318,10 +461,12 @@ input's notation (None for pairs without a table) and as mode names
           "verdict",
           [](const tfo::Suggestion& s) { return std::string(tfo::verdictId(s.verdict)); },
           "the changed pair's verdict identifier")
-      .def_property_readonly("_kind",
-                             [](const tfo::Suggestion& s) {
-                               return std::string(tfo::verdictKindId(tfo::verdictKind(s.verdict)));
-                             })
+      .def_property_readonly(
+          "kind",
+          [enums](const tfo::Suggestion& s) {
+            return enums.kind(std::string(tfo::verdictKindId(tfo::verdictKind(s.verdict))));
+          },
+          "the kind of the changed pair's verdict, a tfo.Kind")
       .def_property_readonly(
           "verdict_line", [](const tfo::Suggestion& s) { return tfo::verdictLine(s.verdict); },
           "the changed pair's verdict on one line")
@@ -353,7 +498,7 @@ input's notation (None for pairs without a table) and as mode names
       "decide_many",
       [](const py::iterable& lines) {
         std::vector<Text> texts;
-        for (const py::handle item : lines) texts.push_back(textOf(item));
+        for (const py::handle item : lines) texts.push_back(oneLine(textOf(item)));
         // Worked out without the interpreter's lock: no Python object is touched.
         struct Worked {
           tfo::LineOutcome outcome;

@@ -236,9 +236,13 @@ struct LineOutcome {
   TfoConfig pair;
   // For an accepted line, how its sides are given, local then distant.
   std::array<SideForm, 2> forms;
-  // For an accepted line, the words after its pair that the console ignores
-  // (a label that starts with '#' among them), in the line; else empty.
+  // For an accepted line, and a refused one whose format was read, the words
+  // after the items of its format that the console ignores (a label that
+  // starts with '#' among them), in the line; else empty.
   std::string_view ignored;
+  // The label among them, as a record gives it: the words after a '#' that
+  // starts them, without the blanks after it; else empty.
+  std::string_view label;
   // For a refused line whose refusal is about one of its words (a keyword, a
   // number, a set, a MACS, an OM), that word, in the line; else empty.
   std::string_view refusedWord;
@@ -249,6 +253,10 @@ struct LineOutcome {
 // allowed; as in the console, only the first 254 are read and a NUL byte
 // ends what the line says.
 [[nodiscard]] LineOutcome readLine(std::string_view line);
+// The note the console writes under a refused line's message, without its
+// "note: " and line end ("FR_AMR takes the numbers 0-15"); empty for a line
+// that is not refused and for a refusal that has none.
+[[nodiscard]] std::string refusalNote(std::string_view line);
 
 // ---- Verdicts ----------------------------------------------------------------
 

@@ -2,10 +2,12 @@
 """The Python module against the tfo program: the same verdicts, sets and
 refusals as its records, on every end-to-end case and on the benchmark
 script; many threads at once; bad input raises and never crashes."""
+import html.parser
 import json
 import os
 import pathlib
 import subprocess
+import sys
 import threading
 
 import pytest
@@ -17,7 +19,7 @@ CASES = pathlib.Path(os.environ["TFO_CASES"])
 ROOT = CASES.parent.parent
 COMPARED = ("accepted", "refusal", "l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om",
             "d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om", "verdict", "kind", "text",
-            "iACS", "oACS", "cSCS")
+            "iACS", "oACS", "cSCS", "verdict_line", "note")
 
 
 def pieces(data: bytes):
@@ -56,6 +58,10 @@ def expect_agreement(data: bytes, where: str):
         for field in COMPARED:
             assert mine[field] == record[field], (where, record["line"], field)
         assert mine["message"] == record["message"], (where, record["line"])
+        # The records write bytes that are no UTF-8 as U+FFFD.
+        for field in ("ignored", "label"):
+            value = mine[field].decode("utf-8", "replace") if mine[field] is not None else None
+            assert value == record[field], (where, record["line"], field)
         if isinstance(outcome, tfo.Decision):
             assert outcome.kind is tfo.Kind(record["kind"])
             assert outcome.verdict_line == record["verdict_line"] == tfo.decide(piece).verdict_line
@@ -144,6 +150,16 @@ def test_any_bytes_and_bad_input():
         tfo.suggest("FR_AMR 16 FR_AMR 1")
     with pytest.raises(ValueError):
         tfo.run_console("", format="xml")
+    # One line end at the end is not read; one before it is a second line.
+    for two in ("FR_AMR 1 FR_AMR 1\nFR_AMR 1 FR_AMR 1", b"a\n\n", "FR_AMR 1 FR_AMR 1\n\r"):
+        with pytest.raises(ValueError, match="line end"):
+            tfo.decide(two)
+        with pytest.raises(ValueError, match="line end"):
+            tfo.decide_many(["FR_AMR 1 FR_AMR 1", two])
+        with pytest.raises(ValueError, match="line end"):
+            tfo.read_line(two)
+    # A CR elsewhere is read as the console reads it: a blank.
+    assert tfo.decide("FR_AMR\r1 FR_AMR 1").verdict == tfo.decide("FR_AMR 1 FR_AMR 1").verdict
 
 
 def test_suggestions_are_those_of_the_program():
@@ -213,3 +229,101 @@ def test_records_make_a_data_frame():
 def test_records_of_what_is_no_outcome_raise_type_error(item):
     with pytest.raises(TypeError, match="Decision and Line"):
         tfo.to_records([item])
+
+
+def test_records_are_as_complete_as_the_tools():
+    outcomes = tfo.decide_many(["FR_AMR 12 HR_AMR 10 spare #cell-7", "FR_AMR 99 HR_AMR 10",
+                                "; a comment"])
+    records = tfo.to_records(outcomes, source="calls.csv")
+    assert [list(r) for r in records] == [list(tfo.RECORD_FIELDS)] * 3
+    first, refused, comment = records
+    assert (first["source"], first["line"], first["column"], first["label"]) == ("calls.csv", 1, 1, None)
+    assert (first["ignored"], first["note"], first["kind"]) == ("spare #cell-7", None, "immediate")
+    assert tfo.decide("FR_AMR 12 HR_AMR 10 #  cell 7").label == "cell 7"
+    assert tfo.decide("FR_AMR 12 HR_AMR 10 #  cell 7").ignored == ""
+    assert (refused["line"], refused["refusal"], refused["note"]) == (
+        2, "local_preferred_not_allowed", "FR_AMR takes the numbers 0-15")
+    assert (comment["accepted"], comment["ignored"], comment["note"]) == (False, "", None)
+    assert tfo.to_records(outcomes[:1])[0]["source"] == "<lines>"
+    # What the tool writes for the same lines, field by field.
+    done = subprocess.run([PROGRAM, "--format=json"], capture_output=True, check=False,
+                          input=b"FR_AMR 12 HR_AMR 10 spare #cell-7\nFR_AMR 99 HR_AMR 10\n")
+    tool = [json.loads(line) for line in done.stdout.splitlines()]
+    for mine, theirs in zip(records, tool):
+        assert {k: v for k, v in mine.items() if k != "source"} == {
+            k: v for k, v in theirs.items() if k != "source"}
+
+
+def test_strict_decisions_refuse_ignored_words():
+    assert tfo.decide("FR_AMR 12 HR_AMR 10 spare").ignored == "spare"
+    assert tfo.decide("FR_AMR 12 HR_AMR 10", strict=True).verdict == "amr_fr_hr_matching"
+    with pytest.raises(ValueError, match="ignored: 'spare'"):
+        tfo.decide("FR_AMR 12 HR_AMR 10 spare", strict=True)
+    assert tfo.decide(b"FR_AMR 12 HR_AMR 10 \xff").ignored == b"\xff"
+
+
+def test_enumerations_are_the_records_words():
+    assert [k.value for k in tfo.LineKind] == ["comment", "exit", "help", "refused", "accepted"]
+    assert tfo.read_line("FR_AMR 1 FR_AMR 1").line_kind is tfo.LineKind.ACCEPTED
+    assert tfo.read_line("; x").line_kind == "comment"
+    assert [s.value for s in tfo.Side] == ["local", "distant", "both"]
+    assert [f.value for f in tfo.RecordFormat] == ["text", "csv", "json"]
+    assert tfo.Kind.__module__ == tfo.LineKind.__module__ == "tfo"
+    line = "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n"
+    assert tfo.suggest(line, sides=tfo.Side.DISTANT) == tfo.suggest(line, sides="distant")
+    assert tfo.run_console("e\n", format=tfo.RecordFormat.JSON) == tfo.run_console("e\n", format="json")
+    with pytest.raises(ValueError, match="sides is one of 'local', 'distant', 'both', not 'lcoal'"):
+        tfo.suggest(line, sides="lcoal")
+
+
+def test_type_checks_reject_a_misspelt_side(tmp_path):
+    pytest.importorskip("mypy")
+    snippet = tmp_path / "snippet.py"
+    snippet.write_text('import tfo\n'
+                       'tfo.suggest("FR_AMR 1 FR_AMR 1", sides="local")\n'
+                       'tfo.suggest("FR_AMR 1 FR_AMR 1", sides=tfo.Side.BOTH)\n'
+                       'tfo.run_console("e", format="json")\n')
+    checked = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental",
+                              "--cache-dir", str(tmp_path / "cache"), str(snippet)],
+                             capture_output=True, text=True, check=False)
+    assert checked.returncode == 0, checked.stdout
+    snippet.write_text('import tfo\ntfo.suggest("FR_AMR 1 FR_AMR 1", sides="lcoal")\n')
+    checked = subprocess.run([sys.executable, "-m", "mypy", "--strict", "--no-incremental",
+                              "--cache-dir", str(tmp_path / "cache"), str(snippet)],
+                             capture_output=True, text=True, check=False)
+    assert checked.returncode == 1 and "'lcoal'" in checked.stdout, checked.stdout
+
+
+class Cells(html.parser.HTMLParser):
+    """The text of a notebook's HTML, and its table cells by their title."""
+
+    def __init__(self):
+        super().__init__()
+        self.text, self.titles, self.rows = "", [], 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "td":
+            self.titles.append(dict(attrs).get("title"))
+        if tag == "tr":
+            self.rows += 1
+
+    def handle_data(self, data):
+        self.text += data
+
+
+def test_a_decision_draws_itself_in_a_notebook():
+    d = tfo.decide("FR_AMR 12 HR_AMR 10")
+    cells = Cells()
+    cells.feed(d._repr_html_())
+    assert "Immediate TFO" in cells.text and d.verdict_line in cells.text
+    assert cells.rows == 2 + 8  # two header rows, a row a mode
+    # Filled cells, column by column: SCS, ACS, iACS, oACS, cSCS, ACS, SCS.
+    columns = [d.l_scs, d.l_acs, d.iACS, d.oACS, d.cSCS, d.d_acs, d.d_scs]
+    expected = [columns[c][row] for row in range(8) for c in range(7)]
+    assert cells.titles == expected
+    gsm = Cells()
+    gsm.feed(tfo.decide("GSM_FR 1 GSM_FR 1")._repr_html_())
+    assert gsm.rows == 0 and "Immediate TFO" in gsm.text
+    wide = Cells()
+    wide.feed(tfo.decide("UMTS_AMR-WB 3 UMTS_AMR-WB 5")._repr_html_())
+    assert wide.rows == 2 + 5

@@ -18,35 +18,23 @@ between `tfo --format=json` and this module freely. Every call may run on many
 threads at once; decide_many() and suggest() release the interpreter's lock
 while they work.
 """
-import enum
-from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union
 
 from . import _tfo
-from ._tfo import CODEC_TYPES, Decision, Line, Suggestion
+from ._tfo import CODEC_TYPES, Decision, Kind, Line, LineKind, RecordFormat, Side, Suggestion
 
 __version__: str = _tfo.__version__
 
 __all__ = [
-    "CODEC_TYPES", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind", "Line",
-    "RefusedLine", "Suggestion", "VerdictInfo", "decide", "decide_many", "read_line",
-    "run_console", "suggest", "to_records", "__version__",
+    "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
+    "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
+    "decide", "decide_many", "read_line", "run_console", "suggest", "to_records", "__version__",
 ]
 
 
-class Kind(enum.Enum):
-    """What a verdict means for the call; the value is the record's kind."""
-
-    IMMEDIATE = "immediate"  #: TFO can start at once
-    MODIFICATION = "modification"  #: TFO after optimisation or modification of a configuration
-    MISMATCH = "mismatch"  #: codec mismatch resolution first, then TFO might be possible
-    NOT_POSSIBLE = "not_possible"  #: TFO is not possible
-
-
-_kinds = {kind.value: kind for kind in Kind}
-Decision.kind = property(lambda self: _kinds[self._kind],
-                         doc="the kind of the verdict, a tfo.Kind")
-Suggestion.kind = property(lambda self: _kinds[self._kind],
-                           doc="the kind of the changed pair's verdict, a tfo.Kind")
+#: The words that name a tfo.Side and a tfo.RecordFormat, where a str is taken.
+SideName = Literal["local", "distant", "both"]
+FormatName = Literal["text", "csv", "json"]
 
 
 class VerdictInfo(NamedTuple):
@@ -58,7 +46,7 @@ class VerdictInfo(NamedTuple):
 
 
 VERDICTS: Tuple[VerdictInfo, ...] = tuple(
-    VerdictInfo(id, _kinds[kind], text) for id, kind, text in _tfo.VERDICTS)
+    VerdictInfo(id, Kind(kind), text) for id, kind, text in _tfo.VERDICTS)
 #: Every refusal: its identifier and the console's message.
 REFUSALS: Tuple[Tuple[str, str], ...] = _tfo.REFUSALS
 
@@ -76,8 +64,8 @@ class RefusedLine(ValueError):
         if line.refusal is not None:
             self.message: str = line.message
         else:
-            self.message = f"the line is {line.line_kind}, not a pair"
-        super().__init__(f"{self.refusal or line.line_kind}: {self.message}")
+            self.message = f"the line is {line.line_kind.value}, not a pair"
+        super().__init__(f"{self.refusal or line.line_kind.value}: {self.message}")
 
 
 class ConsoleRun(NamedTuple):
@@ -101,14 +89,19 @@ def read_line(line: Text) -> Line:
     return _tfo.read_line(line)
 
 
-def decide(line: Union[Text, Line]) -> Decision:
+def decide(line: Union[Text, Line], *, strict: bool = False) -> Decision:
     """Decides the pair that a line (str, bytes or a tfo.Line) gives.
 
-    Raises tfo.RefusedLine (a ValueError) for a line that is no pair.
+    Raises tfo.RefusedLine (a ValueError) for a line that is no pair, and
+    with strict for words after the pair, which are otherwise ignored (as
+    Decision.ignored says). One line end at the end is not read; one before
+    it raises ValueError.
     """
     outcome = _tfo.decide(line)
     if not isinstance(outcome, Decision):
         raise RefusedLine(outcome)
+    if strict and outcome.ignored:
+        raise ValueError(f"words after the pair are ignored: {outcome.ignored!r}")
     return outcome
 
 
@@ -121,38 +114,47 @@ def decide_many(lines: Iterable[Text]) -> List[Union[Decision, Line]]:
     return _tfo.decide_many(lines)
 
 
-def suggest(line: Union[Text, Line], sides: str = "both", limit: int = 5) -> List[Suggestion]:
+def _member(kind: Any, value: Any, what: str) -> Any:
+    """The member of an enumeration that a value (the member or its word) names."""
+    try:
+        return kind(value)
+    except ValueError:
+        words = ", ".join(repr(m.value) for m in kind)
+        raise ValueError(f"{what} is one of {words}, not {value!r}") from None
+
+
+def suggest(line: Union[Text, Line], sides: Union[Side, str] = Side.BOTH,
+            limit: int = 5) -> List[Suggestion]:
     """The best changes of the pair within its equipment's sets, best first, as
     `tfo --suggest` ranks them: at most limit, of the local side, the distant
     side or both. Raises tfo.RefusedLine for a line that is no pair, and
     ValueError for other sides or a negative limit.
     """
-    if sides not in ("local", "distant", "both"):
-        raise ValueError(f"sides is 'local', 'distant' or 'both', not {sides!r}")
+    sides = _member(Side, sides, "sides")
     if limit < 0:
         raise ValueError(f"limit is 0 or more, not {limit}")
     read = line if isinstance(line, Line) else read_line(line)
     if not read.accepted:
         raise RefusedLine(read)
-    found, _note, _searched, _better = _tfo.suggest(read, sides, limit)
+    found, _note, _searched, _better = _tfo.suggest(read, sides.value, limit)
     return found
 
 
-def run_console(text: Text, *, batch: bool = False, format: str = "text",
-                explain: bool = False, strict: bool = False, suggest: bool = False,
-                sides: str = "both", limit: int = 5) -> ConsoleRun:
+def run_console(text: Text, *, batch: bool = False,
+                format: Union[RecordFormat, str] = RecordFormat.TEXT, explain: bool = False,
+                strict: bool = False, suggest: bool = False, sides: Union[Side, str] = Side.BOTH,
+                limit: int = 5) -> ConsoleRun:
     """Runs the whole console on the text as the tfo program runs it on its
     standard input with these options (format "text", "csv" or "json";
     explain as tfo-explain does). stdout and stderr are str for a str input
     (bytes that are no UTF-8 kept by surrogateescape) and bytes for bytes.
     """
-    if format not in ("text", "csv", "json"):
-        raise ValueError(f"format is 'text', 'csv' or 'json', not {format!r}")
-    if sides not in ("local", "distant", "both"):
-        raise ValueError(f"sides is 'local', 'distant' or 'both', not {sides!r}")
+    format = _member(RecordFormat, format, "format")
+    sides = _member(Side, sides, "sides")
     if limit < 0:
         raise ValueError(f"limit is 0 or more, not {limit}")
-    out, err, status = _tfo.run_console(text, batch, format, explain, strict, suggest, sides, limit)
+    out, err, status = _tfo.run_console(text, batch, format.value, explain, strict, suggest,
+                                        sides.value, limit)
     if isinstance(text, str):
         return ConsoleRun(out.decode("utf-8", "surrogateescape"),
                           err.decode("utf-8", "surrogateescape"), status)
@@ -161,28 +163,35 @@ def run_console(text: Text, *, batch: bool = False, format: str = "text",
 
 #: The fields of to_records(), in their order: those of tfo's records.
 RECORD_FIELDS: Tuple[str, ...] = (
-    "input", "accepted", "message", "l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om",
-    "d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om", "verdict", "kind", "text",
-    "verdict_line", "iACS", "oACS", "cSCS", "refusal")
-_pair_fields = RECORD_FIELDS[15:22]
+    "source", "line", "input", "accepted", "message", "ignored", "l_type", "l_number", "l_acs",
+    "l_scs", "l_macs", "l_om", "d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om",
+    "verdict", "kind", "text", "iACS", "oACS", "cSCS", "refusal", "verdict_line", "column",
+    "label", "note")
+_side_fields = RECORD_FIELDS[6:18]
+_pair_fields = ("verdict", "text", "iACS", "oACS", "cSCS", "verdict_line")
 
 
-def to_records(outcomes: Iterable[Union[Decision, Line]]) -> List[Dict[str, Any]]:
-    """One dict a line, its keys RECORD_FIELDS (kind as its str value; None
-    where a record has null): pandas.DataFrame(tfo.to_records(...)) takes it as
-    it is. pandas is not needed for anything else.
+def to_records(outcomes: Iterable[Union[Decision, Line]],
+               source: str = "<lines>") -> List[Dict[str, Any]]:
+    """One dict a line, its keys RECORD_FIELDS, as tfo's records have them:
+    source as given, line the outcome's place (1 on), column 1, kind as its
+    str value, None where a record has null.
+    pandas.DataFrame(tfo.to_records(...)) takes it as it is; pandas is not
+    needed for anything else.
     """
     records = []
-    for outcome in outcomes:
+    for number, outcome in enumerate(outcomes, 1):
         if not isinstance(outcome, (Decision, Line)):
             raise TypeError(f"to_records takes Decision and Line outcomes, not {type(outcome).__name__}")
-        record = {name: getattr(outcome, name) for name in RECORD_FIELDS[:15]}
-        if isinstance(outcome, Decision):
-            for name in _pair_fields:
-                record[name] = getattr(outcome, name)
-            record["kind"] = outcome._kind
-        else:
-            record.update(dict.fromkeys(_pair_fields))
-        record["refusal"] = outcome.refusal
-        records.append(record)
+        record: Dict[str, Any] = {"source": source, "line": number, "input": outcome.input,
+                                  "accepted": outcome.accepted, "message": outcome.message,
+                                  "ignored": outcome.ignored}
+        for name in _side_fields:
+            record[name] = getattr(outcome, name)
+        decided = isinstance(outcome, Decision)
+        for name in _pair_fields:
+            record[name] = getattr(outcome, name) if decided else None
+        record["kind"] = outcome.kind.value if isinstance(outcome, Decision) else None
+        record.update(refusal=outcome.refusal, column=1, label=outcome.label, note=outcome.note)
+        records.append({name: record[name] for name in RECORD_FIELDS})
     return records

@@ -1,13 +1,13 @@
 # SPDX-License-Identifier: Apache-2.0
 # The types of the tfo module.
 import enum
-from typing import Any, Dict, Iterable, List, NamedTuple, Optional, Tuple, Union
+from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union
 
 __version__: str
 __all__ = [
-    "CODEC_TYPES", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind", "Line",
-    "RefusedLine", "Suggestion", "VerdictInfo", "decide", "decide_many", "read_line",
-    "run_console", "suggest", "to_records", "__version__",
+    "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
+    "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
+    "decide", "decide_many", "read_line", "run_console", "suggest", "to_records", "__version__",
 ]
 
 Text = Union[str, bytes]
@@ -22,6 +22,26 @@ class Kind(enum.Enum):
     MISMATCH = "mismatch"
     NOT_POSSIBLE = "not_possible"
 
+class LineKind(str, enum.Enum):
+    COMMENT = "comment"
+    EXIT = "exit"
+    HELP = "help"
+    REFUSED = "refused"
+    ACCEPTED = "accepted"
+
+class Side(str, enum.Enum):
+    LOCAL = "local"
+    DISTANT = "distant"
+    BOTH = "both"
+
+class RecordFormat(str, enum.Enum):
+    TEXT = "text"
+    CSV = "csv"
+    JSON = "json"
+
+SideName = Literal["local", "distant", "both"]
+FormatName = Literal["text", "csv", "json"]
+
 class VerdictInfo(NamedTuple):
     id: str
     kind: Kind
@@ -33,13 +53,19 @@ class Line:
     @property
     def input(self) -> Text: ...
     @property
-    def line_kind(self) -> str: ...
+    def line_kind(self) -> LineKind: ...
     @property
     def accepted(self) -> bool: ...
     @property
     def refusal(self) -> Optional[str]: ...
     @property
     def message(self) -> str: ...
+    @property
+    def note(self) -> Optional[str]: ...
+    @property
+    def ignored(self) -> Text: ...
+    @property
+    def label(self) -> Optional[Text]: ...
     @property
     def l_type(self) -> Optional[str]: ...
     @property
@@ -99,6 +125,7 @@ class Decision(Line):
     @property
     def cSCS_modes(self) -> Optional[List[str]]: ...
     def explain(self) -> List[str]: ...
+    def _repr_html_(self) -> str: ...
 
 class Suggestion:
     @property
@@ -130,10 +157,12 @@ class ConsoleRun(NamedTuple):
     status: int
 
 def read_line(line: Text) -> Line: ...
-def decide(line: Union[Text, Line]) -> Decision: ...
+def decide(line: Union[Text, Line], *, strict: bool = ...) -> Decision: ...
 def decide_many(lines: Iterable[Text]) -> List[Union[Decision, Line]]: ...
-def suggest(line: Union[Text, Line], sides: str = ..., limit: int = ...) -> List[Suggestion]: ...
-def run_console(text: Text, *, batch: bool = ..., format: str = ..., explain: bool = ...,
-                strict: bool = ..., suggest: bool = ..., sides: str = ...,
-                limit: int = ...) -> ConsoleRun: ...
-def to_records(outcomes: Iterable[Union[Decision, Line]]) -> List[Dict[str, Any]]: ...
+def suggest(line: Union[Text, Line], sides: Union[Side, SideName] = ...,
+            limit: int = ...) -> List[Suggestion]: ...
+def run_console(text: Text, *, batch: bool = ..., format: Union[RecordFormat, FormatName] = ...,
+                explain: bool = ..., strict: bool = ..., suggest: bool = ...,
+                sides: Union[Side, SideName] = ..., limit: int = ...) -> ConsoleRun: ...
+def to_records(outcomes: Iterable[Union[Decision, Line]],
+               source: str = ...) -> List[Dict[str, Any]]: ...

@@ -204,13 +204,8 @@ void Console::refuse(Refusal refusal, const TfoConfig& pair) {
 // Words after a pair's items: its label when they start with '#', and
 // otherwise a warning that says what was ignored.
 void Console::warnIfIgnored() {
-  label_ = {};
-  if (ignored_.empty()) return;
-  if (ignored_.front() == '#') {
-    label_ = ignored_.substr(1);
-    label_.remove_prefix(std::min(label_.find_first_not_of(" \t"), label_.size()));
-    return;
-  }
+  label_ = labelOf(ignored_);
+  if (ignored_.empty() || ignored_.front() == '#') return;
   if (!flags_.warnExtra) return;
   const int format = scanned_.format;
   NoteText message;

@@ -8,6 +8,7 @@
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
 #include "decide/verdicts.h"
+#include "print/notes.h"
 #include "print/records.h"
 #include "print/table.h"
 #include "read/explicit_config.h"
@@ -97,13 +98,24 @@ LineOutcome readLine(std::string_view line) {
   outcome.kind = read.kind;
   outcome.refusal = read.refusal;
   outcome.message = refusalMessage(read.refusal);
+  outcome.ignored = ignoredText(read, line);
+  outcome.label = labelOf(outcome.ignored);
   if (read.kind == LineKind::accepted) {
     outcome.forms = sideForms(read);
-    outcome.ignored = ignoredText(read, line);
   } else if (read.kind == LineKind::refused) {
     outcome.refusedWord = refusedWord(read);
   }
   return outcome;
+}
+
+std::string refusalNote(std::string_view line) {
+  TfoConfig pair{};
+  LineContext context;
+  const ScannedLine read = recogniseLine(line, &context, &pair);
+  if (read.kind != LineKind::refused) return {};
+  NoteText note;
+  refusalNote(read, pair, &note);
+  return std::string(note.view());
 }
 
 std::string_view Decision::printedVerdict() const {

@@ -35,6 +35,14 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
 // What the line holds after the items of its format, up to a NUL byte,
 // without the white space around it; empty for a line without a format.
 std::string_view ignoredText(const ScannedLine& scanned, std::string_view line);
+// The label in what a line holds after its items: the words after a '#' that
+// starts them, without the blanks after it; empty when they do not start so.
+constexpr std::string_view labelOf(std::string_view ignored) {
+  if (ignored.empty() || ignored.front() != '#') return {};
+  ignored.remove_prefix(1);
+  const std::size_t start = ignored.find_first_not_of(" \t");
+  return start == std::string_view::npos ? std::string_view() : ignored.substr(start);
+}
 
 // How one side of a format is read: the item of its keyword and the column
 // to look it up in, then a preferred number or the explicit items (ACS, SCS,
