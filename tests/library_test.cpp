@@ -392,6 +392,31 @@ TEST(Library, CodecKeywords) {
   EXPECT_EQ(codecKeyword(static_cast<CodecType>(-1)), "");
 }
 
+// A line's label and the words it ignores, refused lines too, and a refusal's
+// note: what the records of the console give for the line.
+TEST(Library, LabelsIgnoredWordsAndNotes) {
+  const struct {
+    std::string_view line, ignored, label, note;
+  } cases[] = {
+      {"FR_AMR 12 HR_AMR 10 #site A, cell 7", "#site A, cell 7", "site A, cell 7", ""},
+      {"FR_AMR 12 HR_AMR 10 #", "#", "", ""},
+      {"FR_AMR 12 HR_AMR 10 words #not a label", "words #not a label", "", ""},
+      {"FR_AMR 16 FR_AMR 1 # refused too", "# refused too", "refused too",
+       "FR_AMR takes the numbers 0-15"},
+      {"FR_AMR 16 FR_AMR 1 words", "words", "", "FR_AMR takes the numbers 0-15"},
+      {"bad stuff #x", "", "",
+       "a pair is TYPE NUMBER TYPE NUMBER, TYPE NUMBER TYPE ACS SCS MACS OM, or TYPE ACS SCS "
+       "MACS OM TYPE ACS SCS MACS OM"},
+      {"; a comment #x", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const LineOutcome outcome = readLine(c.line);
+    EXPECT_EQ(outcome.ignored, c.ignored) << c.line;
+    EXPECT_EQ(outcome.label, c.label) << c.line;
+    EXPECT_EQ(refusalNote(c.line), c.note) << c.line;
+  }
+}
+
 // The modes' names and a set's notation are the table's and the input's own:
 // what a line writes, the library writes back.
 TEST(Library, ModeNamesAndSetNotation) {
