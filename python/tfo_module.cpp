@@ -264,11 +264,11 @@ std::string decisionHtml(const Decision& d) {
     html += "<tr><th>" + std::string(tfo::modeNameOf(bit, wideband)) + "</th>";
     for (const auto& [name, set] : columns) {
       const bool held = (set >> bit & 1) != 0;
-      html +=
-          std::string("<td title=\"") + (held ? "x" : "-") +
-          "\" style=\"width:2.5em;border:1px solid #d0d7de;background:" +
-          (held ? std::string(kindColours[static_cast<int>(kind)]) : std::string("transparent")) +
-          "\">" + (held ? "x" : "-") + "</td>";
+      html += std::string("<td title=\"") + (held ? "x" : "-") +
+              "\" style=\"width:2.5em;border:1px solid #d0d7de;background:" +
+              (held ? std::string(kindColours[static_cast<int>(kind)]) + ";color:#fff"
+                    : std::string("transparent")) +
+              "\">" + (held ? "x" : "-") + "</td>";
     }
     html += "</tr>";
   }
