@@ -41,12 +41,12 @@ def commands(block):
     return joined
 
 
-def run(command):
-    print("$", command, flush=True)
-    environment = dict(os.environ)
+def run(command, cwd=root, environment=None, where=""):
+    print("$", command, *([where] if where else []), flush=True)
+    environment = dict(environment or os.environ)
     if "dpkg-buildpackage" in command:
         environment.pop("CXXFLAGS", None)  # the packages take Debian's own build flags
-    if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=root, env=environment,
+    if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=cwd, env=environment,
                       stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
         fail(f"this command failed: {command}")
 
@@ -59,10 +59,7 @@ def run_in_copy(block):
     subprocess.run(f"git archive HEAD | tar -x -C {work}", shell=True, cwd=root, check=True)
     environment = dict(os.environ, PATH=f"/usr/bin:/bin:{os.environ['PATH']}")
     for command in commands(block):
-        print("$", command, f"(in a copy of the tree, {work})", flush=True)
-        if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=work, env=environment,
-                          stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
-            fail(f"this command failed: {command}")
+        run(command, work, environment, f"(in a copy of the tree, {work})")
 
 
 def serve(command):

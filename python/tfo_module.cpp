@@ -90,8 +90,8 @@ std::string_view withoutLineEnd(std::string_view text) {
 
 // What a line is: its outcome as the console reads it, and the text given.
 struct Line {
-  py::object input;  // str or bytes, as given
-  tfo::LineOutcome outcome;
+  py::object input;          // str or bytes, as given
+  tfo::LineOutcome outcome;  // its views point into the bytes of input, which it keeps
   bool accepted() const { return outcome.kind == tfo::LineKind::accepted; }
 };
 
@@ -202,20 +202,16 @@ std::optional<Decision> decided(const Line& line) {
   return decisionOf(line, d);
 }
 
-py::object lineInput(const Line& line) {
-  const Text text = textOf(line.input);
-  const std::string_view bare = withoutLineEnd(text.bytes);
-  if (PyBytes_Check(line.input.ptr())) return py::bytes(bare.data(), bare.size());
-  return py::reinterpret_steal<py::object>(
-      PyUnicode_DecodeUTF8(bare.data(), static_cast<Py_ssize_t>(bare.size()), "surrogateescape"));
-}
-
 // Bytes of the line given back in the input's type: bytes, or str (bytes
 // that are no UTF-8 kept by surrogateescape).
 py::object likeInput(const Line& line, std::string_view bytes) {
   if (PyBytes_Check(line.input.ptr())) return py::bytes(bytes.data(), bytes.size());
   return py::reinterpret_steal<py::object>(
       PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "surrogateescape"));
+}
+
+py::object lineInput(const Line& line) {
+  return likeInput(line, withoutLineEnd(textOf(line.input).bytes));
 }
 
 std::string quoted(const py::object& text) { return py::repr(text); }
@@ -333,7 +329,7 @@ None for a line that is no pair.)");
       .def_property_readonly(
           "ignored",
           [](const Line& l) {
-            const tfo::LineOutcome read = tfo::readLine(textOf(l.input).bytes);
+            const tfo::LineOutcome& read = l.outcome;  // its views point into l.input
             return likeInput(l, read.label.empty() ? read.ignored : std::string_view());
           },
           "the words after the pair's items that the console ignores, as its records give "
@@ -341,7 +337,7 @@ None for a line that is no pair.)");
       .def_property_readonly(
           "label",
           [](const Line& l) -> py::object {
-            const std::string_view label = tfo::readLine(textOf(l.input).bytes).label;
+            const std::string_view label = l.outcome.label;
             return label.empty() ? py::none() : likeInput(l, label);
           },
           "the words after a '#' that follows the pair's items, without the blanks after it; "
