@@ -52,8 +52,6 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
 
 namespace {
 
-// Room for the steps of most traces at once (the longest take about 30).
-
 // A line as records give it: without its line end, a CR before it included.
 std::string_view withoutLineEnd(std::string_view text) {
   if (!text.empty() && text.back() == '\n') {
