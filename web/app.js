@@ -451,6 +451,8 @@ let typing = null;
 function lineTyped() {
   byId("verdict").classList.add("stale");
   byId("deciding").hidden = false;
+  // What was about to be spoken is of a line that is no longer there.
+  clearTimeout(speaking);
   clearTimeout(typing);
   typing = setTimeout(() => decideLine(byId("line").value, { typed: true }), 250);
 }
