@@ -17,7 +17,7 @@ os.chdir(root)  # setuptools wants the sources relative to here
 
 # The sources are CMakeLists.txt's own list, so that the two builds cannot differ.
 listed = re.search(r"set\(TFO_SOURCES(.*?)\)", (root / "CMakeLists.txt").read_text(), re.S)
-sources = ["python/tfo_module.cpp", *listed.group(1).split()]
+sources = ["python/tfo_module.cpp", "python/frames.cpp", *listed.group(1).split()]
 
 header = (root / "include/tfo/tfo.h").read_text()
 version = ".".join(re.search(rf"#define TFO_VERSION_{part} (\d+)", header).group(1)

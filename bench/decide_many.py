@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""decide_many.py BUILD [RUNS]: lines a second of tfo.decide_many over the
+"""decide_many.py BUILD [RUNS]: lines a second of tfo.decide_many and of
+tfo.decide_frame (and decide_columns, where pandas is installed) over the
 benchmark script's million lines, against the program's bulk pipeline
-(`tfo --format=json FILE` read a line at a time with json.loads), the two
-run in turn RUNS times (7 by default); medians, and their ratio. Run it with
-the interpreter the module was built for (/usr/bin/python3 on Debian)."""
+(`tfo --format=json FILE` read a line at a time with json.loads), all run in
+turn RUNS times (7 by default); medians, and their ratios to the pipeline.
+Run it with the interpreter the module was built for (/usr/bin/python3 on
+Debian)."""
 import json
 import pathlib
 import statistics
@@ -26,10 +28,19 @@ with tempfile.NamedTemporaryFile(suffix=".txt") as file:
     file.write(script)
     file.flush()
 
-    def module():
-        start = time.perf_counter()
-        tfo.decide_many(lines)
-        return len(lines) / (time.perf_counter() - start)
+    def timed(call):
+        def run():
+            start = time.perf_counter()
+            call(lines)
+            return len(lines) / (time.perf_counter() - start)
+        return run
+
+    try:
+        import pandas  # noqa: F401
+        ways = {"decide_many": timed(tfo.decide_many), "decide_frame": timed(tfo.decide_frame),
+                "decide_columns": timed(tfo.decide_columns)}
+    except ImportError:
+        ways = {"decide_many": timed(tfo.decide_many)}
 
     def pipeline():
         start = time.perf_counter()
@@ -39,10 +50,14 @@ with tempfile.NamedTemporaryFile(suffix=".txt") as file:
                 json.loads(record)
         return len(lines) / (time.perf_counter() - start)
 
-    ours, theirs = [], []
+    rates = {name: [] for name in [*ways, "pipeline"]}
     for _ in range(runs):
-        ours.append(module())
-        theirs.append(pipeline())
-a, b = statistics.median(ours), statistics.median(theirs)
-print(f"decide_many: {a:,.0f} lines/s; tfo --format=json with json.loads: {b:,.0f} lines/s; "
-      f"ratio {a / b:.1f} (medians of {runs} paired runs, {len(lines):,} lines)")
+        for name, way in ways.items():
+            rates[name].append(way())
+        rates["pipeline"].append(pipeline())
+medians = {name: statistics.median(rate) for name, rate in rates.items()}
+theirs = medians.pop("pipeline")
+print(f"tfo --format=json with json.loads: {theirs:,.0f} lines/s (medians of {runs} runs in turn, "
+      f"{len(lines):,} lines)")
+for name, ours in medians.items():
+    print(f"{name}: {ours:,.0f} lines/s, {ours / theirs:.1f} times the pipeline")

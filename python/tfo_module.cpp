@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frames.h"
+#include "line_text.h"
 #include "tfo/tfo.h"
 
 namespace py = pybind11;
@@ -43,43 +45,6 @@ py::object makeEnum(py::module_& m, const char* name, const std::vector<std::str
   made.attr("__qualname__") = name;
   m.attr(name) = made;
   return made;
-}
-
-// The bytes of a line given as str (its UTF-8; lone surrogates kept as the
-// bytes they escape) or as bytes; the object that owns them is kept too.
-struct Text {
-  py::object owner;
-  std::string_view bytes;
-};
-
-Text textOf(const py::handle& line) {
-  if (PyBytes_Check(line.ptr())) {
-    char* data;
-    Py_ssize_t size;
-    PyBytes_AsStringAndSize(line.ptr(), &data, &size);
-    return {py::reinterpret_borrow<py::object>(line), {data, static_cast<std::size_t>(size)}};
-  }
-  if (PyUnicode_Check(line.ptr())) {
-    Py_ssize_t size;
-    if (const char* data = PyUnicode_AsUTF8AndSize(line.ptr(), &size))
-      return {py::reinterpret_borrow<py::object>(line), {data, static_cast<std::size_t>(size)}};
-    PyErr_Clear();  // lone surrogates: the bytes that surrogateescape made of them
-    py::object encoded = py::reinterpret_steal<py::object>(
-        PyUnicode_AsEncodedString(line.ptr(), "utf-8", "surrogateescape"));
-    if (!encoded) throw py::error_already_set();
-    return textOf(encoded);
-  }
-  throw py::type_error("a line is str or bytes, not " +
-                       std::string(py::str(py::type::handle_of(line).attr("__name__"))));
-}
-
-// A line holds no line end but one at its end, which is not read.
-const Text& oneLine(const Text& text) {
-  const std::size_t end = text.bytes.find('\n');
-  if (end != std::string_view::npos && end + 1 != text.bytes.size())
-    throw py::value_error("a line holds a line end before its last byte: " +
-                          std::string(py::repr(text.owner)));
-  return text;
 }
 
 std::string_view withoutLineEnd(std::string_view text) {
@@ -588,4 +553,5 @@ input's notation (None for pairs without a table) and as mode names
   }
   m.attr("REFUSALS") = py::tuple(refusals);
   m.attr("__version__") = std::string(tfo::version());
+  defineRecordColumns(m);
 }

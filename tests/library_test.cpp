@@ -657,5 +657,59 @@ TEST(Library, ASideIsReadAndWrittenBySide) {
   EXPECT_EQ(swapped.iACS, pair.iACS);
 }
 
+// A record run hands its sink what the JSON records say, record by record,
+// and ends with the same messages and status.
+TEST(RecordSink, TakesWhatTheJsonRecordsSay) {
+  struct Taken final : RecordSink {
+    std::vector<std::string> records;
+    void take(const RunRecord& r) override {
+      std::string said = "\"line\":" + std::to_string(r.line) + ",\"input\":";
+      appendJsonString(&said, r.input);
+      said += r.pair != nullptr ? std::string(",\"verdict\":\"").append(verdictId(r.verdict))
+                                : std::string(",\"refusal\":\"").append(refusalId(r.refusal));
+
+      said += '"';
+      if (r.pair != nullptr && !r.computedSets) said += ",\"iACS\":null";
+      said += ",\"column\":" + std::to_string(r.column);
+      if (!r.note.empty()) appendJsonString(&said.append(",\"note\":"), r.note);
+      records.push_back(said);
+    }
+  };
+  const std::string scripts[] = {
+      "FR_AMR 12 HR_AMR 10\nbad line\n; a comment\n\nh\nFR_AMR 99 HR_AMR 10\nGSM_EFR 1 GSM_FR 1\n"
+      "FR_AMR 12 HR_AMR 10 " +
+          std::string(300, 'y') + "\nfr_amr 1 FR_AMR 1\ne\nFR_AMR 1 FR_AMR 1\n",
+      "{\"l_type\":\"FR_AMR\",\"l_number\":12,\"d_type\":\"HR_AMR\",\"d_number\":10}\n{\"x\":1}\n",
+  };
+  for (const std::string& script : scripts) {
+    ConsoleOptions options;
+    if (script.front() == '{') options.inputFormat = RecordFormat::json;
+    Taken taken;
+    std::string messages;
+    const int status = runConsoleRecords(script, &taken, &messages, options);
+    options.format = RecordFormat::json;
+    std::string out, err;
+    EXPECT_EQ(status, runConsoleOnText(script, &out, &err, options));
+    EXPECT_EQ(messages, err);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+      lines.push_back(out.substr(at, end - at));
+    ASSERT_EQ(taken.records.size(), lines.size()) << out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string& said = taken.records[i];
+      // Each piece said is in the record, in the record's order.
+      std::size_t at = 0;
+      for (std::size_t from = 0; from < said.size();) {
+        std::size_t next = said.find(",\"", from + 1);
+        if (next == std::string::npos) next = said.size();
+        const std::string piece = said.substr(from, next - from);
+        at = lines[i].find(piece.front() == ',' ? piece.substr(1) : piece, at);
+        EXPECT_NE(at, std::string::npos) << piece << " in " << lines[i];
+        from = next;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfo

@@ -19,6 +19,9 @@ enum class RecordFormat : std::uint8_t { text, csv, json };
 // Appends the text as a JSON string, as the records write one: quoted,
 // made valid UTF-8 (a byte that is none becomes U+FFFD), and escaped.
 void appendJsonString(std::string* out, std::string_view text);
+// Appends the text as a record's field holds it once read: made valid UTF-8
+// as above, not quoted or escaped.
+void appendRecordText(std::string* out, std::string_view text);
 
 // What the tfo program prints for --matrix LOCAL DISTANT, in the format given.
 [[nodiscard]] std::string matrixText(CodecType local, CodecType distant, RecordFormat format);
@@ -60,6 +63,42 @@ inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 // with its own strings.
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
                      const ConsoleOptions& options = {});
+
+// One record of a record run, as tfo --format=json writes it, in typed
+// fields. Its views and pointer are valid during the call that hands it over.
+struct RunRecord {
+  std::string_view source;   // the file name, "<stdin>" for the run's text
+  long line;                 // its line number within the source, from 1
+  long column;               // the byte of that line where the piece read starts, from 1
+  std::string_view input;    // the line (or piece) as read, without its line end
+  Refusal refusal;           // why it was refused; Refusal::none for a decided pair
+  std::string_view ignored;  // words after its format (empty when they are a label)
+  std::string_view label;    // those words after their '#', when they start with one
+  std::string_view note;     // for a refused line, what the refused place accepts
+  // For a decided pair: the pair with its computed sets, and how the line
+  // gave its sides; null for a refused line.
+  const TfoConfig* pair;
+  std::array<SideForm, 2> forms;
+  Verdict verdict;    // for a decided pair
+  bool computedSets;  // the record gives iACS, oACS and cSCS (not for GSM and mixed pairs)
+};
+
+// What takes the records of runConsoleRecords, one call a record, in order.
+class RecordSink {
+ public:
+  virtual void take(const RunRecord& record) = 0;
+
+ protected:
+  ~RecordSink() = default;
+};
+
+// Runs the console on the input text as runConsoleOnText does with JSON
+// records, handing each record to the sink instead of writing it (the
+// options' format, explain, suggest and coverage are not used); the run's
+// messages are appended to err. Returns the exit status the program would
+// end with.
+int runConsoleRecords(std::string_view input, RecordSink* sink, std::string* err,
+                      const ConsoleOptions& options = {});
 
 // One line a stepped run read (a piece of a longer line: 254 bytes at
 // most), and what it was.

@@ -28,7 +28,8 @@ __version__: str = _tfo.__version__
 __all__ = [
     "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
     "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
-    "decide", "decide_many", "read_line", "run_console", "suggest", "to_records", "__version__",
+    "decide", "decide_columns", "decide_frame", "decide_many", "read_line", "run_console",
+    "suggest", "to_records", "__version__",
 ]
 
 
@@ -195,3 +196,125 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
         record.update(refusal=outcome.refusal, column=1, label=outcome.label, note=outcome.note)
         records.append({name: record[name] for name in RECORD_FIELDS})
     return records
+
+
+def _record_columns(lines: Any) -> Tuple[Dict[str, Tuple[Any, ...]], int]:
+    """The native columns of the records that the lines (or a frame's records) give."""
+    if hasattr(lines, "columns") and hasattr(lines, "to_json"):  # a pandas DataFrame
+        if all(name in lines.columns for name in _side_fields):
+            fields = [name for name in ("input", *_side_fields) if name in lines.columns]
+            text = lines[fields].to_json(orient="records", lines=True)
+            columns, rows, _status = _tfo.record_columns(text.encode(), True)
+            return columns, rows
+        if "line" not in lines.columns:
+            raise ValueError("a frame of lines holds a 'line' column or the record fields "
+                             "l_type to d_om")
+        lines = lines["line"]
+    if hasattr(lines, "tolist"):  # a pandas Series or a NumPy array
+        lines = lines.tolist()
+    elif not isinstance(lines, (list, tuple)):
+        lines = list(lines)
+    columns, rows, _status = _tfo.record_columns(lines, False)
+    return columns, rows
+
+
+def _filled(numpy: Any, rows: int, where: bytes, kind: str, values: List[Any],
+            otherwise: Any) -> Any:
+    """A column of texts that only some rows have, the others otherwise."""
+    if numpy is None:
+        column = [otherwise] * rows
+        for row, value in zip(memoryview(where).cast(kind), values):
+            column[row] = value
+        return column
+    column = numpy.full(rows, otherwise, dtype=object)
+    column[numpy.frombuffer(where, dtype=kind)] = numpy.fromiter(values, dtype=object,
+                                                                 count=len(values))
+    return column
+
+
+def decide_columns(lines: Any, source: str = "<lines>") -> Dict[str, Any]:
+    """The records that `tfo --format=json` gives for the lines read as one
+    script, as columns: a dict of RECORD_FIELDS to NumPy arrays (object
+    arrays for texts, with None where a record has null), or to lists where
+    NumPy is absent. lines as decide_frame() takes them.
+    """
+    columns, rows = _record_columns(lines)
+    try:
+        import numpy
+    except ImportError:
+        numpy = None
+    made: Dict[str, Any] = {"source": [source] * rows if numpy is None
+                            else numpy.full(rows, source, dtype=object)}
+    for name in RECORD_FIELDS[1:]:
+        form, data, *rest = columns[name]
+        if form == "object":
+            made[name] = data if numpy is None else numpy.fromiter(data, dtype=object, count=rows)
+            continue
+        if form == "sparse":
+            made[name] = _filled(numpy, rows, data, *rest)
+            continue
+        if numpy is None:
+            values: Any = memoryview(data).cast(rest[0]).tolist()
+            if form == "codes":
+                values = [None if code < 0 else rest[1][code] for code in values]
+            elif form == "nullable":
+                values = [None if null else value
+                          for value, null in zip(values, memoryview(rest[1]).cast("B"))]
+            elif form == "bool":
+                values = [value != 0 for value in values]
+            made[name] = values
+            continue
+        values = numpy.frombuffer(data, dtype=rest[0])
+        if form == "codes":
+            named = numpy.array((*rest[1], None), dtype=object)
+            made[name] = named[values]  # -1, a null, is the None at the end
+        elif form == "nullable":
+            objects = values.astype(object)
+            objects[numpy.frombuffer(rest[1], dtype=numpy.bool_)] = None
+            made[name] = objects
+        elif form == "bool":
+            made[name] = values.astype(bool)
+        else:
+            made[name] = values.copy()
+    return made
+
+
+def decide_frame(lines: Any, source: str = "<lines>") -> Any:
+    """The records that `tfo --format=json` gives for the lines read as one
+    script, as a pandas DataFrame: a row for each pair or refused line (and
+    for each piece of a line longer than 254 bytes), none for comments,
+    commands and blank lines, nothing after "e"; its columns RECORD_FIELDS,
+    categoricals for the identifiers, kinds and sets, nullable integers for
+    numbers, None where a record has null.
+
+    lines is a list (or any iterable) of str or bytes, a pandas Series of
+    them, or a DataFrame with a 'line' column of them or with the record
+    fields l_type to d_om (and input), each row then read as the record it
+    is, as `tfo --input-format=json` reads it. Decided without the
+    interpreter's lock.
+    """
+    import numpy
+    import pandas
+
+    columns, rows = _record_columns(lines)
+    made: Dict[str, Any] = {
+        "source": pandas.Categorical.from_codes(numpy.zeros(rows, dtype=numpy.int8), [source])}
+    for name in RECORD_FIELDS[1:]:
+        form, data, *rest = columns[name]
+        if form == "object":
+            made[name] = numpy.fromiter(data, dtype=object, count=rows)
+            continue
+        if form == "sparse":
+            made[name] = _filled(numpy, rows, data, *rest)
+            continue
+        values = numpy.frombuffer(data, dtype=rest[0])
+        if form == "codes":
+            made[name] = pandas.Categorical.from_codes(values, pandas.Index(rest[1], dtype=object))
+        elif form == "nullable":
+            made[name] = pandas.arrays.IntegerArray(values.astype(numpy.int64),
+                                                    numpy.frombuffer(rest[1], dtype=numpy.bool_))
+        elif form == "bool":
+            made[name] = values.astype(bool)
+        else:
+            made[name] = values.copy()
+    return pandas.DataFrame(made, copy=False)

@@ -165,8 +165,22 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
                           trace,
                           label_,
                           pair == nullptr ? note_ : std::string_view()};
+  if (sink_ != nullptr) return sendLineRecord(record);
   if (pieces_.has_value() && writeRecordFast(output_, *pieces_, record)) return;
   writeRecord(output_, options_.format, record, options_.explain);
+}
+
+void Console::sendLineRecord(const LineRecord& record) {
+  const TfoConfig* pair = record.pair;
+  const PairClass kind = pair == nullptr ? PairClass::other : pairClass(pair->l_Type, pair->d_Type);
+  RunRecord sent{record.source,  record.line,
+                 record.column,  record.input,
+                 record.refusal, record.ignored,
+                 record.label,   record.note,
+                 pair,           {},
+                 record.verdict, kind != PairClass::equalGsm && kind != PairClass::other};
+  if (pair != nullptr) sent.forms = sideForms(scanned_);
+  sink_->take(sent);
 }
 
 // The one refusal of the latest line: as it is on the console, located in

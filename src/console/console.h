@@ -68,6 +68,8 @@ class Console {
   int end();
   // Each line read from here on is added to lines, with what it was.
   void summariseLines(std::vector<LineSummary>* lines) { summaries_ = lines; }
+  // In a record run, each record goes to the sink instead of the output.
+  void sendRecordsTo(RecordSink* sink) { sink_ = sink; }
   // The pairs decided so far whose verdict is of kind k.
   long linesOfKind(int k) const { return kinds_[k]; }
   // The latest line read (a piece of a longer one), valid until the next.
@@ -124,6 +126,7 @@ class Console {
   [[gnu::cold, gnu::noinline]] void coverRefusal(Refusal refusal);
   void reachAll(const ItemSet& items);
   void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace);
+  [[gnu::cold, gnu::noinline]] void sendLineRecord(const LineRecord& record);
   void writeLineSuggestions(const TfoConfig* pair);
   int exitStatus() const;
 
@@ -161,6 +164,7 @@ class Console {
       std::vector<std::string>(options_.coverage ? items::count : 0);
   bool reportCoverage_ = true;
   std::vector<LineSummary>* summaries_ = nullptr;
+  RecordSink* sink_ = nullptr;
 };
 
 }  // namespace tfo

@@ -79,6 +79,8 @@ std::string_view version() { return versionText; }
 
 void appendJsonString(std::string* out, std::string_view text) { putJsonString(out, text); }
 
+void appendRecordText(std::string* out, std::string_view text) { putValidText(out, text); }
+
 std::optional<CodecType> codecTypeNamed(std::string_view keyword) {
   CodecType type;
   if (!lookupKeyword(keyword, Column::a, &type)) return std::nullopt;

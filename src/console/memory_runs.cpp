@@ -19,6 +19,19 @@ int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
   return Console(options, input, output).run();
 }
 
+int runConsoleRecords(std::string_view input, RecordSink* sink, std::string* err,
+                      const ConsoleOptions& options) {
+  ConsoleOptions records = options;
+  records.format = RecordFormat::json;
+  records.explain = records.suggest = records.coverage = false;
+  std::string out;  // stays empty: every record goes to the sink
+  Output output;
+  output.toMemory(&out, err);
+  Console console(records, input, output);
+  console.sendRecordsTo(sink);
+  return console.run();
+}
+
 struct SteppedRun::State {
   State(std::string_view input, const ConsoleOptions& options) : console(options, input, output) {
     output.toMemory(&text, &text);

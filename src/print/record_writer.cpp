@@ -24,6 +24,12 @@ void putJsonString(std::string* out, std::string_view text) {
   putJsonText(&sink, text);
 }
 
+void putValidText(std::string* out, std::string_view text) {
+  StringSink sink{out};
+  escapes::putText(
+      &sink, text, [](char) { return false; }, [](char) {});
+}
+
 namespace {
 
 void putNumber(RecordText* out, long number) {

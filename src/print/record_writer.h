@@ -122,5 +122,7 @@ void writeFields(Output& output, RecordFormat format, const FieldList& fields);
 // A JSON string: quoted, escaped and made valid UTF-8 as the records' are.
 void putJsonString(RecordText* out, std::string_view text);
 void putJsonString(std::string* out, std::string_view text);
+// The text as a field holds it once read: valid UTF-8, neither quoted nor escaped.
+void putValidText(std::string* out, std::string_view text);
 
 }  // namespace tfo

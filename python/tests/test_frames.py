@@ -1,0 +1,160 @@
+# SPDX-License-Identifier: Apache-2.0
+"""Frames and columns against the tfo program: for the same lines read as one
+script, the same records as `tfo --format=json`, row by row and field by
+field; every form of input the frames take; bad input raises."""
+import json
+import os
+import pathlib
+import random
+import subprocess
+import sys
+
+import pytest
+
+import tfo
+
+pandas = pytest.importorskip("pandas")
+numpy = pytest.importorskip("numpy")
+
+PROGRAM = os.environ["TFO_PROGRAM"]
+CASES = pathlib.Path(os.environ["TFO_CASES"])
+ROOT = CASES.parent.parent
+
+
+def tool_columns(script: bytes, *options: str):
+    """The tool's records of the script, a list of values a field."""
+    done = subprocess.run([PROGRAM, "--format=json", *options], input=script, capture_output=True,
+                          check=False)
+    records = [json.loads(line) for line in done.stdout.splitlines()]
+    return {name: [r[name] for r in records] for name in tfo.RECORD_FIELDS}, len(records)
+
+
+def values(column):
+    """A frame's column as the records' values: None for every missing one."""
+    return [None if v is None or v is pandas.NA or v != v else v for v in column.tolist()]
+
+
+def expect_frame_is_the_tool(frame, script: bytes, where: str, *options: str):
+    expected, rows = tool_columns(script, *options)
+    assert list(frame.columns) == list(tfo.RECORD_FIELDS), where
+    assert len(frame) == rows, where
+    for name in tfo.RECORD_FIELDS[1:]:
+        got = values(frame[name])
+        if got != expected[name]:
+            row = next(i for i, (a, b) in enumerate(zip(got, expected[name])) if a != b)
+            pytest.fail(f"{where}: {name} of row {row}: {got[row]!r}, the tool {expected[name][row]!r}")
+    return rows
+
+
+def lines_of(script: bytes):
+    return script.split(b"\n")[:-1] if script.endswith(b"\n") else script.split(b"\n")
+
+
+def hostile_script(seed: int = 7, count: int = 3000) -> bytes:
+    """Random bytes, NULs, CRs, bytes that are no UTF-8, lines of 250 to 600
+    bytes, and keywords and sets shuffled into the rest ("e", which would end
+    the run, apart)."""
+    rng = random.Random(seed)
+    words = [b"FR_AMR", b"HR_AMR", b"UMTS_AMR2", b"FR_AMR-WB", b"OFR_AMR-WB", b"GSM_EFR", b"12",
+             b"10", b"1", b"0", b"99", b"x--x-x-x", b"xxxxxxxx", b"x-x-x", b"4", b"8", b"y", b"n",
+             b"E", b"h", b";", b"#", b"\r", b"\x00", b"\xff", b"\xe2\x82", b"\t"]
+    lines = []
+    for _ in range(count):
+        pick = rng.random()
+        if pick < 0.1:
+            line = bytes(rng.randrange(1, 256) for _ in range(rng.randrange(250, 600))).replace(
+                b"\n", b" ")
+        elif pick < 0.15:
+            line = b" " * rng.randrange(0, 300)
+        else:
+            line = b" ".join(rng.choice(words) for _ in range(rng.randrange(1, 12)))
+        lines.append(line)
+    return b"\n".join(lines) + b"\n"
+
+
+@pytest.mark.parametrize("case", sorted(CASES.glob("*.in")), ids=lambda p: p.stem)
+def test_frames_are_the_records_on_every_case(case):
+    lines = lines_of(case.read_bytes())
+    script = b"".join(line + b"\n" for line in lines)
+    expect_frame_is_the_tool(tfo.decide_frame(lines, source="<stdin>"), script, case.name)
+
+
+def test_frames_are_the_records_on_the_benchmark_and_a_hostile_script():
+    bench = subprocess.run(["awk", "-v", "lines=1000000", "-f", str(ROOT / "bench/make_script.awk")],
+                           capture_output=True, check=True).stdout
+    frame = tfo.decide_frame([line.decode() for line in lines_of(bench)], source="<stdin>")
+    assert expect_frame_is_the_tool(frame, bench, "benchmark script") > 800000
+    hostile = hostile_script()
+    frame = tfo.decide_frame(lines_of(hostile), source="<stdin>")
+    rows = expect_frame_is_the_tool(frame, hostile, "hostile script")
+    assert rows > 2000 and frame["column"].max() > 254  # pieces of long lines among them
+
+
+def test_the_forms_of_input_give_the_same_frame():
+    lines = ["FR_AMR 12 HR_AMR 10 #cell 7", "; a comment", "", "xx", "h",
+             "UMTS_AMR2 1 FR_AMR x--x-x-x xxxxxxxx 4 y spare", "GSM_EFR 0 FR_AMR-WB 0\r\n"]
+    expected = tfo.decide_frame(lines)
+    assert list(expected["line"]) == [1, 4, 6, 7]  # none for comments, commands and blanks
+    assert list(expected["label"]) == ["cell 7", None, None, None]
+    assert list(expected["ignored"]) == ["", "", "spare", ""]
+    assert expected["input"][3] == "GSM_EFR 0 FR_AMR-WB 0"
+    for given in ([line.encode() for line in lines], tuple(lines), iter(lines),
+                  pandas.Series(lines), pandas.DataFrame({"line": lines, "other": 0})):
+        pandas.testing.assert_frame_equal(tfo.decide_frame(given), expected)
+    assert list(tfo.decide_frame(lines, source="calls.txt")["source"]) == ["calls.txt"] * 4
+    assert str(expected["kind"].dtype) == "category" and str(expected["l_number"].dtype) == "Int64"
+
+
+def test_a_frame_of_records_is_read_as_the_tool_reads_records():
+    script = b"FR_AMR 12 HR_AMR 10\nbad words\nFR_AMR 1 UMTS_AMR2 x--x-x-x xxxxxxxx 4 y\n"
+    records = subprocess.run([PROGRAM, "--format=json"], input=script, capture_output=True,
+                             check=False).stdout
+    frame = pandas.read_json(records.decode(), lines=True)
+    got = tfo.decide_frame(frame, source="<stdin>")
+    text = frame[["input", "l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om", "d_type",
+                  "d_number", "d_acs", "d_scs", "d_macs", "d_om"]].to_json(orient="records",
+                                                                          lines=True)
+    expect_frame_is_the_tool(got, text.encode(), "records", "--input-format=json")
+    assert values(got["verdict"]) == [tfo.decide("FR_AMR 12 HR_AMR 10").verdict, None,
+                                      tfo.decide("FR_AMR 1 UMTS_AMR2 x--x-x-x xxxxxxxx 4 y").verdict]
+    assert values(got["refusal"]) == [None, "not_supported", None]
+
+
+def test_the_run_stops_at_e_and_reads_one_script():
+    frame = tfo.decide_frame(["FR_AMR 12 HR_AMR 10", "e", "FR_AMR 12 HR_AMR 10"])
+    assert list(frame["line"]) == [1]
+    # A long line's pieces are rows of their own, at their columns.
+    frame = tfo.decide_frame(["FR_AMR 12 HR_AMR 10 " + "x" * 300])
+    assert list(frame["column"]) == [1, 255]
+
+
+def test_columns_are_the_frame_with_numpy_or_without(monkeypatch):
+    lines = [b"FR_AMR 12 HR_AMR 10", b"\xff bad", b"FR_AMR 99 HR_AMR 10", b"GSM_FR 0 GSM_EFR 0"]
+    frame = tfo.decide_frame(lines)
+    columns = tfo.decide_columns(lines)
+    assert list(columns) == list(tfo.RECORD_FIELDS)
+    for name in tfo.RECORD_FIELDS:
+        assert isinstance(columns[name], numpy.ndarray)
+        assert [None if v is None else v for v in columns[name].tolist()] == values(frame[name])
+    monkeypatch.setitem(sys.modules, "numpy", None)  # as where NumPy is absent
+    plain = tfo.decide_columns(lines)
+    for name in tfo.RECORD_FIELDS:
+        assert plain[name] == values(frame[name]), name
+    assert plain["input"][1] == "\ufffd bad" and plain["note"][2] == "FR_AMR takes the numbers 0-15"
+
+
+@pytest.mark.parametrize("given, error, words", [
+    (["FR_AMR 12 HR_AMR 10\nxx"], ValueError, "line end before its last byte"),
+    (["FR_AMR 12 HR_AMR 10", 5], TypeError, "str or bytes, not int"),
+    (pandas.DataFrame({"text": ["FR_AMR 12 HR_AMR 10"]}), ValueError, "'line' column"),
+])
+def test_bad_input_raises(given, error, words):
+    with pytest.raises(error, match=words):
+        tfo.decide_frame(given)
+    with pytest.raises(error, match=words):
+        tfo.decide_columns(given)
+
+
+def test_an_empty_input_gives_an_empty_frame():
+    frame = tfo.decide_frame([])
+    assert list(frame.columns) == list(tfo.RECORD_FIELDS) and len(frame) == 0
