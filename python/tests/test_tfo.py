@@ -274,6 +274,24 @@ def test_enumerations_are_the_records_words():
     assert tfo.run_console("e\n", format=tfo.RecordFormat.JSON) == tfo.run_console("e\n", format="json")
     with pytest.raises(ValueError, match="sides is one of 'local', 'distant', 'both', not 'lcoal'"):
         tfo.suggest(line, sides="lcoal")
+    with pytest.raises(ValueError, match="format is one of 'text', 'csv', 'json', not 'xml'"):
+        tfo.run_console("e\n", format="xml")
+
+
+def test_the_native_calls_take_keywords_with_their_defaults():
+    line = "UMTS_AMR 4 UMTS_AMR_2 -x-----x xxxxxxxx 2 n"
+    assert tfo.suggest(line) == tfo.suggest(line, sides=tfo.Side.BOTH, limit=5)
+    assert tfo.suggest(line=line, limit=1) == tfo.suggest(line)[:1]
+    assert tfo.run_console("e\n") == tfo.run_console(text="e\n", batch=False, format="text",
+                                                       explain=False, strict=False, suggest=False,
+                                                       sides="both", limit=5)
+    assert isinstance(tfo.run_console(b"e\n"), tfo.ConsoleRun)
+    for call in (lambda: tfo.decide(line, True), lambda: tfo.run_console("e\n", True)):
+        with pytest.raises(TypeError):  # the options are keywords only
+            call()
+    with pytest.raises(ValueError, match="limit is 0 or more, not -1"):
+        tfo.suggest(line, limit=-1)
+    assert tfo.decide is tfo._tfo.decide and tfo.suggest is tfo._tfo.suggest  # no wrappers
 
 
 def test_type_checks_reject_a_misspelt_side(tmp_path):

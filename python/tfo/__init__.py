@@ -21,7 +21,9 @@ while they work.
 from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union
 
 from . import _tfo
-from ._tfo import CODEC_TYPES, Decision, Kind, Line, LineKind, RecordFormat, Side, Suggestion
+from ._tfo import (CODEC_TYPES, Decision, Kind, Line, LineKind, RecordFormat, Side, Suggestion,
+                   decide, decide_many, read_line, run_console, suggest)
+from ._types import ConsoleRun, RefusedLine
 
 __version__: str = _tfo.__version__
 
@@ -52,114 +54,7 @@ VERDICTS: Tuple[VerdictInfo, ...] = tuple(
 REFUSALS: Tuple[Tuple[str, str], ...] = _tfo.REFUSALS
 
 
-class RefusedLine(ValueError):
-    """The line is no pair that can be decided.
-
-    refusal is the refusal's identifier (None for a comment, "e", "h" or an
-    empty line), message the console's words for it, line the tfo.Line.
-    """
-
-    def __init__(self, line: Line) -> None:
-        self.line = line
-        self.refusal: Optional[str] = line.refusal
-        if line.refusal is not None:
-            self.message: str = line.message
-        else:
-            self.message = f"the line is {line.line_kind.value}, not a pair"
-        super().__init__(f"{self.refusal or line.line_kind.value}: {self.message}")
-
-
-class ConsoleRun(NamedTuple):
-    """What a console run wrote, and its exit status."""
-
-    stdout: Union[str, bytes]
-    stderr: Union[str, bytes]
-    status: int
-
-
 Text = Union[str, bytes]
-
-
-def read_line(line: Text) -> Line:
-    """What one line of tfo's input is, as the console reads it after its prompt.
-
-    A comment, "e", "h", a refused line (with its refusal identifier and
-    message) or a pair; as in the console, only its first 254 bytes are read
-    and a NUL byte ends what it says.
-    """
-    return _tfo.read_line(line)
-
-
-def decide(line: Union[Text, Line], *, strict: bool = False) -> Decision:
-    """Decides the pair that a line (str, bytes or a tfo.Line) gives.
-
-    Raises tfo.RefusedLine (a ValueError) for a line that is no pair, and
-    with strict for words after the pair, which are otherwise ignored (as
-    Decision.ignored says). One line end at the end is not read; one before
-    it raises ValueError.
-    """
-    outcome = _tfo.decide(line)
-    if not isinstance(outcome, Decision):
-        raise RefusedLine(outcome)
-    if strict and outcome.ignored:
-        raise ValueError(f"words after the pair are ignored: {outcome.ignored!r}")
-    return outcome
-
-
-def decide_many(lines: Iterable[Text]) -> List[Union[Decision, Line]]:
-    """Decides every line, in order: a tfo.Decision for each pair, the tfo.Line
-    itself for every other line (refused lines and comments are values, so one
-    bad line never stops a batch). Releases the interpreter's lock while it
-    decides; to_records() gives rows that pandas.DataFrame takes as they are.
-    """
-    return _tfo.decide_many(lines)
-
-
-def _member(kind: Any, value: Any, what: str) -> Any:
-    """The member of an enumeration that a value (the member or its word) names."""
-    try:
-        return kind(value)
-    except ValueError:
-        words = ", ".join(repr(m.value) for m in kind)
-        raise ValueError(f"{what} is one of {words}, not {value!r}") from None
-
-
-def suggest(line: Union[Text, Line], sides: Union[Side, str] = Side.BOTH,
-            limit: int = 5) -> List[Suggestion]:
-    """The best changes of the pair within its equipment's sets, best first, as
-    `tfo --suggest` ranks them: at most limit, of the local side, the distant
-    side or both. Raises tfo.RefusedLine for a line that is no pair, and
-    ValueError for other sides or a negative limit.
-    """
-    sides = _member(Side, sides, "sides")
-    if limit < 0:
-        raise ValueError(f"limit is 0 or more, not {limit}")
-    read = line if isinstance(line, Line) else read_line(line)
-    if not read.accepted:
-        raise RefusedLine(read)
-    found, _note, _searched, _better = _tfo.suggest(read, sides.value, limit)
-    return found
-
-
-def run_console(text: Text, *, batch: bool = False,
-                format: Union[RecordFormat, str] = RecordFormat.TEXT, explain: bool = False,
-                strict: bool = False, suggest: bool = False, sides: Union[Side, str] = Side.BOTH,
-                limit: int = 5) -> ConsoleRun:
-    """Runs the whole console on the text as the tfo program runs it on its
-    standard input with these options (format "text", "csv" or "json";
-    explain as tfo-explain does). stdout and stderr are str for a str input
-    (bytes that are no UTF-8 kept by surrogateescape) and bytes for bytes.
-    """
-    format = _member(RecordFormat, format, "format")
-    sides = _member(Side, sides, "sides")
-    if limit < 0:
-        raise ValueError(f"limit is 0 or more, not {limit}")
-    out, err, status = _tfo.run_console(text, batch, format.value, explain, strict, suggest,
-                                        sides.value, limit)
-    if isinstance(text, str):
-        return ConsoleRun(out.decode("utf-8", "surrogateescape"),
-                          err.decode("utf-8", "surrogateescape"), status)
-    return ConsoleRun(out, err, status)
 
 
 #: The fields of to_records(), in their order: those of tfo's records.

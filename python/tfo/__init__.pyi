@@ -7,7 +7,8 @@ __version__: str
 __all__ = [
     "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
     "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
-    "decide", "decide_many", "read_line", "run_console", "suggest", "to_records", "__version__",
+    "decide", "decide_columns", "decide_frame", "decide_many", "read_line", "run_console",
+    "suggest", "to_records", "__version__",
 ]
 
 Text = Union[str, bytes]
