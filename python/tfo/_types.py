@@ -27,3 +27,7 @@ class ConsoleRun(typing.NamedTuple):
     stdout: Union[str, bytes]
     stderr: Union[str, bytes]
     status: int
+
+
+# Shown and pickled as the tfo module's, which gives them.
+RefusedLine.__module__ = ConsoleRun.__module__ = "tfo"
