@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "read/csv_fields.h"
 #include "read/scanner.h"
 
 namespace tfo {
@@ -497,31 +498,16 @@ bool RecordInput::readCsvHeader(std::string_view text) {
 }
 
 bool RecordInput::readCsv(std::string_view text, bool header) {
-  std::size_t column = 0;
   std::size_t at = 0;
-  for (;;) {
-    scratch_.clear();
-    if (at < text.size() && text[at] == '"') {
-      ++at;
-      for (;;) {
-        if (at >= text.size()) return fail("has a quoted field that is not closed", none);
-        if (text[at] == '"') {
-          if (at + 1 < text.size() && text[at + 1] == '"') {
-            scratch_.push_back('"');
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
-        }
-        scratch_.push_back(text[at++]);
-      }
-    } else {
-      const std::size_t end = std::min(text.find(',', at), text.size());
-      scratch_.assign(text.substr(at, end - at));
-      if (scratch_.find('"') != std::string::npos)
+  for (std::size_t column = 0;; ++column) {
+    bool more = false;
+    switch (readCsvField(text, &at, &scratch_, &more)) {
+      case CsvFault::none: break;
+      case CsvFault::unclosed: return fail("has a quoted field that is not closed", none);
+      case CsvFault::quoteInUnquoted:
         return fail("is not a CSV row: a field that is not quoted holds a quote", none);
-      at = end;
+      case CsvFault::moreAfterQuoted:
+        return fail("is not a CSV row: a quoted field is followed by more", none);
     }
     if (header) {
       columns_.push_back(static_cast<Field>(fieldOf(scratch_)));
@@ -529,10 +515,7 @@ bool RecordInput::readCsv(std::string_view text, bool header) {
     } else if (column < columns_.size() && !setValue(columns_[column], scratch_, false)) {
       return false;
     }
-    ++column;
-    if (at >= text.size()) return true;
-    if (text[at] != ',') return fail("is not a CSV row: a quoted field is followed by more", none);
-    ++at;
+    if (!more) return true;
   }
 }
 
