@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decide/names.h"
+#include "decide/side_candidates.h"
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
 #include "decide/trace_words.h"
@@ -22,65 +23,6 @@
 namespace tfo {
 
 namespace {
-
-// One configuration a side may take, with what it changes.
-struct SideCandidate {
-  SideConfig config;
-  SideForm form;
-  int changes;      // modes added or removed, OM flipped, or 1 for another preferred number
-  ModeSet removed;  // modes of the side's ACS that this one lacks
-  ModeSet added;    // modes this one has beyond the side's ACS
-};
-
-bool sameConfig(const SideConfig& a, const SideConfig& b) {
-  return a.acs == b.acs && a.scs == b.scs && a.macs == b.macs && a.om == b.om;
-}
-
-SideCandidate candidateFrom(const SideConfig& given, const SideConfig& config, SideForm form,
-                            int changes) {
-  return {config, form, changes, static_cast<ModeSet>(given.acs & ~config.acs),
-          static_cast<ModeSet>(config.acs & ~given.acs)};
-}
-
-// The side as given first, then its other preferred numbers upwards, then its
-// explicit ACSs from the highest set down, each with OM as given first. A
-// configuration reached both ways is kept once, with the fewer changes (the
-// number, when they tie).
-std::vector<SideCandidate> sideCandidates(CodecType type, const SideConfig& given, SideForm form,
-                                          bool change, bool explicitAllowed) {
-  std::vector<SideCandidate> candidates{candidateFrom(given, given, form, 0)};
-  if (!change) return candidates;
-  // Made once at its largest: the given side, 15 other numbers, 255 ACSs by two OMs.
-  candidates.reserve(1 + 15 + 2 * 255);
-  if (form.preferred) {
-    for (std::int32_t number = 0; number <= 15; ++number) {
-      SideConfig row;
-      if (number == form.number || !presetRow(type, number, &row) || sameConfig(row, given))
-        continue;
-      candidates.push_back(candidateFrom(given, row, {true, number}, 1));
-    }
-  }
-  if (familyOf(type) != Family::amr || !explicitAllowed) return candidates;
-  const std::size_t numbered = candidates.size();
-  for (unsigned acs = 0xFF; acs > 0; --acs) {
-    if ((acs & given.scs) != acs || std::popcount(acs) > given.macs) continue;
-    for (const std::int32_t om : {given.om, 1 - given.om}) {
-      const SideConfig config{static_cast<ModeSet>(acs), given.scs, given.macs, om};
-      if (sameConfig(config, given)) continue;
-      const int changes = std::popcount(acs ^ given.acs) + (om != given.om ? 1 : 0);
-      const auto byNumber = std::find_if(
-          candidates.begin() + 1, candidates.begin() + static_cast<std::ptrdiff_t>(numbered),
-          [&](const SideCandidate& c) { return sameConfig(c.config, config); });
-      if (byNumber != candidates.begin() + static_cast<std::ptrdiff_t>(numbered)) {
-        if (byNumber->changes <= changes) continue;
-        byNumber->changes = -1;  // dropped below: the explicit form changes less
-      }
-      candidates.push_back(candidateFrom(given, config, {}, changes));
-    }
-  }
-  std::erase_if(candidates, [](const SideCandidate& c) { return c.changes < 0; });
-  return candidates;
-}
 
 // A changed pair found better, in ranking order: smaller is better.
 struct Ranked {
@@ -121,33 +63,6 @@ std::string consoleLine(const TfoConfig& pair, std::array<SideForm, 2>* forms) {
   line += ' ';
   putSide(&line, pair.d_Type, configOf(pair, Side::distant), (*forms)[1]);
   return line;
-}
-
-// What one side changed in one respect, as a clause: its preferred number,
-// its ACS or its OM; empty when it did not change so.
-enum class Respect : std::uint8_t { number, acs, om };
-
-std::string clauseOf(Respect respect, std::string_view side, const SideCandidate& c,
-                     const SideConfig& given, SideForm givenForm) {
-  if (c.changes == 0) return {};
-  switch (respect) {
-    case Respect::number:
-      if (!c.form.preferred) return {};
-      return std::string(side) + " preferred configuration: " + std::to_string(givenForm.number) +
-             " to " + std::to_string(c.form.number);
-    case Respect::acs: {
-      if (c.form.preferred || (c.added == 0 && c.removed == 0)) return {};
-      std::string acs = std::string(side) + " ACS: ";
-      if (c.added != 0) acs += "add " + modeNames(c.added);
-      if (c.added != 0 && c.removed != 0) acs += ", ";
-      if (c.removed != 0) acs += "remove " + modeNames(c.removed);
-      return acs;
-    }
-    case Respect::om:
-      if (c.form.preferred || c.config.om == given.om) return {};
-      return std::string(side) + " OM: " + (given.om != 0 ? "y to n" : "n to y");
-  }
-  return {};
 }
 
 // The changes in words: numbers first, then the ACSs, then the OMs, each

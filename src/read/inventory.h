@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: Apache-2.0
+// A network's inventory (its named configurations, each a side as the
+// console's lines give it, with the calls it carries) and its traffic (the
+// calls between pairs of names), read from lines or CSV. Pure: the text in,
+// the entries and the faults of bad lines out.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "read/reader.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// One named configuration.
+struct InventoryEntry {
+  std::string name;
+  PairSide side;
+  SideForm form;
+  std::string items;  // the side as a line gives it: "FR_AMR 12", "FR_AMR x--x-x-x xxxxxxxx 4 y"
+  double calls;
+  long line;
+};
+
+// The calls between two names, by their places in the inventory.
+struct TrafficEntry {
+  std::size_t local, distant;
+  double calls;
+};
+
+// What is wrong with a line of an inventory or a traffic file.
+enum class LineFault : std::uint8_t {
+  notALine,     // the line fits no format of its file
+  badName,      // a NAME that is no name (its characters, or a keyword)
+  nameTwice,    // a NAME given before (other: that line)
+  badCalls,     // calls that are no number of 0 or more
+  badSide,      // the side is refused as the console refuses it (pairLine, the line read)
+  unknownName,  // a traffic line names no configuration of the inventory
+  pairTwice,    // a traffic line gives a pair of names given before (other: that line)
+  badCsv,       // a CSV row that is not one (value: what is wrong)
+  badHeader,    // a CSV header that names none of the columns, or one twice
+};
+
+struct InventoryFault {
+  long line;
+  LineFault fault;
+  std::string value;     // the word at fault, where there is one
+  long other = 0;        // the line it was given on before
+  std::string pairLine;  // for badSide: a console line whose local or distant side is the side
+};
+
+// An inventory read: its entries in order, and its faults.
+struct Inventory {
+  std::vector<InventoryEntry> entries;
+  std::vector<InventoryFault> faults;
+};
+
+Inventory readInventory(std::string_view text);
+// The traffic between the inventory's names; its faults appended to faults.
+std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& inventory,
+                                      std::vector<InventoryFault>* faults);
+
+// The words of a side as a line gives them: "FR_AMR 12", or its type, sets,
+// MACS and OM.
+std::string sideItems(const PairSide& side, SideForm form);
+
+}  // namespace tfo
