@@ -158,15 +158,33 @@ void writeMatrix(Output& out, CodecType local, CodecType distant, RecordFormat f
   out.write(codecKeyword(local));
   out.write(" (rows) with ");
   out.write(codecKeyword(distant));
-  out.write(" (columns), each pair of preferred configurations:\n\n     ");
-  for (int j = 0; j < matrix.distant.count; ++j) putRightAligned(out, matrix.distant.numbers[j], 3);
+  out.write(" (columns), each pair of preferred configurations:\n\n");
+  const std::vector<long> rows(matrix.local.numbers.begin(),
+                               matrix.local.numbers.begin() + matrix.local.count);
+  const std::vector<long> columns(matrix.distant.numbers.begin(),
+                                  matrix.distant.numbers.begin() + matrix.distant.count);
+  writeKindGrid(out, rows, columns, [&matrix](std::size_t i, std::size_t j) {
+    return verdictKind(matrix.verdicts[i][j]);
+  });
+}
+
+void writeKindGrid(Output& out, const std::vector<long>& rows, const std::vector<long>& columns,
+                   const std::function<VerdictKind(std::size_t, std::size_t)>& kindAt) {
+  long largest = 0;
+  for (const long label : rows) largest = std::max(largest, label);
+  for (const long label : columns) largest = std::max(largest, label);
+  const std::size_t width = std::max<std::size_t>(3, std::to_string(largest).size() + 1);
+  const std::string gap(width - 1, ' ');
+  out.write(std::string(width + 2, ' '));
+  for (const long label : columns) putRightAligned(out, label, width);
   out.write("\n");
-  for (int i = 0; i < matrix.local.count; ++i) {
-    putRightAligned(out, matrix.local.numbers[i], 3);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    putRightAligned(out, rows[i], width);
     out.write("  ");
-    for (int j = 0; j < matrix.distant.count; ++j) {
-      const char symbol[3] = {' ', ' ', verdictKindSymbol(verdictKind(matrix.verdicts[i][j]))};
-      out.write({symbol, sizeof symbol});
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      out.write(gap);
+      const char symbol = verdictKindSymbol(kindAt(i, j));
+      out.write({&symbol, 1});
     }
     out.write("\n");
   }

@@ -105,12 +105,14 @@ class FieldList {
   void textOrNone(std::string_view name, bool has, std::string_view value) {
     add({has ? Field::text : Field::none, name, value, 0});
   }
+  // A number written as its text ("12.5"), as it is in both formats.
+  void decimal(std::string_view name, std::string_view text) { add({Field::truth, name, text, 0}); }
+  void add(const Field& field) { fields_[count_++] = field; }
   const Field* begin() const { return fields_.data(); }
   const Field* end() const { return fields_.data() + count_; }
 
  private:
-  void add(const Field& field) { fields_[count_++] = field; }
-  std::array<Field, 32> fields_;
+  std::array<Field, 64> fields_;
   std::size_t count_ = 0;
 };
 

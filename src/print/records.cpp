@@ -12,72 +12,57 @@
 
 namespace tfo {
 
-namespace {
+RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
+  text("source", r.source);
+  number("line", r.line);
+  text("input", r.input);
+  truth("accepted", r.pair != nullptr);
+  text("message", refusalMessage(r.refusal));
+  text("ignored", r.ignored);
+  const TfoConfig* c = r.pair;
+  addSide(r, Side::local, c == nullptr ? nullptr : &local_);
+  addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
+  textOrNone("verdict", c != nullptr, verdictId(r.verdict));
+  textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
+  textOrNone("text", c != nullptr, verdictText(r.verdict));
+  const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
+  const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+  const bool wideband = isWideband(kind);
+  addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
+  addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
+  addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
+  textOrNone("refusal", c == nullptr, refusalId(r.refusal));
+  textOrNone("verdict_line", c != nullptr, verdictLineText(r.verdict));
+  number("column", r.column);
+  textOrNone("label", !r.label.empty(), r.label);
+  textOrNone("note", !r.note.empty(), r.note);
+  if (withTrace) textOrNone("trace", c != nullptr, r.trace);
+}
 
-struct SideFieldsText {
-  char acs[8], scs[8];
-};
-
-// The fields of a line's record.
-class RecordFields : public FieldList {
- public:
-  RecordFields(const LineRecord& r, bool withTrace) {
-    text("source", r.source);
-    number("line", r.line);
-    text("input", r.input);
-    truth("accepted", r.pair != nullptr);
-    text("message", refusalMessage(r.refusal));
-    text("ignored", r.ignored);
-    const TfoConfig* c = r.pair;
-    addSide(r, Side::local, c == nullptr ? nullptr : &local_);
-    addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
-    textOrNone("verdict", c != nullptr, verdictId(r.verdict));
-    textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
-    textOrNone("text", c != nullptr, verdictText(r.verdict));
-    const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
-    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
-    const bool wideband = isWideband(kind);
-    addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
-    addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
-    addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
-    textOrNone("refusal", c == nullptr, refusalId(r.refusal));
-    textOrNone("verdict_line", c != nullptr, verdictLineText(r.verdict));
-    number("column", r.column);
-    textOrNone("label", !r.label.empty(), r.label);
-    textOrNone("note", !r.note.empty(), r.note);
-    if (withTrace) textOrNone("trace", c != nullptr, r.trace);
+void RecordFields::addSide(const LineRecord& r, Side which, SideFieldsText* setTexts) {
+  const auto& prefix = sideFieldNames[static_cast<int>(which)];
+  if (setTexts == nullptr) {
+    for (std::string_view name : prefix) none(name);
+    return;
   }
-
- private:
-  void addSide(const LineRecord& r, Side which, SideFieldsText* setTexts) {
-    const auto& prefix = sideFieldNames[static_cast<int>(which)];
-    if (setTexts == nullptr) {
-      for (std::string_view name : prefix) none(name);
-      return;
-    }
-    const PairSide s = side(*r.pair, which);
-    const bool wideband = familyOf(s.type) == Family::amrWb;
-    text(prefix[0], codecKeyword(s.type));
-    std::int32_t preferred;
-    if (preferredNumber(*r.scanned, which, &preferred)) {
-      number(prefix[1], preferred);
-    } else {
-      none(prefix[1]);
-    }
-    text(prefix[2], modeSetText(s.acs, wideband, &setTexts->acs));
-    text(prefix[3], modeSetText(s.scs, wideband, &setTexts->scs));
-    number(prefix[4], s.macs);
-    text(prefix[5], s.om != 0 ? "y" : "n");
+  const PairSide s = side(*r.pair, which);
+  const bool wideband = familyOf(s.type) == Family::amrWb;
+  text(prefix[0], codecKeyword(s.type));
+  std::int32_t preferred;
+  if (preferredNumber(*r.scanned, which, &preferred)) {
+    number(prefix[1], preferred);
+  } else {
+    none(prefix[1]);
   }
-  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]) {
-    textOrNone(name, has, has ? modeSetText(set, wideband, &setText) : std::string_view());
-  }
-
-  SideFieldsText local_, distant_;
-  char sets_[3][8];
-};
-
-}  // namespace
+  text(prefix[2], modeSetText(s.acs, wideband, &setTexts->acs));
+  text(prefix[3], modeSetText(s.scs, wideband, &setTexts->scs));
+  number(prefix[4], s.macs);
+  text(prefix[5], s.om != 0 ? "y" : "n");
+}
+void RecordFields::addSet(std::string_view name, bool has, ModeSet set, bool wideband,
+                          char (&setText)[8]) {
+  textOrNone(name, has, has ? modeSetText(set, wideband, &setText) : std::string_view());
+}
 
 void writeCsvHeader(Output& output, bool withTrace) {
   const LineRecord empty{{}, 0,  1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible,

@@ -35,6 +35,23 @@ inline constexpr std::string_view sideFieldNames[2][6] = {
     {"d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om"},
 };
 
+// The fields of a line's record, in their order: those of the record, or
+// texts of this object's own.
+class RecordFields : public FieldList {
+ public:
+  RecordFields(const LineRecord& r, bool withTrace);
+
+ private:
+  struct SideFieldsText {
+    char acs[8], scs[8];
+  };
+  void addSide(const LineRecord& r, Side which, SideFieldsText* setTexts);
+  void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]);
+
+  SideFieldsText local_, distant_;
+  char sets_[3][8];
+};
+
 // The header row of the CSV records; with the trace column for tfo-explain.
 void writeCsvHeader(Output& output, bool withTrace);
 // One record, on one line of standard output.

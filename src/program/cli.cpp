@@ -5,10 +5,14 @@
 // an output that writes to them.
 #include "program/cli.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "print/listing.h"
 #include "program/line_editor.h"
 #include "program/options.h"
+#include "tfo/network.h"
 
 namespace tfo {
 
@@ -61,6 +66,81 @@ void writeVectors(Output& output, std::uint64_t seed, RecordFormat format) {
 int finish(Output& output, int status) {
   output.flush();
   return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
+}
+
+// A whole file ("-" standard input) into text; false with why when it
+// cannot be read. At most a quarter of a gigabyte: an endless file is no
+// inventory.
+bool readWhole(std::string_view path, std::string* text, std::string* why) {
+  constexpr std::size_t largest = std::size_t{1} << 28;
+  const bool standardInput = path == "-";
+  const int fd = standardInput ? STDIN_FILENO : ::open(std::string(path).c_str(), O_RDONLY);
+  if (fd < 0) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) *why = std::strerror(errno);
+    if (got > 0 && text->size() + static_cast<std::size_t>(got) > largest)
+      *why = "larger than 256 MiB";
+    if (got <= 0 || !why->empty()) break;
+    text->append(block, static_cast<std::size_t>(got));
+  }
+  if (!standardInput) ::close(fd);
+  return why->empty();
+}
+
+// The change search's progress at a terminal, once it has run a second.
+struct Progress {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point shown{};
+  bool any = false;
+};
+
+void showProgress(void* context, double done) {
+  auto& progress = *static_cast<Progress*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (now - progress.start < std::chrono::seconds(1) ||
+      now - progress.shown < std::chrono::milliseconds(200))
+    return;
+  progress.shown = now;
+  progress.any = true;
+  const std::string line =
+      "\rtfo: searching the changes: " + std::to_string(static_cast<int>(done * 100)) + "%";
+  static_cast<void>(::write(STDERR_FILENO, line.data(), line.size()));
+}
+
+int runNetwork(Output& output, const Options& options) {
+  std::string inventory, traffic, why;
+  const auto shownName = [](std::string_view path) {
+    return path == "-" ? std::string_view("<stdin>") : path;
+  };
+  for (const auto& [path, text] :
+       {std::pair(options.inventory, &inventory), std::pair(options.traffic, &traffic)}) {
+    if (path.empty() || readWhole(path, text, &why)) continue;
+    output.problem({shownName(path), ": ", why});
+    return finish(output, unopenedFileStatus);
+  }
+  Progress progress;
+  NetworkOptions asked;
+  asked.limit = options.run.suggestLimit;
+  asked.jobs = options.jobs;
+  if (::isatty(STDERR_FILENO) != 0) {
+    asked.progress = showProgress;
+    asked.context = &progress;
+  }
+  const NetworkReport report = networkReport(inventory, shownName(options.inventory), traffic,
+                                             shownName(options.traffic), asked);
+  if (progress.any) {
+    constexpr std::string_view clear = "\r                                   \r";
+    static_cast<void>(::write(STDERR_FILENO, clear.data(), clear.size()));
+  }
+  if (!report.messages.empty()) output.message(report.messages);
+  output.write(networkText(report, options.run.format, shownName(options.inventory)));
+  return finish(output, report.faulty ? refusedLineStatus : 0);
 }
 
 int runFiles(Output& output, const Options& options) {
@@ -129,6 +209,7 @@ int runProgram(int argc, char** argv, bool explain) {
     case Mode::vectors:
       writeVectors(output, options.seed, options.run.format);
       return finish(output, 0);
+    case Mode::network: return runNetwork(output, options);
     case Mode::run: break;
   }
   return runFiles(output, options);

@@ -32,6 +32,9 @@ enum class Option : std::uint8_t {
   coverage,
   vectors,
   seed,
+  network,
+  traffic,
+  jobs,
 };
 
 enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
@@ -64,6 +67,9 @@ constexpr OptionEntry optionTable[] = {
     {"--coverage", Option::coverage, Takes::nothing},
     {"--vectors", Option::vectors, Takes::nothing},
     {"--seed", Option::seed, Takes::value},
+    {"--network", Option::network, Takes::value},
+    {"--traffic", Option::traffic, Takes::value},
+    {"--jobs", Option::jobs, Takes::value},
 };
 
 // The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
@@ -103,7 +109,8 @@ constexpr std::string_view usageLines[] = {
     "                     equipment's sets that give a better verdict, best first;",
     "                     SIDES: local, distant or both (the default); the next",
     "                     word is SIDES only when it is one (./local is a file)",
-    "  --limit N          at most N suggestions per pair (default 5)",
+    "  --limit N          at most N suggestions per pair, or changes of a network",
+    "                     (default 5)",
     "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
     "                     immediate, modification, mismatch, not_possible, refused",
     "  --summary          the counts of lines and kinds on standard error at the end",
@@ -115,6 +122,13 @@ constexpr std::string_view usageLines[] = {
     "  --vectors          a script that reaches every item a line can reach, each",
     "                     line labelled with what it is there for (json: records)",
     "  --seed N           the seed of the draws of --vectors (default 1)",
+    "  --network INVENTORY",
+    "                     every ordered pair of a network's named configurations,",
+    "                     the shares of pairs and calls by kind, and the --limit",
+    "                     changes that gain the most calls (text, csv or json)",
+    "  --traffic FILE     the calls between the inventory's names (LOCAL DISTANT",
+    "                     CALLS a line) instead of calls in proportion to theirs",
+    "  --jobs N           threads for the network's change search (default 1)",
     "  --plain            no line editing at a terminal",
     "  --no-history       keep no history of lines typed in ~/.tfo_history",
     "  -h, --help         this text",
@@ -163,8 +177,16 @@ class Parser {
     }
     if (options_.error.empty() && !options_.files.empty() && options_.mode == Mode::vectors)
       fail("--vectors reads no files");
+    if (options_.error.empty() && !options_.files.empty() && options_.mode == Mode::network)
+      fail("--network reads its inventory and no other file");
     if (options_.error.empty() && !options_.files.empty() && options_.mode != Mode::run)
       fail("--list and --matrix read no files");
+    if (options_.error.empty() && (!options_.traffic.empty() || jobsGiven_) &&
+        options_.mode != Mode::network)
+      fail(std::string(jobsGiven_ ? "--jobs" : "--traffic") + " needs --network");
+    if (options_.error.empty() && options_.mode == Mode::network &&
+        (options_.run.suggest || options_.run.coverage || !options_.lines.empty()))
+      fail("--network goes without --suggest, --coverage and --line");
     if (options_.error.empty() && seeded_ && options_.mode != Mode::vectors)
       fail("--seed needs --vectors");
     if (options_.error.empty() && options_.run.coverage && options_.mode != Mode::run)
@@ -177,8 +199,9 @@ class Parser {
            " writes text or json");
     if (options_.error.empty() && options_.run.suggest && options_.mode != Mode::run)
       fail("--suggest goes with neither --list nor --matrix");
-    if (options_.error.empty() && limited_ && !options_.run.suggest)
-      fail("--limit needs --suggest");
+    if (options_.error.empty() && limited_ && !options_.run.suggest &&
+        options_.mode != Mode::network)
+      fail("--limit needs --suggest or --network");
     if (options_.error.empty() && !options_.lines.empty() && !options_.files.empty())
       fail("--line goes without files");
     if (options_.error.empty() && !options_.lines.empty() && options_.mode != Mode::run)
@@ -299,6 +322,23 @@ class Parser {
         seeded_ = true;
         return true;
       }
+      case Option::network:
+        if (value.empty()) return fail("--network needs an inventory file");
+        options_.inventory = value;
+        return setMode(Mode::network);
+      case Option::traffic:
+        if (value.empty()) return fail("--traffic needs a file");
+        options_.traffic = value;
+        return true;
+      case Option::jobs: {
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), options_.jobs);
+        if (error != std::errc() || end != value.data() + value.size() || options_.jobs == 0 ||
+            options_.jobs > 256)
+          return fail("the jobs '" + shown(value) + "' are not a number from 1 to 256");
+        jobsGiven_ = true;
+        return true;
+      }
       case Option::matrix: break;
     }
     return true;
@@ -358,8 +398,9 @@ class Parser {
   bool setMode(Mode mode) {
     if (options_.mode != Mode::run && options_.mode != mode && mode != Mode::help &&
         mode != Mode::version)
-      return fail(mode == Mode::vectors || options_.mode == Mode::vectors
-                      ? "--vectors goes alone"
+      return fail(mode == Mode::vectors || options_.mode == Mode::vectors ? "--vectors goes alone"
+                  : mode == Mode::network || options_.mode == Mode::network
+                      ? "--network goes alone"
                       : "--list and --matrix go alone");
     options_.mode = mode;
     return true;
@@ -374,6 +415,7 @@ class Parser {
   std::size_t at_ = 0;
   bool limited_ = false;
   bool seeded_ = false;
+  bool jobsGiven_ = false;
   Options options_;
 };
 

@@ -13,7 +13,16 @@
 
 namespace tfo {
 
-enum class Mode : std::uint8_t { run, help, version, listTypes, listType, matrix, vectors };
+enum class Mode : std::uint8_t {
+  run,
+  help,
+  version,
+  listTypes,
+  listType,
+  matrix,
+  vectors,
+  network
+};
 
 struct Options {
   Mode mode = Mode::run;
@@ -28,6 +37,9 @@ struct Options {
   CodecType listed = FR_AMR;         // for Mode::listType
   CodecType matrixLocal = FR_AMR;    // for Mode::matrix
   CodecType matrixDistant = FR_AMR;  // for Mode::matrix
+  std::string_view inventory;        // for Mode::network: its file, "-" standard input
+  std::string_view traffic;          // and the traffic file, when given
+  unsigned jobs = 1;                 // threads for the network's change search
   std::string error;                 // why the command line is refused, when it is; one line
 };
 

@@ -1,0 +1,351 @@
+// SPDX-License-Identifier: Apache-2.0
+// The network's report: its configurations, the grid of kinds, the counts
+// and shares, and the changes, in words; or the same as records, a pair's
+// record holding the fields of its console line's own record.
+#include "print/network_report.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "decide/tfo_decision.h"
+#include "print/listing.h"
+#include "print/notes.h"
+#include "print/records.h"
+
+namespace tfo {
+
+namespace {
+
+// What each fault says, and the note under it (for a bad side: the
+// console's note for its refused word).
+struct FaultWords {
+  std::string_view before, after;  // around its value, quoted
+  std::string_view note;
+};
+constexpr FaultWords faultWords[] = {
+    {"the line is no named configuration",
+     {},
+     "a line is NAME TYPE NUMBER or NAME TYPE ACS SCS MACS OM, then calls=N if it carries other "
+     "than 1 call"},
+    {{}, " is no name", "a name is letters, digits and -_.:/, and no codec type keyword"},
+    {{}, " names a configuration already, at line ", {}},
+    {{}, " is no number of calls", "calls are a number of 0 or more, such as 12 or 0.5"},
+    {"the side is refused", {}, {}},
+    {{}, " names no configuration of the inventory", {}},
+    {"the pair ", " is given already, at line ", {}},
+    {"the row ", {}, {}},
+    {"the header row names ", " twice", {}},
+};
+
+// A bad side's refusal in words of the side alone, by its local twin.
+std::string_view sideRefusalWords(Refusal asLocal) {
+  switch (asLocal) {
+    case Refusal::unknownLocalType: return "unknown codec type";
+    case Refusal::localTypeNotAllowed: return "the codec type takes no explicit sets";
+    case Refusal::localPreferredNotAllowed:
+      return "the codec type takes no such preferred configuration";
+    case Refusal::localAcsLength: return "the ACS is not eight characters";
+    case Refusal::localScsLength: return "the SCS is not eight characters";
+    case Refusal::localMacsOver4: return "the MACS is over 4";
+    case Refusal::localMacsRange: return "the MACS is not 1 to 8";
+    case Refusal::localOmValue: return "the OM is not y or n";
+    case Refusal::localAcsNotWithinScs: return "the ACS is not within the SCS";
+    case Refusal::localAcsOverMacs: return "the ACS holds more modes than the MACS";
+    case Refusal::localHrTopModes: return "HR_AMR takes neither 12.2 nor 10.2";
+    default: return "the side is no TYPE NUMBER or TYPE ACS SCS MACS OM";
+  }
+}
+
+std::string decimalText(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return {text, static_cast<std::size_t>(end - text)};
+}
+
+std::string shareText(double part, double whole) {
+  if (whole <= 0) return "-";
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f%%", 100 * part / whole);
+  return text;
+}
+
+std::string padded(std::string text, std::size_t width, bool right = false) {
+  if (text.size() >= width) return text;
+  const std::string pad(width - text.size(), ' ');
+  return right ? pad + text : text + pad;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) (text.empty() ? text : text += ' ') += name;
+  return text;
+}
+
+constexpr std::string_view kindIds[] = {"immediate", "modification", "mismatch", "not_possible"};
+
+std::string changeLine(std::size_t rank, const NetworkChange& change) {
+  std::string line = "  " + std::to_string(rank) + ". " + change.name + ": " + change.from +
+                     " -> " + change.to + " (" + change.changed + "): ";
+  line.append(change.callsGained >= 0 ? "+" : "").append(decimalText(change.callsGained));
+  line.append(" calls, ").append(change.pairsGained >= 0 ? "+" : "");
+  line.append(std::to_string(change.pairsGained)).append(" pairs");
+  return line;
+}
+
+void writeText(Output& out, const NetworkReport& report, std::string_view inventoryName) {
+  const std::size_t count = report.configurations.size();
+  out.write("network ");
+  out.write(inventoryName);
+  out.write(": " + std::to_string(report.named) + " named configurations, " +
+            std::to_string(count) + " distinct, " + std::to_string(count * count) +
+            " ordered pairs of them, " + decimalText(report.calls) + " calls\n\n");
+  out.write("   #  configuration                      calls  names\n");
+  for (std::size_t c = 0; c < count; ++c) {
+    const NetworkConfiguration& shown = report.configurations[c];
+    out.write(padded(std::to_string(c + 1), 4, true) + "  " + padded(shown.items, 31) +
+              padded(decimalText(shown.calls), 8, true) + "  " + joined(shown.names) + "\n");
+  }
+  if (count > 0) {
+    out.write("\nthe kind of each ordered pair, local (rows) with distant (columns):\n\n");
+    std::vector<long> labels(count);
+    for (std::size_t c = 0; c < count; ++c) labels[c] = static_cast<long>(c + 1);
+    writeKindGrid(out, labels, labels, [&](std::size_t l, std::size_t d) {
+      return verdictKind(report.pairs[l * count + d].verdict);
+    });
+  }
+  out.write("\nkind                                      pairs   share       calls   share\n");
+  for (int k = 0; k < verdictKindCount; ++k) {
+    const auto kind = static_cast<std::size_t>(k);
+    out.write(padded(std::string(verdictKindWords(static_cast<VerdictKind>(k))), 40) +
+              padded(std::to_string(report.pairsOfKind[kind]), 7, true) +
+              padded(shareText(static_cast<double>(report.pairsOfKind[kind]),
+                               static_cast<double>(count * count)),
+                     8, true) +
+              padded(decimalText(report.callsOfKind[kind]), 12, true) +
+              padded(shareText(report.callsOfKind[kind], report.calls), 8, true) + "\n");
+  }
+  out.write(
+      "\nthe best single changes (calls and ordered pairs of names that get a better kind, less "
+      "those that get a worse one):\n");
+  if (report.best.empty()) out.write("  none gains calls or pairs\n");
+  for (std::size_t i = 0; i < report.best.size(); ++i)
+    out.write(changeLine(i + 1, report.best[i]) + "\n");
+  out.write("\nthe greedy sequence (each change chosen after those before it are made):\n");
+  if (report.greedy.empty()) out.write("  none gains calls or pairs\n");
+  for (std::size_t i = 0; i < report.greedy.size(); ++i) {
+    const NetworkChange& change = report.greedy[i];
+    out.write(changeLine(i + 1, change) + "; then immediate TFO for " +
+              decimalText(change.callsAfter[0]) + " calls (" +
+              shareText(change.callsAfter[0], report.calls) + ")\n");
+  }
+}
+
+// The fields of every network record, in one order; a record has its own
+// (and in CSV, empty ones for the others, so that every row has them all).
+class NetworkFields : public FieldList {
+ public:
+  enum class Kind : std::uint8_t { pair, summary, change, step };
+  NetworkFields(Kind kind, bool csv) : kind_(kind), csv_(csv) {
+    text("record", kindNames[static_cast<int>(kind)]);
+  }
+  // Fields of one kind of record: given, or empty ones in CSV.
+  bool part(Kind kind) const { return kind == kind_; }
+  void skip(std::string_view name) {
+    if (csv_) none(name);
+  }
+  bool csv() const { return csv_; }
+  std::string& keep(std::string text) { return kept_[keptCount_++] = std::move(text); }
+
+ private:
+  static constexpr std::string_view kindNames[] = {"pair", "summary", "change", "step"};
+  Kind kind_;
+  bool csv_;
+  std::array<std::string, 24> kept_;
+  std::size_t keptCount_ = 0;
+};
+
+constexpr std::string_view summaryNames[] = {
+    "configurations",     "distinct",           "pairs",
+    "pairs_immediate",    "pairs_modification", "pairs_mismatch",
+    "pairs_not_possible", "calls_immediate",    "calls_modification",
+    "calls_mismatch",     "calls_not_possible"};
+constexpr std::string_view changeNames[] = {"rank",   "name",    "from",         "to",
+                                            "change", "changes", "calls_gained", "pairs_gained"};
+
+void addCallsOfKinds(NetworkFields* f, const std::array<double, verdictKindCount>& calls) {
+  for (std::size_t k = 0; k < verdictKindCount; ++k)
+    f->decimal(summaryNames[7 + k], f->keep(decimalText(calls[k])));
+}
+
+// The summary's fields (each record has them: a summary's given, a change's
+// calls after it, the others' empty).
+void addSummary(NetworkFields* f, const NetworkReport* report, const NetworkChange* after) {
+  if (report != nullptr) {
+    const std::size_t count = report->configurations.size();
+    f->number(summaryNames[0], static_cast<long>(report->named));
+    f->number(summaryNames[1], static_cast<long>(count));
+    f->number(summaryNames[2], static_cast<long>(count * count));
+    for (std::size_t k = 0; k < verdictKindCount; ++k)
+      f->number(summaryNames[3 + k], report->pairsOfKind[k]);
+    addCallsOfKinds(f, report->callsOfKind);
+    return;
+  }
+  for (std::size_t i = 0; i < 7; ++i) f->skip(summaryNames[i]);
+  if (after != nullptr) return addCallsOfKinds(f, after->callsAfter);
+  for (std::size_t i = 7; i < std::size(summaryNames); ++i) f->skip(summaryNames[i]);
+}
+
+void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) {
+  if (change == nullptr) {
+    for (const std::string_view name : changeNames) f->skip(name);
+    return;
+  }
+  f->number("rank", static_cast<long>(rank));
+  f->text("name", change->name);
+  f->text("from", change->from);
+  f->text("to", change->to);
+  f->text("change", change->changed);
+  f->number("changes", change->changes);
+  f->decimal("calls_gained", f->keep(decimalText(change->callsGained)));
+  f->number("pairs_gained", change->pairsGained);
+}
+
+// The line fields of every record: a pair's from its line's record.
+void addLineFields(NetworkFields* f, const RecordFields* line) {
+  if (line != nullptr) {
+    for (const Field& field : *line) f->add(field);
+    return;
+  }
+  const RecordFields empty(
+      {{}, 0, 1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible, {}, {}, {}}, false);
+  for (const Field& field : empty) f->skip(field.name);  // names of constants: they outlive it
+}
+
+void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
+                  std::string_view inventoryName) {
+  const bool csv = format == RecordFormat::csv;
+  using Kind = NetworkFields::Kind;
+  bool first = true;
+  const auto write = [&](const NetworkFields& fields) {
+    if (first && csv) writeHeader(out, format, fields);
+    first = false;
+    writeFields(out, format, fields);
+  };
+  const auto others = [](NetworkFields* f, const NetworkReport* summary, std::size_t rank,
+                         const NetworkChange* change, bool after) {
+    addChange(f, rank, change);
+    addSummary(f, summary, after ? change : nullptr);
+  };
+  for (std::size_t i = 0; i < report.pairs.size(); ++i) {
+    const NetworkPair& p = report.pairs[i];
+    const NetworkConfiguration& local = report.configurations[p.local];
+    const NetworkConfiguration& distant = report.configurations[p.distant];
+    // The pair's own record, as tfo --format=json gives it for its line.
+    TfoConfig pair{};
+    ScannedLine scanned{};
+    LineContext context;
+    const std::string shownLine = p.line.empty() ? local.items + ' ' + distant.items : p.line;
+    if (!p.line.empty()) {
+      recogniseLine(p.line, &context, &pair, &scanned);
+    } else {
+      scanned.kind = LineKind::accepted;
+      scanned.format = 10;  // no line gives it: both sides as their values
+      setSide(&pair, Side::local, local.side);
+      setSide(&pair, Side::distant, distant.side);
+    }
+    QuietNotes notes;
+    const Verdict verdict = decideTfo(notes, &pair);
+    const LineRecord record{inventoryName,
+                            static_cast<long>(i + 1),
+                            1,
+                            shownLine,
+                            Refusal::none,
+                            {},
+                            &scanned,
+                            &pair,
+                            verdict,
+                            {},
+                            {},
+                            {}};
+    const RecordFields line(record, false);
+    NetworkFields f(Kind::pair, csv);
+    addLineFields(&f, &line);
+    f.text("local_names", f.keep(joined(local.names)));
+    f.text("distant_names", f.keep(joined(distant.names)));
+    f.decimal("calls", f.keep(decimalText(p.calls)));
+    others(&f, nullptr, 0, nullptr, false);
+    write(f);
+  }
+  NetworkFields summary(Kind::summary, csv);
+  addLineFields(&summary, nullptr);
+  summary.skip("local_names");
+  summary.skip("distant_names");
+  summary.decimal("calls", summary.keep(decimalText(report.calls)));
+  others(&summary, &report, 0, nullptr, false);
+  write(summary);
+  for (const auto& [changes, kind] :
+       {std::pair(&report.best, Kind::change), std::pair(&report.greedy, Kind::step)}) {
+    for (std::size_t i = 0; i < changes->size(); ++i) {
+      NetworkFields f(kind, csv);
+      addLineFields(&f, nullptr);
+      f.skip("local_names");
+      f.skip("distant_names");
+      f.skip("calls");
+      others(&f, nullptr, i + 1, &(*changes)[i], true);
+      write(f);
+    }
+  }
+}
+
+}  // namespace
+
+void appendFaultMessages(std::string* messages, std::string_view file, bool traffic,
+                         const std::vector<InventoryFault>& faults) {
+  for (const InventoryFault& fault : faults) {
+    const std::string at = std::string(file) + ':' + std::to_string(fault.line) + ": ";
+    const FaultWords& words = faultWords[static_cast<int>(fault.fault)];
+    std::string message = at + "error: ";
+    NoteText note;
+    switch (fault.fault) {
+      case LineFault::notALine:
+        message += traffic ? "the line is no traffic" : words.before;
+        if (!fault.value.empty()) message += ": \"" + fault.value + "\" is more than one word";
+        note.add(traffic ? "a line is LOCAL DISTANT CALLS: two names of the inventory and the "
+                           "calls from the first to the second"
+                         : words.note);
+        break;
+      case LineFault::badSide: {
+        LineContext context;
+        TfoConfig pair{};
+        ScannedLine scanned;
+        recogniseLine(fault.pairLine, &context, &pair, &scanned);
+        message += sideRefusalWords(refusedPlace(scanned).asLocal);
+        refusalNote(scanned, pair, &note);
+        break;
+      }
+      case LineFault::badCsv: message += std::string(words.before) + fault.value; break;
+      case LineFault::badHeader:
+        if (fault.value.empty()) {
+          message += traffic ? "the header row names no local, distant and calls columns"
+                             : "the header row names no name and type columns";
+        } else {
+          message += std::string(words.before) + '"' + fault.value + '"' + std::string(words.after);
+        }
+        break;
+      default:
+        message += std::string(words.before) + '"' + fault.value + '"' + std::string(words.after);
+        if (fault.other != 0) message += std::to_string(fault.other);
+        note.add(words.note);
+    }
+    *messages += message + '\n';
+    if (!note.empty()) *messages += at + "note: " + std::string(note.view()) + '\n';
+  }
+}
+
+void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
+                        std::string_view inventoryName) {
+  if (format == RecordFormat::text) return writeText(out, report, inventoryName);
+  writeRecords(out, report, format, inventoryName);
+}
+
+}  // namespace tfo
