@@ -12,7 +12,7 @@ import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
 LAYERS = ["output", "read", "decide", "print", "console", "program"]
-PUBLIC = ("tfo/tfo.h", "tfo/console.h")
+PUBLIC = ("tfo/tfo.h", "tfo/console.h", "tfo/network.h")
 include = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 problems = []
 
@@ -36,7 +36,9 @@ for level, layer in enumerate(LAYERS):
 
 # The page and the Python module: clients of the public headers alone (and
 # of headers of their own, beside them).
-for client, allowed in (("web/tfo_web.cpp", ("emscripten/",)), ("python/tfo_module.cpp", ("pybind11/",))):
+clients = [("web/tfo_web.cpp", ("emscripten/",))]
+clients += [(f"python/{p.name}", ("pybind11/",)) for p in sorted((root / "python").glob("*.[ch]*"))]
+for client, allowed in clients:
     for kind, header in include.findall((root / client).read_text()):
         own = (root / client).parent / header  # the client's own header beside it
         if kind == '"' and header not in PUBLIC and not own.is_file():

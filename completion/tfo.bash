@@ -28,7 +28,10 @@ _tfo() {
       COMPREPLY=($(compgen -W "local distant both" -- "$cur"))
       $split || _filedir
       return ;;
-    --limit | --line | --seed)
+    --limit | --line | --seed | --jobs)
+      return ;;
+    --network | --traffic)
+      _filedir
       return ;;
   esac
   $split && return
@@ -39,7 +42,7 @@ _tfo() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "--batch --format= --strict --warn-extra --list --matrix --suggest
       --limit= --fail-on= --summary --line= --input-format= --coverage --vectors --seed=
-      --plain --no-history --help
+      --network= --traffic= --jobs= --plain --no-history --help
       --version" -- "$cur"))
     [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     return

@@ -134,7 +134,7 @@ TEST(Options, Refused) {
       {{"--list", "--matrix", "FR_AMR", "FR_AMR"}, "--list and --matrix go alone"},
       {{"--suggest=none"}, "unknown sides 'none': local, distant or both"},
       {{"--suggest", "--list"}, "--suggest goes with neither --list nor --matrix"},
-      {{"--limit=3"}, "--limit needs --suggest"},
+      {{"--limit=3"}, "--limit needs --suggest or --network"},
       {{"--suggest", "--limit"}, "option '--limit' needs a value"},
       {{"--suggest", "--limit=0"}, "the limit '0' is not a number from 1 to 1000000"},
       {{"--suggest", "--limit=-1"}, "the limit '-1' is not a number from 1 to 1000000"},

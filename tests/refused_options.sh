@@ -24,6 +24,12 @@ rows=(
   "option '--strict' takes no value|--strict=yes"
   "--seed needs --vectors|--seed|3"
   "--vectors reads no files|--vectors|file.txt"
+  "--traffic needs --network|--traffic|calls.txt"
+  "--jobs needs --network|--jobs|4"
+  "the jobs '0' are not a number from 1 to 256|--network|inv.txt|--jobs|0"
+  "--network reads its inventory and no other file|--network|inv.txt|other.txt"
+  "--network goes alone|--network|inv.txt|--matrix|FR_AMR|FR_AMR"
+  "--limit needs --suggest or --network|--limit|3"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r -a fields <<<"$row"

@@ -52,7 +52,7 @@ std::string_view sideRefusalWords(Refusal asLocal) {
     case Refusal::localAcsNotWithinScs: return "the ACS is not within the SCS";
     case Refusal::localAcsOverMacs: return "the ACS holds more modes than the MACS";
     case Refusal::localHrTopModes: return "HR_AMR takes neither 12.2 nor 10.2";
-    default: return "the side is no TYPE NUMBER or TYPE ACS SCS MACS OM";
+    default: return "the side fits neither way of giving a side";
   }
 }
 
@@ -319,8 +319,19 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
         TfoConfig pair{};
         ScannedLine scanned;
         recogniseLine(fault.pairLine, &context, &pair, &scanned);
-        message += sideRefusalWords(refusedPlace(scanned).asLocal);
-        refusalNote(scanned, pair, &note);
+        const RefusedPlace place = refusedPlace(scanned);
+        message += sideRefusalWords(place.asLocal);
+        if (place.items == nullptr) {
+          note.add("a side is TYPE NUMBER or TYPE ACS SCS MACS OM");
+          break;
+        }
+        NoteText sided;  // the console's note, of a side of a pair: said of the side alone
+        refusalNote(scanned, pair, &sided);
+        std::string text(sided.view());
+        for (const std::string_view side : {"the local ", "the distant "})
+          for (std::size_t at; (at = text.find(side)) != std::string::npos;)
+            text.replace(at, side.size(), "the ");
+        note.add(text);
         break;
       }
       case LineFault::badCsv: message += std::string(words.before) + fault.value; break;
