@@ -30,8 +30,8 @@ __version__: str = _tfo.__version__
 __all__ = [
     "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
     "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
-    "decide", "decide_columns", "decide_frame", "decide_many", "read_line", "run_console",
-    "suggest", "to_records", "__version__",
+    "Network", "decide", "decide_columns", "decide_frame", "decide_many", "network",
+    "read_line", "run_console", "suggest", "to_records", "__version__",
 ]
 
 
@@ -213,3 +213,73 @@ def decide_frame(lines: Any, source: str = "<lines>") -> Any:
         else:
             made[name] = values.copy()
     return pandas.DataFrame(made, copy=False)
+
+
+class Network(NamedTuple):
+    """A network's report, as tfo --network --format=json gives it, in frames."""
+
+    pairs: Any  #: a DataFrame: a row for each ordered pair of distinct configurations
+    summary: Dict[str, Any]  #: the counts: configurations, distinct, pairs, calls, ...
+    changes: Any  #: a DataFrame of the best single changes, best first
+    steps: Any  #: a DataFrame of the greedy sequence's changes, in order
+    messages: str  #: each bad line, as tfo --network says it
+    faulty: bool  #: a line of the inventory or the traffic was bad
+
+
+_INVENTORY_COLUMNS = ("name", "type", "number", "acs", "scs", "macs", "om", "calls")
+_TRAFFIC_COLUMNS = ("local", "distant", "calls")
+
+
+def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
+    """A frame's columns as CSV with its header: nulls empty, whole numbers
+    without a fraction, each field quoted where it needs to be."""
+    import csv
+    import io
+    import math
+
+    import pandas
+
+    def field(value: Any) -> str:
+        if value is None or value is pandas.NA or (isinstance(value, float) and math.isnan(value)):
+            return ""
+        if isinstance(value, float) and value.is_integer():
+            return str(int(value))
+        return str(value)
+
+    present = [c for c in columns if c in frame.columns]
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator="\n")
+    writer.writerow(present)
+    for row in zip(*(frame[c].tolist() for c in present)):
+        writer.writerow([field(v) for v in row])
+    return out.getvalue()
+
+
+def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 1) -> Network:
+    """The report of tfo --network on an inventory (its text, str or bytes,
+    or a pandas DataFrame with the columns name, type, number, acs, scs,
+    macs, om and calls) and, when given, its traffic (text, or a DataFrame
+    with local, distant and calls), as frames: one row per ordered pair of
+    distinct configurations with the record fields of its line, its names
+    and calls; the summary; the best changes and the greedy sequence.
+    Decided without the interpreter's lock, on jobs threads.
+    """
+    import json
+
+    import pandas
+
+    if hasattr(inventory, "columns"):
+        inventory = _csv_text(inventory, _INVENTORY_COLUMNS)
+    if traffic is not None and hasattr(traffic, "columns"):
+        traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
+    records, messages, faulty = _tfo.network_records(inventory, traffic, limit, jobs)
+    kinds: Dict[str, List[Dict[str, Any]]] = {"pair": [], "summary": [], "change": [], "step": []}
+    for line in records.splitlines():
+        record = json.loads(line)
+        kinds[record.pop("record")].append(record)
+    pairs = pandas.DataFrame(kinds["pair"], columns=[*RECORD_FIELDS, "local_names",
+                                                      "distant_names", "calls"])
+    pairs = pairs.astype({name: "Int64" for name in ("l_number", "d_number", "l_macs", "d_macs")})
+    return Network(pairs, kinds["summary"][0],
+                   pandas.DataFrame(kinds["change"]), pandas.DataFrame(kinds["step"]),
+                   messages.decode("utf-8", "replace"), faulty)

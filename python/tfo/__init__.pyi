@@ -7,8 +7,8 @@ __version__: str
 __all__ = [
     "CODEC_TYPES", "RECORD_FIELDS", "REFUSALS", "VERDICTS", "ConsoleRun", "Decision", "Kind",
     "Line", "LineKind", "RecordFormat", "RefusedLine", "Side", "Suggestion", "VerdictInfo",
-    "decide", "decide_columns", "decide_frame", "decide_many", "read_line", "run_console",
-    "suggest", "to_records", "__version__",
+    "Network", "decide", "decide_columns", "decide_frame", "decide_many", "network",
+    "read_line", "run_console", "suggest", "to_records", "__version__",
 ]
 
 Text = Union[str, bytes]
@@ -169,3 +169,13 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
                source: str = ...) -> List[Dict[str, Any]]: ...
 def decide_columns(lines: Any, source: str = ...) -> Dict[str, Any]: ...
 def decide_frame(lines: Any, source: str = ...) -> Any: ...
+
+class Network(NamedTuple):
+    pairs: Any
+    summary: Dict[str, Any]
+    changes: Any
+    steps: Any
+    messages: str
+    faulty: bool
+
+def network(inventory: Any, traffic: Any = ..., *, limit: int = ..., jobs: int = ...) -> Network: ...

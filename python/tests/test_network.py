@@ -1,0 +1,92 @@
+# SPDX-License-Identifier: Apache-2.0
+"""tfo.network against tfo --network: the same records in frames, a frame's
+inventory read as its text, the CSV records' line fields those of tfo's own
+records of each pair's line, and bad lines said."""
+import csv
+import io
+import json
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+import tfo
+
+pandas = pytest.importorskip("pandas")
+
+PROGRAM = os.environ["TFO_PROGRAM"]
+ROOT = pathlib.Path(os.environ["TFO_CASES"]).parent.parent
+EXAMPLE = (ROOT / "examples/network.txt").read_text()
+
+
+def tool(*arguments: str, stdin: str = "") -> subprocess.CompletedProcess:
+    return subprocess.run([PROGRAM, *arguments], input=stdin.encode(), capture_output=True,
+                          check=False)
+
+
+def test_the_frames_are_the_tools_records():
+    done = tool("--network", "-", "--format=json", stdin=EXAMPLE)
+    records = [json.loads(line) for line in done.stdout.splitlines()]
+    report = tfo.network(EXAMPLE)
+    for kind, frame in (("pair", report.pairs), ("change", report.changes),
+                        ("step", report.steps)):
+        expected = [{k: v for k, v in r.items() if k not in ("record", "source")}
+                    for r in records if r["record"] == kind]
+        got = frame.astype(object).where(frame.notna(), None).to_dict("records")
+        got = [{k: v for k, v in r.items() if k != "source"} for r in got]
+        assert got == expected, kind
+    assert report.summary == {k: v for k, v in records[len(report.pairs)].items() if k != "record"}
+    assert set(report.pairs["source"]) == {"<inventory>"}
+    assert str(report.pairs["l_number"].dtype) == "Int64"
+    assert len(report.pairs) == 18 * 18 and not report.faulty and report.messages == ""
+
+
+def test_a_frame_is_read_as_the_inventory_it_holds():
+    frame = pandas.DataFrame({
+        "name": ["north-1", "south-1", "east-1", "wb-1"],
+        "type": ["FR_AMR", "HR_AMR", "FR_AMR", "UMTS_AMR-WB"],
+        "number": [12, 10, None, 2],
+        "acs": [None, None, "x--x-x-x", None], "scs": [None, None, "xxxxxxxx", None],
+        "macs": [None, None, 4, None], "om": [None, None, "y", None],
+        "calls": [30, 20, 1, 15]})
+    text = ("north-1 FR_AMR 12 calls=30\nsouth-1 HR_AMR 10 calls=20\n"
+            "east-1 FR_AMR x--x-x-x xxxxxxxx 4 y\nwb-1 UMTS_AMR-WB 2 calls=15\n")
+    from_frame, from_text = tfo.network(frame), tfo.network(text)
+    pandas.testing.assert_frame_equal(from_frame.pairs, from_text.pairs)
+    pandas.testing.assert_frame_equal(from_frame.steps, from_text.steps)
+    traffic = pandas.DataFrame({"local": ["north-1", "east-1"], "distant": ["south-1", "north-1"],
+                                "calls": [50, 7]})
+    with_traffic = tfo.network(frame, traffic, limit=1)
+    assert with_traffic.summary["calls"] == 57
+    assert with_traffic.pairs["calls"].sum() == 57
+    assert len(with_traffic.changes) <= 1
+
+
+def test_csv_records_hold_the_tools_records_of_each_pairs_line():
+    done = tool("--network", "-", "--format=csv", "--limit", "1", stdin=EXAMPLE)
+    rows = list(csv.DictReader(io.StringIO(done.stdout.decode(), newline="")))
+    pairs = [row for row in rows if row["record"] == "pair"]
+    assert len(pairs) == 18 * 18 and {r["record"] for r in rows} == {"pair", "summary", "change",
+                                                                       "step"}
+    # Those of an explicit local side beside an AMR-WB side have no line.
+    lined = [row for row in pairs if row["l_number"] or not row["d_type"].endswith("-WB")]
+    assert 0 < len(lined) < len(pairs)
+    own = tool("--format=csv", stdin="".join(row["input"] + "\n" for row in lined))
+    theirs = list(csv.DictReader(io.StringIO(own.stdout.decode(), newline="")))
+    assert len(theirs) == len(lined)
+    for row, record in zip(lined, theirs):
+        for field, value in record.items():
+            if field not in ("source", "line"):
+                assert row[field] == value, (row["input"], field)
+
+
+def test_bad_lines_are_said_and_the_rest_reported():
+    report = tfo.network("a FR_AMR 12\nFR_AMR FR_AMR 1\nb FR_AMR 99\n",
+                         "a a 1\na nobody 2\n")
+    assert report.faulty and len(report.pairs) == 1
+    assert report.messages.splitlines()[0] == '<inventory>:2: error: "FR_AMR" is no name'
+    assert "<inventory>:3: note: FR_AMR takes the numbers 0-15" in report.messages
+    assert '<traffic>:2: error: "nobody" names no configuration of the inventory' in report.messages
+    with pytest.raises(ValueError, match="jobs is 1 to 256"):
+        tfo.network("a FR_AMR 12\n", jobs=0)
