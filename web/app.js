@@ -12,7 +12,7 @@ const TYPES = ["GSM_FR", "GSM_HR", "GSM_EFR", "FR_AMR", "HR_AMR", "OHR_AMR", "UM
 // The modes' names, highest first, as the library names them (start()).
 let AMR_MODES = [];
 let WB_MODES = [];
-const VIEWS = ["configurator", "matrix", "batch"];
+const VIEWS = ["configurator", "matrix", "batch", "network"];
 
 const byId = (id) => document.getElementById(id);
 const modeCount = (set) => [...Array(8).keys()].filter((bit) => (set >> bit) & 1).length;
@@ -647,6 +647,9 @@ function bind(module) {
     sideRules: (type) => answer(withKeywords([type], module._tfo_side_rules)),
     matrix: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix)),
     matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix_csv)),
+    network: (inventory, traffic, limit) => answer(withBytes(inventory, (at, size) =>
+      withBytes(traffic, (trafficAt, trafficSize) =>
+        module._tfo_network(at, size, trafficAt, trafficSize, limit)))),
   };
 }
 
@@ -752,6 +755,7 @@ function start(module) {
     event.preventDefault();
     chooseScriptFile(event.dataTransfer.files[0]);
   });
+  startNetworkView();
   for (const view of VIEWS) byId(`show-${view}`).addEventListener("click", () => showView(view));
   window.addEventListener("popstate", restore);
   byId("status").hidden = true;

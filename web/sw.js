@@ -2,8 +2,8 @@
 // The page offline after its first visit: its few files are kept, and each
 // is asked for afresh when the network answers. A navigation that the
 // network cannot answer gets the kept page, whatever its query (?line=...).
-const CACHE = "tfo-page-3";
-const FILES = ["./", "index.html", "app.js", "batch_view.js", "batch_worker.js", "style.css", "tfo.js", "tfo.wasm",
+const CACHE = "tfo-page-4";
+const FILES = ["./", "index.html", "app.js", "batch_view.js", "network_view.js", "batch_worker.js", "style.css", "tfo.js", "tfo.wasm",
   "favicon.svg"];
 
 self.addEventListener("install", (event) => {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "json_writer.h"
+#include "tfo/network.h"
 #include "tfo/tfo.h"
 
 namespace {
@@ -325,5 +326,30 @@ EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_line_count(Run* run) { return run->line
 // The bytes of the script read so far.
 EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_consumed(Run* run) { return run->run.consumed(); }
 EMSCRIPTEN_KEEPALIVE void tfo_run_end(Run* run) { delete run; }
+
+// {"faulty", "messages" (each bad line, as tfo --network says it), "records"
+// (the records of tfo --network --format=json, in their order)} for an
+// inventory and, when trafficSize is not 0, its traffic; at most limit changes.
+EMSCRIPTEN_KEEPALIVE const char* tfo_network(const char* inventory, std::size_t inventorySize,
+                                             const char* traffic, std::size_t trafficSize,
+                                             int limit) {
+  tfo::NetworkOptions options;
+  options.limit = static_cast<std::size_t>(limit < 0 ? 0 : limit);
+  const tfo::NetworkReport report =
+      tfo::networkReport({inventory, inventorySize}, "<inventory>", {traffic, trafficSize},
+                         trafficSize == 0 ? "" : "<traffic>", options);
+  const std::string records = tfo::networkText(report, tfo::RecordFormat::json, "<inventory>");
+  answer = report.faulty ? "{\"faulty\":true,\"messages\":" : "{\"faulty\":false,\"messages\":";
+  tfo::appendJsonString(&answer, report.messages);
+  answer += ",\"records\":[";
+  for (std::size_t at = 0; at < records.size();) {
+    const std::size_t end = records.find('\n', at);
+    if (at != 0) answer += ',';
+    answer.append(records, at, end - at);
+    at = end + 1;
+  }
+  answer += "]}";
+  return answer.c_str();
+}
 
 }  // extern "C"

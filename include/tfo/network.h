@@ -45,6 +45,10 @@ struct NetworkChange {
   int changes;          // modes added or removed, OM flips, preferred numbers changed
   double callsGained;   // calls of pairs that get a better kind less those that get a worse one
   long pairsGained;     // the same in ordered pairs of names
+  // A console line of what it becomes against the configuration of the
+  // network with the most calls whose pair with it gets a better kind (as
+  // local, else as distant): where to see the change at work.
+  std::string pairLine;
   // After this change (and those before it, in the greedy sequence): the
   // network's calls of each kind.
   std::array<double, verdictKindCount> callsAfter{};

@@ -187,6 +187,27 @@ class Network {
     return found[0].kept();
   }
 
+  // A console line of to against the configuration of the network with the
+  // most calls whose pair with to gets a better kind than with from, as
+  // local, else as distant; the first in the network's order on ties.
+  std::string showingLine(std::size_t from, std::size_t to) const {
+    for (const bool asLocal : {true, false}) {
+      const auto& kinds = asLocal ? asLocal_ : asDistant_;
+      std::size_t best = npos;
+      for (std::size_t j = 0; j < current_.size(); ++j) {
+        const std::size_t c = current_[j];
+        if (names_[c].empty() || moved(kinds[from][j], kinds[to][j]) <= 0) continue;
+        if (best == npos || calls_[c] > calls_[current_[best]]) best = j;
+      }
+      if (best == npos) continue;
+      const Config& partner = table_[current_[best]];
+      const Config& changed = table_[to];
+      return asLocal ? pairLine(changed.side, changed.form, partner.side, partner.form)
+                     : pairLine(partner.side, partner.form, changed.side, changed.form);
+    }
+    return pairLine(table_[to].side, table_[to].form, table_[to].side, table_[to].form);
+  }
+
   const SideCandidate& candidate(std::size_t from, std::size_t place) {
     return candidates_.at(from)[place];
   }
@@ -362,6 +383,7 @@ NetworkChange changeOf(Network& network, const Ranked& r,
     change.changed += clause;
   }
   change.changes = r.changes;
+  change.pairLine = network.showingLine(r.from, r.to);
   change.callsGained = r.calls;
   change.pairsGained = r.pairs;
   return change;

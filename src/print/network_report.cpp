@@ -4,7 +4,6 @@
 // record holding the fields of its console line's own record.
 #include "print/network_report.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "decide/tfo_decision.h"
@@ -56,10 +55,14 @@ std::string_view sideRefusalWords(Refusal asLocal) {
   }
 }
 
+// Calls to a millionth, as they are kept: "150", "12.5", "0.333333".
 std::string decimalText(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return {text, static_cast<std::size_t>(end - text)};
+  char text[48];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  std::string shown(text);
+  while (shown.back() == '0') shown.pop_back();
+  if (shown.back() == '.') shown.pop_back();
+  return shown == "-0" ? "0" : shown;
 }
 
 std::string shareText(double part, double whole) {
@@ -80,8 +83,6 @@ std::string joined(const std::vector<std::string>& names) {
   for (const std::string& name : names) (text.empty() ? text : text += ' ') += name;
   return text;
 }
-
-constexpr std::string_view kindIds[] = {"immediate", "modification", "mismatch", "not_possible"};
 
 std::string changeLine(std::size_t rank, const NetworkChange& change) {
   std::string line = "  " + std::to_string(rank) + ". " + change.name + ": " + change.from +
@@ -208,6 +209,7 @@ void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) 
   f->number("changes", change->changes);
   f->decimal("calls_gained", f->keep(decimalText(change->callsGained)));
   f->number("pairs_gained", change->pairsGained);
+  f->text("pair_line", change->pairLine);
 }
 
 // The line fields of every record: a pair's from its line's record.

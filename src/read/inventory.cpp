@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <map>
 #include <optional>
 
@@ -51,7 +50,8 @@ bool passedOver(const std::vector<std::string_view>& words) {
   return words.empty() || words.front().front() == ';';
 }
 
-// A number of calls: digits, and a fraction if any; at most 10^15.
+// A number of calls: digits, and a fraction if any; at most 15 digits in
+// all, so that the value is the one the digits say, rounded once.
 std::optional<double> callsOf(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
@@ -62,10 +62,15 @@ std::optional<double> callsOf(std::string_view text) {
            std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
   if (!digits(whole) || (point != std::string_view::npos && !digits(fraction))) return {};
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value > 1e15) return {};
-  return value;
+  const std::string_view significant =
+      whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
+  if (significant.size() + fraction.size() > 15) return {};
+  std::uint64_t number = 0;
+  for (const std::string_view part : {whole, fraction})
+    for (const char c : part) number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  double scale = 1;
+  for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10;
+  return static_cast<double>(number) / scale;
 }
 
 bool nameCharacter(char c) {

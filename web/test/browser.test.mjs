@@ -836,6 +836,50 @@ try {
   await page.screenshot({ path: join(screenshots, "configurator-360.png"), fullPage: true });
   await page.context().close();
 
+  // The network view: a pasted inventory's heat map, shares and changes are
+  // what tfo --network --format=json reports; a cell and a change open their
+  // pairs in the configurator.
+  const inventory = await readFile(join(here, "../../examples/network.txt"), "utf8");
+  const reported = spawnSync(program, ["--network", "-", "--format=json"], { input: inventory, encoding: "utf8" })
+    .stdout.trim().split("\n").map((record) => JSON.parse(record));
+  page = await newPage();
+  await open(page, "?view=network");
+  await page.fill("#inventory", inventory);
+  await page.click("#run-network");
+  const pairs = reported.filter((r) => r.record === "pair");
+  const cells = await page.$$eval("#heatmap tbody button", (buttons) => buttons.map((b) => b.className));
+  check(cells.length === pairs.length && cells.every((kind, i) => kind === pairs[i].kind),
+    "the heat map's cells are the kinds of tfo --network's pairs, in order");
+  const rows = await page.$$eval("#heatmap tbody th", (headers) => headers.map((h) => h.title));
+  const distinct = Math.sqrt(pairs.length);
+  check(rows.length === distinct && rows.every((title, i) => title.endsWith(`: ${pairs[i * distinct].local_names}`)),
+    "the heat map's rows are named by the configurations' names");
+  const totals = reported.find((r) => r.record === "summary");
+  const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
+    [...tr.querySelectorAll("td")].map((td) => td.textContent)));
+  check(shares.map((row) => Number(row[0])).join() === ["immediate", "modification", "mismatch", "not_possible"]
+    .map((k) => totals[`pairs_${k}`]).join(), "the shares' pairs are the summary's");
+  check(shares.map((row) => Number(row[2])).join() === ["immediate", "modification", "mismatch", "not_possible"]
+    .map((k) => totals[`calls_${k}`]).join(), "the shares' calls are the summary's");
+  const changes = reported.filter((r) => r.record === "change");
+  check((await page.$$("#network-changes li")).length === changes.length && changes.length > 0,
+    "every change is listed");
+  await page.click("#network-changes li:first-child button");
+  check(await page.inputValue("#line") === changes[0].pair_line && await page.isVisible("#configurator"),
+    "a change opens its pair in the configurator");
+  check(await page.textContent("#output") === consoleAnswer(changes[0].pair_line).output,
+    "the configurator decides it as the console does");
+  await page.goBack();
+  await open(page, "?view=network");
+  await page.fill("#inventory", "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n");
+  await page.click("#run-network");
+  check((await page.textContent("#network-messages")).includes("<inventory>:3: error: the line is no named configuration"),
+    "a bad line is said as tfo --network says it");
+  await page.click("#heatmap tbody tr:first-child button");
+  check(await page.inputValue("#line") === "HR_AMR 10 HR_AMR 10", "a cell opens its pair in the configurator");
+  check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
+  await page.context().close();
+
   // Every view and state, in both themes, at three widths: axe-core finds
   // nothing, nothing scrolls sideways; screenshots of each view at 1280 and 390.
   const states = [
@@ -859,6 +903,11 @@ try {
       await runBatch(p);
       await p.click("#batch-lines-view summary");
     }],
+    ["network", async (p) => {
+      await p.click("#show-network");
+      await p.fill("#inventory", inventory);
+      await p.click("#run-network");
+    }],
   ];
   for (const colorScheme of ["light", "dark"]) {
     for (const width of [1280, 390, 320]) {
@@ -871,7 +920,7 @@ try {
         await noSidewaysScroll(page, where);
         if (width !== 320) await page.screenshot({ path: join(screenshots, `${name}-${width}-${colorScheme}.png`), fullPage: true });
         // The first screen of each view, for the documentation.
-        if (documentShots && width !== 320 && ["suggestions", "trace", "matrix", "batch"].includes(name)) {
+        if (documentShots && width !== 320 && ["suggestions", "trace", "matrix", "batch", "network"].includes(name)) {
           await page.screenshot({ path: join(documentShots, `${name}-${width}-${colorScheme}.png`) });
         }
       }
