@@ -2,8 +2,11 @@
 // The network report against the plain way: every change of every name
 // tried on every ordered pair of names, its records against the tool's own
 // for the lines they describe, and the same report on any number of threads.
+#include "tfo/network.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -11,7 +14,6 @@
 
 #include "decide/side_candidates.h"
 #include "read/inventory.h"
-#include "tfo/network.h"
 
 namespace tfo {
 namespace {
@@ -27,10 +29,16 @@ struct Named {
 // shared by several names, and its traffic when asked.
 std::string madeInventory(unsigned seed, bool traffic, std::string* calls) {
   std::mt19937 draw(seed);
-  const std::vector<std::string> sides = {
-      "FR_AMR 12", "FR_AMR 1", "HR_AMR 10", "HR_AMR 3", "UMTS_AMR_2 1",
-      "FR_AMR x--x-x-x xxxxxxxx 4 y", "FR_AMR x--x-x-x xxxxxxxx 4 n",
-      "UMTS_AMR_2 x------- xxxxxxxx 1 n", "GSM_EFR 1", "OHR_AMR 1"};
+  const std::vector<std::string> sides = {"FR_AMR 12",
+                                          "FR_AMR 1",
+                                          "HR_AMR 10",
+                                          "HR_AMR 3",
+                                          "UMTS_AMR_2 1",
+                                          "FR_AMR x--x-x-x xxxxxxxx 4 y",
+                                          "FR_AMR x--x-x-x xxxxxxxx 4 n",
+                                          "UMTS_AMR_2 x------- xxxxxxxx 1 n",
+                                          "GSM_EFR 1",
+                                          "OHR_AMR 1"};
   std::string inventory;
   const int names = 7 + static_cast<int>(draw() % 4);
   for (int n = 0; n < names; ++n) {
@@ -118,8 +126,8 @@ TEST(Network, TheFirstChangesAreTheBestOfEveryChangeTriedPairByPair) {
             sideCandidates(names[n].side.type, given, names[n].form, true, true);
         for (std::size_t c = 1; c < candidates.size(); ++c) {
           const SideConfig& to = candidates[c].config;
-          const Gain gain = plainGain(names, used, n,
-                                      {names[n].side.type, to.acs, to.scs, to.macs, to.om});
+          const Gain gain =
+              plainGain(names, used, n, {names[n].side.type, to.acs, to.scs, to.macs, to.om});
           const bool gains = gain.calls > 1e-6 || (std::abs(gain.calls) <= 1e-6 && gain.pairs > 0);
           if (!gains) continue;
           if (!any || gain.calls > best.calls + 1e-6 ||
@@ -155,12 +163,34 @@ TEST(Network, AnyNumberOfThreadsGivesTheSameReport) {
     NetworkOptions options;
     options.jobs = jobs;
     const NetworkReport report = networkReport(text, "inv", calls, "calls", options);
-    reports[jobs == 1 ? 0 : jobs == 2 ? 1 : 2] =
-        networkText(report, RecordFormat::json, "inv") +
-        networkText(report, RecordFormat::text, "inv");
+    reports[jobs == 1   ? 0
+            : jobs == 2 ? 1
+                        : 2] = networkText(report, RecordFormat::json, "inv") +
+                               networkText(report, RecordFormat::text, "inv");
   }
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_EQ(reports[0], reports[2]);
+}
+
+// The search says how far it has come, now and then, from 0 to 1, never back.
+TEST(Network, ProgressGoesFromStartToEnd) {
+  std::string text;
+  const char* types[] = {"FR_AMR", "UMTS_AMR_2", "OHR_AMR"};
+  for (int n = 0; n < 48; ++n)
+    text += "n" + std::to_string(n) + ' ' + types[n % 3] + ' ' + std::to_string(n % 16) + '\n';
+  std::vector<double> said;
+  NetworkOptions options;
+  options.limit = 2;
+  options.context = &said;
+  options.progress = [](void* context, double done) {
+    static_cast<std::vector<double>*>(context)->push_back(done);
+  };
+  static_cast<void>(networkReport(text, "inv", {}, {}, options));
+  ASSERT_GT(said.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(said.begin(), said.end()));
+  EXPECT_GE(said.front(), 0.0);
+  EXPECT_LE(said.back(), 1.0);
+  EXPECT_GT(said.back(), 0.9);
 }
 
 // A pair's record holds the fields of the tool's record of its line, but

@@ -179,10 +179,19 @@ class Network {
     wanted.insert(wanted.end(), held.begin(), held.end());
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
-    ensureKinds(wanted, true, doneBefore, share);
+    // The kinds first, then the search, each half of this call's share.
+    ensureKinds(wanted, true, doneBefore, share / 2);
     std::vector<Best> found(std::max(1u, options_.jobs), Best(limit));
-    onThreads(options_.jobs, held.size(),
-              [&](std::size_t i, unsigned t) { searchFrom(held[i], &found[t]); });
+    std::atomic<std::size_t> searched{0};
+    onThreads(options_.jobs, held.size(), [&](std::size_t i, unsigned t) {
+      searchFrom(held[i], &found[t]);
+      const std::size_t count = ++searched;
+      if (t == 0 && options_.progress != nullptr)
+        options_.progress(
+            options_.context,
+            doneBefore +
+                share / 2 * (1 + static_cast<double>(count) / static_cast<double>(held.size())));
+    });
     for (std::size_t t = 1; t < found.size(); ++t) found[0].merge(found[t]);
     return found[0].kept();
   }
