@@ -26,12 +26,12 @@
 
 // The version of this library: a new major version breaks the interface.
 #define TFO_VERSION_MAJOR 2
-#define TFO_VERSION_MINOR 1
+#define TFO_VERSION_MINOR 2
 #define TFO_VERSION_PATCH 0
 
 namespace tfo {
 
-// The version of the library the program runs with, "2.1.0"; compare it
+// The version of the library the program runs with, "2.2.0"; compare it
 // with the TFO_VERSION_ macros it was built with.
 [[nodiscard]] std::string_view version();
 
