@@ -52,8 +52,10 @@ const lineOfPage = () => `${sidePart(state.local)}    ${sidePart(state.distant)}
 
 // ---- The two sides ----------------------------------------------------------
 
-// A label's visible words, then the side, for names that tell the sides apart.
-const sideLabel = (words, name) => `${words}<span class="visually-hidden">, ${name} side</span>`;
+// A control's name: its label's visible words, then the side, so that names
+// tell the sides apart (given whole: a hidden part of a label would be read
+// with a stray blank before it).
+const sideName = (words, name) => `aria-label="${words}, ${name} side"`;
 
 function buildSide(name) {
   const id = (what) => `${name}-${what}`;
@@ -68,8 +70,8 @@ function buildSide(name) {
   }).join("");
   byId(name).insertAdjacentHTML("beforeend", `
     <div class="row">
-      <label for="${id("type")}">${sideLabel("Codec type", name)}</label>
-      <select id="${id("type")}">${TYPES.map((t) => `<option>${t}</option>`).join("")}</select>
+      <label for="${id("type")}">Codec type</label>
+      <select id="${id("type")}" ${sideName("Codec type", name)}>${TYPES.map((t) => `<option>${t}</option>`).join("")}</select>
     </div>
     <div class="row" role="radiogroup" aria-label="${name} side given by">
       <label><input type="radio" name="${id("given")}" value="preferred" id="${id("preferred")}">
@@ -80,8 +82,8 @@ function buildSide(name) {
     </div>
     <p class="note why" id="${id("explicit-why")}"></p>
     <div class="row preferred">
-      <label for="${id("number")}">${sideLabel("Preferred configuration number", name)}</label>
-      <select id="${id("number")}"></select>
+      <label for="${id("number")}">Preferred configuration number</label>
+      <select id="${id("number")}" ${sideName("Preferred configuration number", name)}></select>
     </div>
     <div class="explicit">
       <p class="note gsm-note" hidden>A GSM side carries no sets, MACS or OM: they do not matter.</p>
@@ -93,10 +95,10 @@ function buildSide(name) {
         <tbody>${rows}</tbody>
       </table>
       <div class="row">
-        <label for="${id("macs")}">${sideLabel("MACS", name)}</label>
-        <select id="${id("macs")}"></select>
-        <label><input type="checkbox" id="${id("om")}"> May be modified (OM y)<span
-          class="visually-hidden">, ${name} side</span></label>
+        <label for="${id("macs")}">MACS</label>
+        <select id="${id("macs")}" ${sideName("MACS", name)}></select>
+        <label><input type="checkbox" id="${id("om")}" ${sideName("May be modified (OM y)", name)}>
+          May be modified (OM y)</label>
       </div>
       </div>
     </div>`);
@@ -104,6 +106,7 @@ function buildSide(name) {
   byId(id("preferred")).addEventListener("change", () => changeGiven(name, "preferred"));
   byId(id("explicit")).addEventListener("change", () => changeGiven(name, "explicit"));
   byId(id("number")).addEventListener("change", () => {
+    state[name].chosen = null;
     state[name].number = Number(byId(id("number")).value);
     sideChanged();
   });
@@ -112,6 +115,7 @@ function buildSide(name) {
     byId(id(`scs-${bit}`)).addEventListener("change", (event) => toggleMode(name, "scs", bit, event.target.checked));
   }
   byId(id("macs")).addEventListener("change", () => {
+    state[name].chosen = null;
     state[name].macs = Number(byId(id("macs")).value);
     sideChanged();
   });
@@ -165,15 +169,21 @@ function whyNotExplicit(name) {
     + `${other} side is given by a preferred configuration number only.`;
 }
 
+// The sets chosen stay while types are browsed: each type shows them as far
+// as it has their modes, and a type that has them all shows them again.
 function changeType(name, type) {
-  state[name].type = type;
-  fitSide(state[name]);
+  const side = state[name];
+  side.chosen ??= { given: side.given, number: side.number, acs: side.acs, scs: side.scs, macs: side.macs };
+  Object.assign(side, side.chosen);
+  side.type = type;
+  fitSide(side);
   fitPair(name);
   sideChanged();
 }
 
 // Explicit sets start from those of the preferred configuration shown.
 function changeGiven(name, given) {
+  state[name].chosen = null;
   state[name].given = given;
   fitSide(state[name]);
   fitPair(name);
@@ -182,6 +192,7 @@ function changeGiven(name, given) {
 
 function toggleMode(name, which, bit, on) {
   const side = state[name];
+  side.chosen = null;
   const mode = 1 << bit;
   if (on) side[which] |= mode; else side[which] &= ~mode;
   if (which === "acs" && on) side.scs |= mode;  // the ACS lies within the SCS
@@ -194,7 +205,7 @@ function toggleMode(name, which, bit, on) {
 function sideChanged() {
   showSide("local");
   showSide("distant");
-  decideLine(lineOfPage(), { push: false });
+  decideLine(lineOfPage(), { push: false, fromControls: true });
 }
 
 // Why a mode's boxes cannot change, or "" when both can.
@@ -376,6 +387,14 @@ function showAnswer(answer, line) {
   byId("decided").hidden = answer.kind !== "accepted";
   byId("verdict-text").hidden = answer.kind !== "accepted";
   showMessages(answer, line);
+  if (line.text.trim() === "") {
+    // Nothing typed yet: nothing refused either.
+    badge.className = "badge";
+    badge.textContent = "";
+    byId("kind-words").textContent = "Type a pair, such as FR_AMR 12 HR_AMR 10.";
+    byId("messages").hidden = true;
+    return;
+  }
   if (answer.kind !== "accepted") {
     badge.className = "badge";
     badge.textContent = "!";
@@ -410,7 +429,13 @@ function showFailure(why) {
 
 // Decides the line; an accepted line sets the sides, a refused one keeps
 // the line as typed and marks the sides as not matching it.
-function decideLine(text, { push = false, typed = false, address = true } = {}) {
+function decideLine(text, { push = false, typed = false, address = true, fromControls = false } = {}) {
+  // The box holds no line ends: a CR (which the console reads as a blank) is
+  // shown as a blank, and said, so that the box, the address and the verdict
+  // are of one line.
+  const held = typed ? text : text.replace(/[\r\n]/g, " ");
+  byId("line-held").hidden = typed || held === text;
+  text = held;
   const line = { text, bytes: encoder.encode(text) };
   if (!typed) byId("line").value = text;
   let answer;
@@ -429,13 +454,15 @@ function decideLine(text, { push = false, typed = false, address = true } = {}) 
         acs: given.acs, scs: given.scs, macs: given.macs, om: given.om === 1,
       });
       if (given.number !== null) state[name].number = given.number;
+      if (!fromControls) state[name].chosen = null;
       fitSide(state[name], { keepNumber: true });
     }
     showSide("local");
     showSide("distant");
   }
-  byId("controls-note").hidden = accepted;
-  for (const name of ["local", "distant"]) byId(name).classList.toggle("stale", !accepted);
+  const blank = text.trim() === "";
+  byId("controls-note").hidden = accepted || blank;
+  for (const name of ["local", "distant"]) byId(name).classList.toggle("stale", !accepted && !blank);
   try {
     showAnswer(answer, line);
   } catch (error) {
@@ -756,6 +783,24 @@ function start(module) {
     chooseScriptFile(event.dataTransfer.files[0]);
   });
   startNetworkView();
+  // Escape stops a running batch, or else closes the detail it is in (or the
+  // view's last one open).
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "Escape") return;
+    if (batch.worker) {
+      endBatch("cancelled");
+      return;
+    }
+    const within = document.activeElement?.closest("details[open]");
+    const open = within ?? [...byId(state.view).querySelectorAll("details[open]")].pop();
+    if (!open) return;
+    open.open = false;
+    open.querySelector("summary").focus();
+  });
+  const showOnline = () => { byId("offline").hidden = navigator.onLine; };
+  window.addEventListener("online", showOnline);
+  window.addEventListener("offline", showOnline);
+  showOnline();
   for (const view of VIEWS) byId(`show-${view}`).addEventListener("click", () => showView(view));
   window.addEventListener("popstate", restore);
   byId("status").hidden = true;

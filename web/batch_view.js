@@ -185,15 +185,22 @@ function pageOfLines() {
   return { found, matched };
 }
 
-// Control characters shown as their pictures, so that every byte is seen.
+// Control characters shown as their pictures, and a byte order mark as one,
+// so that every byte is seen.
 const visible = (text) => text.replace(/[\u0000-\u0008\u000a-\u001f\u007f]/g,
-  (c) => String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+  (c) => String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0))).replace(/\ufeff/g, "[BOM]");
+// Lines as they are, a byte order mark included (the page's own decoder drops it).
+const asIs = new TextDecoder("utf-8", { ignoreBOM: true });
+const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
 
 // One line of the per-line view: its number, input, kind and what the
 // console says of it, and a button that opens it in the configurator.
 function batchLineRow({ index, number, code }) {
   const start = batch.lines[2 * index];
-  const bytes = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+  const piece = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+  // A batch run passes over a byte order mark at the start of the script, and says so.
+  const marked = start === 0 && BYTE_ORDER_MARK.every((b, i) => piece[i] === b);
+  const bytes = marked ? piece.subarray(3) : piece;
   const text = decoder.decode(bytes).replace(/\r?\n$/, "");
   const kind = kindOfCode(code);
   const verdictKind = kinds.find((k) => k.id === kind);
@@ -205,7 +212,7 @@ function batchLineRow({ index, number, code }) {
   };
   cell(String(number));
   const input = document.createElement("code");
-  input.textContent = visible(text);
+  input.textContent = visible(asIs.decode(piece).replace(/\r?\n$/, ""));
   cell(input);
   const badge = document.createElement("span");
   badge.className = `badge ${verdictKind ? verdictKind.id : ""}`;
@@ -218,6 +225,7 @@ function batchLineRow({ index, number, code }) {
     says = answer.kind === "accepted" ? answer.text.trim().replace(/\s*\n\s*/g, " / ") : answer.message.trim();
   }
   if (code & 8) says += `${says ? "; " : ""}words after the pair ignored`;
+  if (marked) says += `${says ? "; " : ""}the byte order mark before it passed over`;
   cell(says);
   const open = document.createElement("button");
   open.type = "button";

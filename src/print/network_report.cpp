@@ -303,6 +303,12 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
 
 void appendFaultMessages(std::string* messages, std::string_view file, bool traffic,
                          const std::vector<InventoryFault>& faults) {
+  // A value of the file, quoted as the batch runs' notes quote words: each
+  // control character as '?', so that no byte of it acts on a terminal.
+  const auto quoted = [](std::string_view value) {
+    NoteText text;
+    return std::string(text.quoted(value).view());
+  };
   for (const InventoryFault& fault : faults) {
     const std::string at = std::string(file) + ':' + std::to_string(fault.line) + ": ";
     const FaultWords& words = faultWords[static_cast<int>(fault.fault)];
@@ -311,7 +317,7 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
     switch (fault.fault) {
       case LineFault::notALine:
         message += traffic ? "the line is no traffic" : words.before;
-        if (!fault.value.empty()) message += ": \"" + fault.value + "\" is more than one word";
+        if (!fault.value.empty()) message += ": " + quoted(fault.value) + " is more than one word";
         note.add(traffic ? "a line is LOCAL DISTANT CALLS: two names of the inventory and the "
                            "calls from the first to the second"
                          : words.note);
@@ -342,11 +348,11 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
           message += traffic ? "the header row names no local, distant and calls columns"
                              : "the header row names no name and type columns";
         } else {
-          message += std::string(words.before) + '"' + fault.value + '"' + std::string(words.after);
+          message += std::string(words.before) + quoted(fault.value) + std::string(words.after);
         }
         break;
       default:
-        message += std::string(words.before) + '"' + fault.value + '"' + std::string(words.after);
+        message += std::string(words.before) + quoted(fault.value) + std::string(words.after);
         if (fault.other != 0) message += std::to_string(fault.other);
         note.add(words.note);
     }

@@ -836,6 +836,77 @@ try {
   await page.screenshot({ path: join(screenshots, "configurator-360.png"), fullPage: true });
   await page.context().close();
 
+  // Four faults that were: (a) a batch line holding a CR opens as the line the
+  // box can hold, the verdict of that line; (b) a file's byte order mark is
+  // said and passed over as tfo --batch does; (c) browsing the types by
+  // keyboard keeps the sets chosen; (d) an empty box refuses nothing.
+  page = await newPage();
+  await open(page, "?view=batch");
+  const crFile = join(scratch, "cr.txt");
+  await writeFile(crFile, Buffer.from("FR_AMR\r12 HR_AMR 10\n"));
+  await page.setInputFiles("#script-file", crFile);
+  await waitForBatch(page);
+  await page.click("#batch-lines-view summary");
+  await page.click("#batch-lines tbody tr:first-child button");
+  check(await page.inputValue("#line") === "FR_AMR 12 HR_AMR 10" && await page.isVisible("#line-held"),
+    "(a) a CR opens as the blank the console reads, and is said");
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR\r12 HR_AMR 10").output,
+    "(a) with the verdict tfo gives the line");
+  await page.press("#line", "Enter");
+  check(await page.textContent("#output") === consoleAnswer("FR_AMR 12 HR_AMR 10").output
+    && (await page.textContent("#kind-words")).startsWith("Immediate"), "(a) and Enter on the box gives the same");
+  await open(page, "?view=batch");
+  const bomFile = join(scratch, "bom.txt");
+  await writeFile(bomFile, Buffer.from("\xef\xbb\xbfFR_AMR 12 HR_AMR 10\n", "latin1"));
+  await page.setInputFiles("#script-file", bomFile);
+  await waitForBatch(page);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check(Buffer.compare(await readFile(await (await download).path()), batchOf(bomFile)) === 0,
+    "(b) a file with a byte order mark gives what tfo --batch gives");
+  await page.click("#batch-lines-view summary");
+  const bomRow = await page.$$eval("#batch-lines tbody tr:first-child td", (tds) => tds.map((td) => td.textContent));
+  check(bomRow[1].startsWith("[BOM]") && bomRow[2].includes("Immediate") && bomRow[3].includes("byte order mark"),
+    `(b) its first row shows the mark, the verdict and that the mark is passed over: ${bomRow.join(" | ")}`);
+  await page.click("#batch-lines tbody tr:first-child button");
+  check(await page.inputValue("#line") === "FR_AMR 12 HR_AMR 10"
+    && (await page.textContent("#kind-words")).startsWith("Immediate"), "(b) Open gives the line without the mark");
+  const explicitLine = "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n";
+  await decide(page, explicitLine);
+  await page.focus("#local-type");
+  await page.keyboard.press("ArrowDown");
+  check((await page.inputValue("#line")).startsWith("HR_AMR ---x-x-x --xxxxxx"), "(c) the next type shows the sets it can hold");
+  await page.keyboard.press("ArrowUp");
+  check((await page.inputValue("#line")).replace(/\s+/g, " ") === explicitLine,
+    `(c) the type again shows the sets chosen: ${await page.inputValue("#line")}`);
+  await decide(page, "");
+  check(await page.textContent("#kind-words") === "Type a pair, such as FR_AMR 12 HR_AMR 10."
+    && await page.textContent("#kind-badge") === "" && await page.isHidden("#controls-note"),
+  "(d) an empty box is a neutral state, not a refusal");
+  check(page.problems.length === 0, `no errors with the four faults: ${page.problems.join("; ")}`);
+  // Escape closes the detail it is in, and stops a running batch.
+  await decide(page, explicitLine);
+  await page.click("#why summary");
+  check(await page.$eval("#why", (d) => d.open), "the trace opens");
+  await page.keyboard.press("Escape");
+  check(await page.$eval("#why", (d) => !d.open) && await page.evaluate(() => document.activeElement.closest("#why") !== null),
+    "Escape closes it, the focus on its summary");
+  await open(page, "?view=batch");
+  const longFile = join(scratch, "long.txt");
+  await writeFile(longFile, "FR_AMR 12 HR_AMR 10\n".repeat(2000000));
+  await page.evaluate(() => { window.tfoBatchDone = null; });
+  await page.setInputFiles("#script-file", longFile);
+  await page.waitForSelector("#cancel-batch:enabled");
+  await page.keyboard.press("Escape");
+  await waitForBatch(page).catch(() => {});
+  check(await page.evaluate(() => window.tfoBatchDone) === "cancelled", "Escape stops a running batch");
+  // Every control's name reads as written: no blank before a comma.
+  await open(page);
+  const names = (await (await page.context().newCDPSession(page)).send("Accessibility.getFullAXTree")).nodes
+    .map((n) => n.name?.value ?? "").filter((name) => / ,/.test(name));
+  check(names.length === 0, `accessible names without a blank before a comma: ${names.join(" | ")}`);
+  await page.context().close();
+
   // The network view: a pasted inventory's heat map, shares and changes are
   // what tfo --network --format=json reports; a cell and a change open their
   // pairs in the configurator.
@@ -959,9 +1030,11 @@ try {
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
   await page.waitForFunction(() => window.tfoReady === true);
+  check(await page.isHidden("#offline"), "online, the page says nothing of it");
   await page.context().setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.tfoReady === true);
+  check(await page.isVisible("#offline"), "offline, the page says so");
   check(await page.textContent("#output") === consoleAnswer("FR_AMR 12 HR_AMR 10").output, "the page works offline");
   // Any address of the page, though never visited, loads offline.
   for (const line of ["FR_AMR 11 FR_AMR 13", "HR_AMR 3 FR_AMR 12"]) {
