@@ -132,9 +132,11 @@ class Network {
         }
       }
     }
+    // Each distinct configuration by its first name, then in the table in the report's order.
     std::map<OrderKey, std::size_t> given;
-    for (const InventoryEntry& e : entries) given.emplace(orderOf({e.side, e.form}), 0);
-    for (auto& [key, place] : given) place = intern(configOf(key, entries));
+    for (std::size_t name = 0; name < entries.size(); ++name)
+      given.emplace(orderOf({entries[name].side, entries[name].form}), name);
+    for (auto& [key, place] : given) place = intern({entries[place].side, entries[place].form});
     for (std::size_t name = 0; name < entries.size(); ++name) {
       const std::size_t c = given.at(orderOf({entries[name].side, entries[name].form}));
       holder_.push_back(c);
@@ -231,12 +233,6 @@ class Network {
   }
 
  private:
-  static Config configOf(const OrderKey& key, const std::vector<InventoryEntry>& entries) {
-    for (const InventoryEntry& e : entries)
-      if (orderOf({e.side, e.form}) == key) return {e.side, e.form};
-    return {};
-  }
-
   std::size_t intern(const Config& c) {
     const auto [at, added] = index_.emplace(orderOf(c), table_.size());
     if (added) {
