@@ -89,6 +89,22 @@ function summariseBatch(ended) {
     + `${refused} refused ${refused === 1 ? "line" : "lines"}; ${batch.warned} with ignored words.`;
   byId("batch-summary").textContent = ended === "cancelled" ? `Cancelled after ${batch.count} lines. ${words}`
     : ended === "failed" ? `The run failed after ${batch.count} lines. ${words}` : words;
+  // The counts as chips: each shows its lines, line by line.
+  byId("batch-chips").replaceChildren(...batchFilters().filter(([id]) => id !== "all" && id !== "other")
+    .map(([id, label]) => {
+      const chip = document.createElement("button");
+      chip.type = "button";
+      chip.className = `chip ${id}`;
+      chip.textContent = `${(id === "warned" ? batch.warned : counts[id]).toLocaleString("en")} ${label}`;
+      chip.addEventListener("click", () => {
+        byId("batch-filter").value = id;
+        batch.page = 0;
+        byId("batch-lines-view").open = true;
+        showBatchLines();
+        byId("batch-filter").focus();
+      });
+      return chip;
+    }));
   const shown = new Uint8Array(batch.shownSize);
   batch.shown.reduce((at, part) => { shown.set(part, at); return at + part.length; }, 0);
   showOutputText(decoder.decode(shown));
@@ -244,8 +260,10 @@ function showBatchLines() {
   const { found, matched } = pageOfLines();
   const pages = Math.max(1, Math.ceil(matched / LINES_A_PAGE));
   batch.page = Math.min(batch.page, pages - 1);
+  const number = (n) => n.toLocaleString("en");
   byId("batch-page").textContent = matched === 0 ? "No such lines."
-    : `Lines ${batch.page * LINES_A_PAGE + 1} to ${batch.page * LINES_A_PAGE + found.length} of ${matched}.`;
+    : `Matches ${number(batch.page * LINES_A_PAGE + 1)}–${number(batch.page * LINES_A_PAGE + found.length)} `
+      + `of ${number(matched)}.`;
   byId("batch-previous").disabled = batch.page === 0;
   byId("batch-next").disabled = batch.page >= pages - 1;
   try {

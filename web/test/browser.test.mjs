@@ -689,9 +689,16 @@ try {
   check(JSON.stringify(shownLines) === JSON.stringify(records.filter((r) => r.kind === "modification")
     .slice(0, 100).map((r) => r.input)), "the lines of a kind");
   await page.selectOption("#batch-filter", "all");
-  check((await page.textContent("#batch-page")).endsWith(`of ${lines.length}.`), await page.textContent("#batch-page"));
+  check(await page.textContent("#batch-page") === `Matches 1–100 of ${lines.length.toLocaleString("en")}.`,
+    await page.textContent("#batch-page"));
   await page.click("#batch-next");
-  check(await page.textContent("#batch-lines tbody tr:first-child td:first-child") === "101", "the next lines");
+  check(await page.textContent("#batch-lines tbody tr:first-child td:first-child") === "101"
+    && (await page.textContent("#batch-page")).startsWith("Matches 101–200 of "), "the next lines");
+  // The summary's counts are chips that show their lines.
+  await page.click("#batch-chips button.refused");
+  check(await page.inputValue("#batch-filter") === "refused"
+    && (await page.textContent("#batch-page")).endsWith(`of ${refusedCount.toLocaleString("en")}.`),
+  "a chip shows the lines of its kind");
   await accessible(page, "the batch view, line by line");
   await page.screenshot({ path: join(screenshots, "batch-1280.png"), fullPage: true });
   // A line opens in the configurator, and Back returns to the batch.
