@@ -44,7 +44,8 @@ function keepLines(lines) {
   let number = batch.count ? batch.numbers[batch.count - 1] : 0;
   for (let i = 0; i < count; ++i) {
     const start = lines[2 * i];
-    if (start === 0 || batch.script[start - 1] === 0x0a) number += 1;  // a piece goes on its line
+    // A piece goes on its line; the first line starts after a byte order mark.
+    if (start === 0 || batch.script[start - 1] === 0x0a || (start === 3 && startsWithMark(batch.script))) number += 1;
     batch.numbers[batch.count + i] = number;
     const code = lines[2 * i + 1] >>> 8;
     batch.counts[kindOfCode(code)] += 1;
@@ -207,16 +208,16 @@ const visible = (text) => text.replace(/[\u0000-\u0008\u000a-\u001f\u007f]/g,
   (c) => String.fromCharCode(c === "\u007f" ? 0x2421 : 0x2400 + c.charCodeAt(0))).replace(/\ufeff/g, "[BOM]");
 // Lines as they are, a byte order mark included (the page's own decoder drops it).
 const asIs = new TextDecoder("utf-8", { ignoreBOM: true });
-const BYTE_ORDER_MARK = [0xef, 0xbb, 0xbf];
+const startsWithMark = (script) => [0xef, 0xbb, 0xbf].every((b, i) => script[i] === b);
 
 // One line of the per-line view: its number, input, kind and what the
 // console says of it, and a button that opens it in the configurator.
 function batchLineRow({ index, number, code }) {
   const start = batch.lines[2 * index];
-  const piece = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
-  // A batch run passes over a byte order mark at the start of the script, and says so.
-  const marked = start === 0 && BYTE_ORDER_MARK.every((b, i) => piece[i] === b);
-  const bytes = marked ? piece.subarray(3) : piece;
+  const bytes = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+  // A batch run passes over a byte order mark at the start of the script
+  // (its first line starts after it), and says so: it is shown, and said.
+  const marked = start === 3 && startsWithMark(batch.script);
   const text = decoder.decode(bytes).replace(/\r?\n$/, "");
   const kind = kindOfCode(code);
   const verdictKind = kinds.find((k) => k.id === kind);
@@ -228,7 +229,8 @@ function batchLineRow({ index, number, code }) {
   };
   cell(String(number));
   const input = document.createElement("code");
-  input.textContent = visible(asIs.decode(piece).replace(/\r?\n$/, ""));
+  input.textContent = visible(asIs.decode(marked ? batch.script.subarray(0, start + bytes.length) : bytes)
+    .replace(/\r?\n$/, ""));
   cell(input);
   const badge = document.createElement("span");
   badge.className = `badge ${verdictKind ? verdictKind.id : ""}`;

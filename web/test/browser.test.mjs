@@ -273,11 +273,18 @@ try {
   check((await page.inputValue("#line")).startsWith("FR_AMR-WB 0 "), "the type change chose a valid number");
   check(await page.isDisabled("#local-explicit"), "AMR-WB sides cannot be given explicitly");
   check(await page.isHidden("#controls-note"), "the line that the type change made is accepted");
-  // MACS offers what the type allows, from the ACS's size on.
+  // Back to the type, the side is as it was chosen; MACS offers what the
+  // type allows, from the ACS's size on (FR_AMR 12's four modes: 4 alone).
   await page.selectOption("#local-type", "FR_AMR");
+  check((await page.inputValue("#line")).startsWith("FR_AMR 12 "), "the type again gives back the number chosen");
   await page.check("#local-explicit");
-  const macs = await page.$$eval("#local-macs option", (o) => o.map((x) => x.textContent).join(","));
-  check(macs === "1,2,3,4", `FR_AMR offers MACS ${macs}`);
+  let macs = await page.$$eval("#local-macs option", (o) => o.map((x) => x.textContent).join(","));
+  check(macs === "4", `FR_AMR 12's sets offer MACS ${macs}`);
+  await page.click("#local-acs-6");  // three modes fewer: one left
+  await page.click("#local-acs-3");
+  await page.click("#local-acs-2");
+  macs = await page.$$eval("#local-macs option", (o) => o.map((x) => x.textContent).join(","));
+  check(macs === "1,2,3,4", `one mode left: FR_AMR offers MACS ${macs}`);
   check(await page.evaluate(() => document.querySelector("#local-number").tagName) === "SELECT",
     "the number cannot be left empty or half typed");
 
@@ -873,7 +880,7 @@ try {
     "(b) a file with a byte order mark gives what tfo --batch gives");
   await page.click("#batch-lines-view summary");
   const bomRow = await page.$$eval("#batch-lines tbody tr:first-child td", (tds) => tds.map((td) => td.textContent));
-  check(bomRow[1].startsWith("[BOM]") && bomRow[2].includes("Immediate") && bomRow[3].includes("byte order mark"),
+  check(bomRow[0] === "1" && bomRow[1].startsWith("[BOM]") && bomRow[2].includes("Immediate") && bomRow[3].includes("byte order mark"),
     `(b) its first row shows the mark, the verdict and that the mark is passed over: ${bomRow.join(" | ")}`);
   await page.click("#batch-lines tbody tr:first-child button");
   check(await page.inputValue("#line") === "FR_AMR 12 HR_AMR 10"
@@ -904,9 +911,10 @@ try {
   await page.evaluate(() => { window.tfoBatchDone = null; });
   await page.setInputFiles("#script-file", longFile);
   await page.waitForSelector("#cancel-batch:enabled");
-  await page.keyboard.press("Escape");
-  await waitForBatch(page).catch(() => {});
-  check(await page.evaluate(() => window.tfoBatchDone) === "cancelled", "Escape stops a running batch");
+  await page.press("body", "Escape");
+  await page.waitForFunction(() => window.tfoBatchDone !== null, null, { timeout: 60000 });
+  const stopped = await page.evaluate(() => window.tfoBatchDone);
+  check(stopped === "cancelled", `Escape stops a running batch: ${stopped}`);
   // Every control's name reads as written: no blank before a comma.
   await open(page);
   const names = (await (await page.context().newCDPSession(page)).send("Accessibility.getFullAXTree")).nodes
