@@ -30,12 +30,8 @@ NetworkReport networkReport(std::string_view inventory, std::string_view invento
 
 std::string networkText(const NetworkReport& report, RecordFormat format,
                         std::string_view inventoryName) {
-  std::string text;
-  Output output;
-  output.toMemory(&text, &text);
-  writeNetworkReport(output, report, format, inventoryName);
-  output.flush();
-  return text;
+  return writtenText(
+      [&](Output& output) { writeNetworkReport(output, report, format, inventoryName); });
 }
 
 }  // namespace tfo

@@ -166,4 +166,16 @@ class Output {
   std::string_view programName_ = "tfo";
 };
 
+// What write(output) writes to an output in memory, both streams in one
+// text in the order written: for the library's calls that give a text.
+template <class Write>
+std::string writtenText(Write write) {
+  std::string text;
+  Output output;
+  output.toMemory(&text, &text);
+  write(output);
+  output.flush();
+  return text;
+}
+
 }  // namespace tfo

@@ -199,12 +199,7 @@ void writeKindGrid(Output& out, const std::vector<long>& rows, const std::vector
 }
 
 std::string matrixText(CodecType local, CodecType distant, RecordFormat format) {
-  std::string text;
-  Output output;
-  output.toMemory(&text, &text);
-  writeMatrix(output, local, distant, format);
-  output.flush();
-  return text;
+  return writtenText([&](Output& output) { writeMatrix(output, local, distant, format); });
 }
 
 }  // namespace tfo
