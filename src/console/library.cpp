@@ -1,22 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
 // What other programs call: the version, one line read, one pair decided
 // with the record checked first (so that nothing a caller passes can print
-// or end), and the rules of a side's input.
+// or end), the rules of a side's input, and a network's report (its
+// inventory and traffic read, analysed, its bad lines said, printed).
 #include <iterator>
 #include <string>
 
+#include "decide/network_search.h"
 #include "decide/tfo_decision.h"
 #include "decide/trace.h"
 #include "decide/verdicts.h"
+#include "print/network_report.h"
 #include "print/notes.h"
 #include "print/records.h"
 #include "print/table.h"
 #include "read/explicit_config.h"
+#include "read/inventory.h"
 #include "read/keywords.h"
 #include "read/presets.h"
 #include "read/reader.h"
 #include "read/refusals.h"
 #include "read/sides.h"
+#include "tfo/network.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -144,6 +149,30 @@ Decision decidePair(const TfoConfig& pair, DecisionTrace* trace) {
   static_assert(largestTable <= std::tuple_size_v<decltype(decision.table_)>);
   decision.tableSize_ = formatTable(&decision.result, decision.table_.data());
   return decision;
+}
+
+NetworkReport networkReport(std::string_view inventory, std::string_view inventoryName,
+                            std::string_view traffic, std::string_view trafficName,
+                            const NetworkOptions& options) {
+  NetworkReport report;
+  const Inventory read = readInventory(inventory);
+  appendFaultMessages(&report.messages, inventoryName, false, read.faults);
+  std::vector<InventoryFault> trafficFaults;
+  std::vector<TrafficEntry> calls;
+  const bool withTraffic = !trafficName.empty() || !traffic.empty();
+  if (withTraffic) {
+    calls = readTraffic(traffic, read, &trafficFaults);
+    appendFaultMessages(&report.messages, trafficName, true, trafficFaults);
+  }
+  report.faulty = !read.faults.empty() || !trafficFaults.empty();
+  analyseNetwork(read.entries, withTraffic ? &calls : nullptr, options, &report);
+  return report;
+}
+
+std::string networkText(const NetworkReport& report, RecordFormat format,
+                        std::string_view inventoryName) {
+  return writtenText(
+      [&](Output& output) { writeNetworkReport(output, report, format, inventoryName); });
 }
 
 }  // namespace tfo

@@ -19,35 +19,7 @@ enum class CsvFault : std::uint8_t {
 };
 
 // Reads the field that starts at text[*at] into value; *at is then past the
-// comma after it, or at the row's end (row ends false there, true while a
-// field follows).
-inline CsvFault readCsvField(std::string_view text, std::size_t* at, std::string* value,
-                             bool* more) {
-  value->clear();
-  std::size_t i = *at;
-  if (i < text.size() && text[i] == '"') {
-    for (++i;; ++i) {
-      if (i >= text.size()) return CsvFault::unclosed;
-      if (text[i] != '"') {
-        value->push_back(text[i]);
-      } else if (i + 1 < text.size() && text[i + 1] == '"') {
-        value->push_back('"');
-        ++i;
-      } else {
-        ++i;
-        break;
-      }
-    }
-  } else {
-    const std::size_t end = std::min(text.find(',', i), text.size());
-    value->assign(text.substr(i, end - i));
-    if (value->find('"') != std::string::npos) return CsvFault::quoteInUnquoted;
-    i = end;
-  }
-  *more = i < text.size();
-  if (*more && text[i] != ',') return CsvFault::moreAfterQuoted;
-  *at = *more ? i + 1 : i;
-  return CsvFault::none;
-}
+// comma after it (more true: a field follows), or at the row's end (more false).
+CsvFault readCsvField(std::string_view text, std::size_t* at, std::string* value, bool* more);
 
 }  // namespace tfo

@@ -6,7 +6,7 @@
 // itself), weighted by the calls of the names on the other side, so a
 // candidate costs one pass over the distinct configurations however many
 // names there are.
-#include "decide/network.h"
+#include "decide/network_search.h"
 
 #include <algorithm>
 #include <atomic>
