@@ -173,12 +173,9 @@ void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::strin
 void Console::sendLineRecord(const LineRecord& record) {
   const TfoConfig* pair = record.pair;
   const PairClass kind = pair == nullptr ? PairClass::other : pairClass(pair->l_Type, pair->d_Type);
-  RunRecord sent{record.source,  record.line,
-                 record.column,  record.input,
-                 record.refusal, record.ignored,
-                 record.label,   record.note,
-                 pair,           {},
-                 record.verdict, kind != PairClass::equalGsm && kind != PairClass::other};
+  RunRecord sent{record.source,  record.line,    record.column, record.input, record.refusal,
+                 record.ignored, record.label,   record.note,   pair,         {},
+                 record.verdict, showsSets(kind)};
   if (pair != nullptr) sent.forms = sideForms(scanned_);
   sink_->take(sent);
 }

@@ -396,15 +396,6 @@ NetworkChange changeOf(Network& network, const Ranked& r,
 
 }  // namespace
 
-std::string pairLine(const PairSide& local, SideForm localForm, const PairSide& distant,
-                     SideForm distantForm) {
-  if (!localForm.preferred && distantForm.preferred) {
-    if (familyOf(distant.type) == Family::amrWb) return {};
-    distantForm = {};
-  }
-  return sideItems(local, localForm) + ' ' + sideItems(distant, distantForm);
-}
-
 void analyseNetwork(const std::vector<InventoryEntry>& entries,
                     const std::vector<TrafficEntry>* traffic, const NetworkOptions& options,
                     NetworkReport* report) {

@@ -19,10 +19,4 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
                     const std::vector<TrafficEntry>* traffic, const NetworkOptions& options,
                     NetworkReport* report);
 
-// The console line that gives the pair of sides, local first: a local side
-// given explicitly needs the distant side written out too; empty where no
-// line gives the pair (an explicit local side beside an AMR-WB distant side).
-std::string pairLine(const PairSide& local, SideForm localForm, const PairSide& distant,
-                     SideForm distantForm);
-
 }  // namespace tfo

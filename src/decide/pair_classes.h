@@ -12,6 +12,11 @@ namespace tfo {
 // GSM pair, and any other pair.
 enum class PairClass : std::uint8_t { fixedWb, adaptiveWb, amr, umtsAmr, equalGsm, other };
 PairClass pairClass(CodecType local, CodecType distant);
+// Whether a pair of the class has computed sets (iACS, oACS, cSCS) to show:
+// all but GSM pairs and mixed ones.
+constexpr bool showsSets(PairClass kind) {
+  return kind != PairClass::equalGsm && kind != PairClass::other;
+}
 // The two AMR-WB classes, whose tables have five mode rows.
 constexpr bool isWideband(PairClass kind) {
   return kind == PairClass::fixedWb || kind == PairClass::adaptiveWb;

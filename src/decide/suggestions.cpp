@@ -16,6 +16,7 @@
 #include "decide/trace.h"
 #include "decide/trace_words.h"
 #include "read/explicit_config.h"
+#include "read/line_words.h"
 #include "read/presets.h"
 #include "read/sides.h"
 #include "tfo/tfo.h"
@@ -38,31 +39,11 @@ struct Ranked {
   bool operator<(const Ranked& other) const { return key() < other.key(); }
 };
 
-void putSide(std::string* line, CodecType type, const SideConfig& config, SideForm form) {
-  *line += codecKeyword(type);
-  *line += ' ';
-  if (form.preferred) {
-    *line += std::to_string(form.number);
-    return;
-  }
-  char text[8];
-  *line += modeSetText(config.acs, false, &text);
-  *line += ' ';
-  *line += modeSetText(config.scs, false, &text);
-  *line += ' ';
-  *line += std::to_string(config.macs);
-  *line += config.om != 0 ? " y" : " n";
-}
-
 // Local by number and distant explicit is the 7-item line; a local side
 // written out needs the distant side written out too (the 10-item line).
 std::string consoleLine(const TfoConfig& pair, std::array<SideForm, 2>* forms) {
   if (!(*forms)[0].preferred) (*forms)[1].preferred = false;
-  std::string line;
-  putSide(&line, pair.l_Type, configOf(pair, Side::local), (*forms)[0]);
-  line += ' ';
-  putSide(&line, pair.d_Type, configOf(pair, Side::distant), (*forms)[1]);
-  return line;
+  return pairLine(side(pair, Side::local), (*forms)[0], side(pair, Side::distant), (*forms)[1]);
 }
 
 // The changes in words: numbers first, then the ACSs, then the OMs, each

@@ -277,7 +277,7 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
     const int v = static_cast<int>(r.verdict);
     out.put(p.verdictFields[v]);
     const PairClass kind = pairClass(c->l_Type, c->d_Type);
-    const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+    const bool hasSets = showsSets(kind);
     const int wide = isWideband(kind) ? 1 : 0;
     if (hasSets) {
       out.put(p.resultSets[0][wide][c->iACS]);

@@ -26,7 +26,7 @@ RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
   textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
   textOrNone("text", c != nullptr, verdictText(r.verdict));
   const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
-  const bool hasSets = kind != PairClass::equalGsm && kind != PairClass::other;
+  const bool hasSets = showsSets(kind);
   const bool wideband = isWideband(kind);
   addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
   addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);

@@ -336,12 +336,4 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
   return traffic;
 }
 
-std::string sideItems(const PairSide& side, SideForm form) {
-  std::string items(codecKeyword(side.type));
-  if (form.preferred) return items + ' ' + std::to_string(form.number);
-  const bool wideband = familyOf(side.type) == Family::amrWb;
-  for (const ModeSet set : {side.acs, side.scs}) items += ' ' + setNotation(set, wideband);
-  return items + ' ' + std::to_string(side.macs) + (side.om != 0 ? " y" : " n");
-}
-
 }  // namespace tfo

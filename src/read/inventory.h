@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read/line_words.h"
 #include "read/reader.h"
 #include "tfo/tfo.h"
 
@@ -61,9 +62,5 @@ Inventory readInventory(std::string_view text);
 // The traffic between the inventory's names; its faults appended to faults.
 std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& inventory,
                                       std::vector<InventoryFault>* faults);
-
-// The words of a side as a line gives them: "FR_AMR 12", or its type, sets,
-// MACS and OM.
-std::string sideItems(const PairSide& side, SideForm form);
 
 }  // namespace tfo
