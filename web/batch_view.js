@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-"use strict";
 // The batch view of the page: a script run as `tfo --batch` runs it, in a
-// worker (batch_worker.js), its output kept in blobs and shown in part, and
-// the lines it read, by kind, one click from the configurator. It uses the
-// page's bindings of the library (app.js).
+// worker (batch_worker.js), its output kept in blobs and shown in part, its
+// verdicts and messages marked, and the lines it read, by kind, one click
+// from the configurator.
+import { decoder, encoder } from "./library.js";
+import { byId, downloadText, kindBadge } from "./page.js";
 
 // The script runs in a worker; its output comes back in parts, kept as blobs
 // (the browser may keep them out of the page's memory) and shown up to
@@ -16,13 +17,16 @@ const LINES_A_PAGE = 100;
 const LINES_A_BLOCK = 64;
 // The codes of the lines a run reads, as the library gives them.
 const LINE_CODES = ["comment", "exit", "help", "refused"];
+let library = null;
+let openLine = () => {};  // opens a line in the configurator
 const batch = {
   worker: null, script: null, source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
   lines: new Uint32Array(0), numbers: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
+  scriptLines: 1, failed: () => {},
 };
 
 // The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
-const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : kinds[(code & 7) - 4].id;
+const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : library.kinds[(code & 7) - 4].id;
 
 function batchStale() {
   byId("batch-stale").hidden = byId("batch-results").hidden;
@@ -69,21 +73,42 @@ function showBatchOutput(bytes) {
 function showOutputText(text) {
   const blocks = [];
   for (let start = 0; start < text.length;) {
+    const block = document.createElement("span");
     let end = start;
     for (let lines = 0; lines < LINES_A_BLOCK && end < text.length; ++lines) {
       const lineEnd = text.indexOf("\n", end);
-      end = lineEnd < 0 ? text.length : lineEnd + 1;
+      const next = lineEnd < 0 ? text.length : lineEnd + 1;
+      const look = outputLineLook(text, end);
+      if (look) {
+        block.append(text.slice(start, end));
+        const marked = document.createElement("span");
+        marked.className = look;
+        marked.textContent = text.slice(end, next);
+        block.append(marked);
+        start = next;
+      }
+      end = next;
     }
-    const block = document.createElement("span");
-    block.textContent = text.slice(start, end);
+    block.append(text.slice(start, end));
     blocks.push(block);
     start = end;
   }
   byId("batch-output").replaceChildren(...blocks);
 }
 
+// How a line of the output is marked: a verdict, or a message by its severity.
+const MESSAGE = /^[^\n:]*:\d+(:\d+)?: (ERROR|error|warning|note)/;
+function outputLineLook(text, at) {
+  if (text.startsWith("==> ", at)) return "out-verdict";
+  if (text.charCodeAt(at) !== 0x3c) return "";  // messages start with the script's name, "<stdin>"
+  const found = MESSAGE.exec(text.slice(at, at + 300));
+  if (!found) return "";
+  return found[2] === "warning" ? "out-warning" : found[2] === "note" ? "out-note" : "out-error";
+}
+
 function summariseBatch(ended) {
   const counts = batch.counts;
+  const kinds = library.kinds;
   const pairs = kinds.reduce((sum, k) => sum + counts[k.id], 0);
   const refused = counts.refused;
   const words = `${pairs} ${pairs === 1 ? "pair" : "pairs"}: ${kinds.map((k) => `${counts[k.id]} ${k.words}`).join(", ")}; `
@@ -118,7 +143,9 @@ function summariseBatch(ended) {
   showBatchLines();
 }
 
-function endBatch(how) {
+export const batchRunning = () => batch.worker !== null;
+
+export function endBatch(how) {
   if (batch.worker) batch.worker.terminate();
   batch.worker = null;
   byId("run-batch").disabled = false;
@@ -135,7 +162,7 @@ function runBatch() {
   const source = batch.source ?? { name: "the box", bytes: encoder.encode(byId("script").value) };
   Object.assign(batch, { script: source.bytes, parts: [], outputSize: 0, shown: [], shownSize: 0,
     count: 0, warned: 0, page: 0,
-    counts: Object.fromEntries([...LINE_CODES, ...kinds.map((k) => k.id)].map((k) => [k, 0])) });
+    counts: Object.fromEntries([...LINE_CODES, ...library.kinds.map((k) => k.id)].map((k) => [k, 0])) });
   window.tfoBatchDone = null;
   byId("run-batch").disabled = true;
   byId("cancel-batch").disabled = false;
@@ -143,7 +170,7 @@ function runBatch() {
   byId("batch-progress").hidden = false;
   byId("batch-progress").value = 0;
   byId("batch-summary").textContent = `Running the script of ${source.name}…`;
-  const worker = new Worker("batch_worker.js");
+  const worker = new Worker("batch_worker.js", { type: "module" });
   batch.worker = worker;
   worker.onmessage = ({ data }) => {
     if (data.failed) {
@@ -172,7 +199,7 @@ function runBatch() {
 
 // The kinds the per-line view can be filtered to.
 function batchFilters() {
-  return [["all", "All lines"], ...kinds.map((k) => [k.id, k.words]), ["refused", "Refused lines"],
+  return [["all", "All lines"], ...library.kinds.map((k) => [k.id, k.words]), ["refused", "Refused lines"],
     ["warned", "Lines with ignored words"], ["other", "Comments and commands"]];
 }
 
@@ -220,26 +247,24 @@ function batchLineRow({ index, number, code }) {
   const marked = start === 3 && startsWithMark(batch.script);
   const text = decoder.decode(bytes).replace(/\r?\n$/, "");
   const kind = kindOfCode(code);
-  const verdictKind = kinds.find((k) => k.id === kind);
+  const verdictKind = library.kind(kind);
   const row = document.createElement("tr");
   const cell = (...content) => {
     const td = document.createElement("td");
     td.append(...content);
     row.append(td);
   };
+  row.className = kind;
   cell(String(number));
   const input = document.createElement("code");
   input.textContent = visible(asIs.decode(marked ? batch.script.subarray(0, start + bytes.length) : bytes)
     .replace(/\r?\n$/, ""));
   cell(input);
-  const badge = document.createElement("span");
-  badge.className = `badge ${verdictKind ? verdictKind.id : ""}`;
-  badge.textContent = verdictKind ? verdictKind.symbol : kind === "refused" ? "!" : "·";
-  badge.setAttribute("aria-hidden", "true");
+  const badge = verdictKind || kind === "refused" ? kindBadge(kind) : document.createElement("span");
   cell(badge, ` ${verdictKind ? verdictKind.words : kind === "refused" ? "Refused" : kind}`);
   let says = "";
   if (verdictKind || kind === "refused") {
-    const answer = JSON.parse(tfo.decide(bytes));
+    const answer = library.decide(bytes);
     says = answer.kind === "accepted" ? answer.text.trim().replace(/\s*\n\s*/g, " / ") : answer.message.trim();
   }
   if (code & 8) says += `${says ? "; " : ""}words after the pair ignored`;
@@ -249,11 +274,7 @@ function batchLineRow({ index, number, code }) {
   open.type = "button";
   open.textContent = "Open";
   open.setAttribute("aria-label", `Open line ${number} in the configurator`);
-  open.addEventListener("click", () => {
-    showView("configurator", { history: "none" });
-    decideLine(text, { push: true });
-    byId("verdict").focus();
-  });
+  open.addEventListener("click", () => openLine(text));
   cell(open);
   return row;
 }
@@ -271,7 +292,7 @@ function showBatchLines() {
   try {
     byId("batch-lines").querySelector("tbody").replaceChildren(...found.map(batchLineRow));
   } catch (error) {
-    restartModule(error);
+    batch.failed(error);
   }
 }
 
@@ -288,4 +309,56 @@ function chooseScriptFile(file) {
     batchStale();
     runBatch();
   });
+}
+
+// Line numbers beside the script box, for the lines in sight only (a script
+// may hold a million).
+function numberScriptLines() {
+  const box = byId("script");
+  const style = getComputedStyle(box);
+  const height = parseFloat(style.lineHeight);
+  const first = Math.floor(box.scrollTop / height);
+  const shown = Math.min(Math.ceil(box.clientHeight / height) + 1, batch.scriptLines - first);
+  byId("script-numbers").textContent = Array.from({ length: Math.max(0, shown) }, (_, i) => first + i + 1).join("\n");
+  byId("script-numbers").style.transform = `translateY(${-(box.scrollTop % height)}px)`;
+}
+
+function countScriptLines() {
+  const text = byId("script").value;
+  let lines = 1;
+  for (let at = text.indexOf("\n"); at >= 0 && at < text.length - 1; at = text.indexOf("\n", at + 1)) lines += 1;
+  batch.scriptLines = lines;
+  numberScriptLines();
+}
+
+// openLine(text) shows a line in the configurator; failed(error) is told of
+// a module that failed.
+export function startBatch(theLibrary, { openLine: open, failed }) {
+  library = theLibrary;
+  openLine = open;
+  batch.failed = failed;
+  byId("run-batch").addEventListener("click", runBatch);
+  byId("cancel-batch").addEventListener("click", () => endBatch("cancelled"));
+  byId("download-batch").addEventListener("click", downloadBatch);
+  byId("batch-filter").innerHTML = batchFilters().map(([id, words]) => `<option value="${id}">${words}</option>`).join("");
+  byId("batch-filter").addEventListener("change", () => { batch.page = 0; showBatchLines(); });
+  byId("batch-previous").addEventListener("click", () => { batch.page -= 1; showBatchLines(); });
+  byId("batch-next").addEventListener("click", () => { batch.page += 1; showBatchLines(); });
+  const script = byId("script");
+  script.addEventListener("input", () => {
+    batch.source = null;
+    byId("script-file").value = "";
+    byId("script-source").textContent = "";
+    batchStale();
+    countScriptLines();
+  });
+  script.addEventListener("scroll", numberScriptLines);
+  new ResizeObserver(numberScriptLines).observe(script);
+  byId("script-file").addEventListener("change", (event) => chooseScriptFile(event.target.files[0]));
+  script.addEventListener("dragover", (event) => event.preventDefault());
+  script.addEventListener("drop", (event) => {
+    event.preventDefault();
+    chooseScriptFile(event.dataTransfer.files[0]);
+  });
+  countScriptLines();
 }

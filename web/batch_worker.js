@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-"use strict";
 // The batch view's run, away from the page's thread: the script's bytes go
 // to the library as they are, and what `tfo --batch` prints for them comes
 // back in parts, each with the lines it read, so that the page can show
 // progress and stop the run by ending this worker.
-importScripts("tfo.js");
+import createTfo from "./tfo.js";
 
 const LINES_A_PART = 20000;
 const ready = createTfo();

@@ -10,7 +10,8 @@ build=${TFO_WEB_BUILD:-$here/../build-web}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 emcmake cmake -S "$here/.." -B "$build" -G Ninja -DTFO_TESTS=OFF -DTFO_WERROR=ON >/dev/null
 cmake --build "$build" --target tfo_web
+rm -rf "$here/dist"
 mkdir -p "$here/dist"
-cp "$build/web/tfo.js" "$build/web/tfo.wasm" "$here/index.html" "$here/app.js" "$here/batch_view.js" "$here/network_view.js" "$here/batch_worker.js" "$here/style.css" \
-  "$here/sw.js" "$here/favicon.svg" "$here/dist/"
+cp "$build/web/tfo.js" "$build/web/tfo.wasm" "$here/index.html" "$here"/*.js "$here/style.css" \
+  "$here/favicon.svg" "$here/dist/"
 echo "built $here/dist"

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-"use strict";
 // The network view of the page: an inventory reported as `tfo --network`
 // reports it (its records come from the library), drawn as a heat map of
 // the kinds by ordered pair of configurations, the shares of pairs and
 // calls, and the changes that gain the most calls, each pair and change one
-// click from the configurator. It uses the page's bindings (app.js).
+// click from the configurator.
+import { encoder } from "./library.js";
+import { byId, kindIcon } from "./page.js";
 
+let library = null;
+let openLine = () => {};  // opens a line in the configurator
 const network = { pairs: [], count: 0 };
 
 // A configuration's names as an axis shows them: the first, and how many more.
@@ -23,8 +26,8 @@ function sideItems(record, side) {
 
 function runNetwork() {
   const limit = Math.max(0, Math.min(50, Number(byId("network-limit").value) || 0));
-  const answer = JSON.parse(tfo.network(encoder.encode(byId("inventory").value),
-    encoder.encode(byId("traffic").value), limit));
+  const answer = library.network(encoder.encode(byId("inventory").value),
+    encoder.encode(byId("traffic").value), limit);
   const messages = byId("network-messages");
   messages.replaceChildren(...answer.messages.split("\n").filter((m) => m).map((m) => {
     const item = document.createElement("li");
@@ -59,19 +62,19 @@ function showHeatmap() {
   heatmap.querySelector("tbody").innerHTML = labels.map((l, row) => `<tr><th scope="row" title="${l.full}">${l.short}</th>${
     labels.map((d, column) => {
       const pair = pairs[row * count + column];
-      const kind = kinds.find((k) => k.id === pair.kind);
+      const kind = library.kind(pair.kind);
       const words = `${l.full} with ${d.full}: ${kind.words}, ${pair.calls} calls`;
       const openable = pair.l_number !== null || !pair.d_type.endsWith("-WB");
       return `<td><button type="button" class="${kind.id}" data-row="${row}" data-column="${column}"
         aria-label="${words}" title="${words}" tabindex="${row + column === 0 ? 0 : -1}"
-        ${openable ? "" : "disabled"}>${kind.symbol}</button></td>`;
+        ${openable ? "" : "disabled"}>${kindIcon(kind.id)}</button></td>`;
     }).join("")}</tr>`).join("");
 }
 
 function showShares(summary) {
   const share = (part, whole) => whole > 0 ? `${(100 * part / whole).toFixed(1)}%` : "-";
-  byId("network-shares").querySelector("tbody").innerHTML = kinds.map((k) => `<tr>
-    <th scope="row"><span class="badge ${k.id}" aria-hidden="true">${k.symbol}</span> ${k.words}</th>
+  byId("network-shares").querySelector("tbody").innerHTML = library.kinds.map((k) => `<tr>
+    <th scope="row"><span class="badge ${k.id}" aria-hidden="true">${kindIcon(k.id)}</span> ${k.words}</th>
     <td>${summary[`pairs_${k.id}`]}</td><td>${share(summary[`pairs_${k.id}`], summary.pairs)}</td>
     <td>${summary[`calls_${k.id}`]}</td><td>${share(summary[`calls_${k.id}`], summary.calls)}</td></tr>`).join("");
 }
@@ -88,17 +91,11 @@ function showChanges(list, changes) {
     open.textContent = "Open";
     open.setAttribute("aria-label", `Open ${c.pair_line} in the configurator`);
     open.title = c.pair_line;
-    open.addEventListener("click", () => openNetworkLine(c.pair_line));
+    open.addEventListener("click", () => openLine(c.pair_line));
     item.append(words, " ", open);
     return item;
   }));
   if (!changes.length) list.innerHTML = "<li>None gains calls or pairs.</li>";
-}
-
-function openNetworkLine(line) {
-  showView("configurator", { history: "none" });
-  decideLine(line, { push: true });
-  byId("verdict").focus();
 }
 
 // One tab stop for the heat map; the arrows move within it, Enter opens.
@@ -117,13 +114,16 @@ function moveInHeatmap(event) {
   next.focus();
 }
 
-function startNetworkView() {
+// openLine(text) shows a line in the configurator.
+export function startNetwork(theLibrary, { openLine: open }) {
+  library = theLibrary;
+  openLine = open;
   byId("run-network").addEventListener("click", runNetwork);
   byId("heatmap").addEventListener("keydown", moveInHeatmap);
   byId("heatmap").addEventListener("click", (event) => {
     const cell = event.target.closest("button");
     if (cell && !cell.disabled)
-      openNetworkLine(network.pairs[Number(cell.dataset.row) * network.count + Number(cell.dataset.column)].input);
+      openLine(network.pairs[Number(cell.dataset.row) * network.count + Number(cell.dataset.column)].input);
   });
   byId("inventory-file").addEventListener("change", async (event) => {
     const file = event.target.files[0];

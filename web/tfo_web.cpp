@@ -82,6 +82,21 @@ tfo::ConsoleOptions batchOptions() {
 // of its messages, and how many there were.
 constexpr std::size_t messagesShown = 8;
 
+// A message as the page shows it beside its one line: without the script's
+// name and line number, a piece's column said in words.
+std::string withoutLocation(std::string_view message) {
+  constexpr std::string_view source = "<stdin>:";
+  if (!message.starts_with(source)) return std::string(message);
+  std::size_t at = message.find_first_not_of("0123456789", source.size());
+  if (at == std::string_view::npos || message[at] != ':') return std::string(message);
+  const std::size_t column = at + 1;
+  at = message.find_first_not_of("0123456789", column);
+  if (at != column && at != std::string_view::npos && message[at] == ':')
+    return "from column " + std::string(message.substr(column, at - column)) + ":" +
+           std::string(message.substr(at + 1));
+  return std::string(message.substr(column + (message[column] == ' ' ? 1 : 0)));
+}
+
 void batchMessages(JsonWriter& json, std::string_view line) {
   std::string out;
   std::string messages;
@@ -90,7 +105,8 @@ void batchMessages(JsonWriter& json, std::string_view line) {
   json.key("messages").beginArray();
   for (std::size_t at = 0; at < messages.size(); ++count) {
     const std::size_t end = std::min(messages.find('\n', at), messages.size());
-    if (count < messagesShown) json.string(std::string_view(messages).substr(at, end - at));
+    if (count < messagesShown)
+      json.string(withoutLocation(std::string_view(messages).substr(at, end - at)));
     at = end + 1;
   }
   json.endArray();
@@ -132,14 +148,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
 
 // {"kind", "message", "messages" (what `tfo --batch` says of the line: its
-// first lines), "messageCount", "refusedAt" and "refusedSize" (the bytes of
-// the word a refusal is about)} and, for an accepted line, "local",
-// "distant" (type, number or null, acs, scs, macs, om), "verdict" (its
-// identifier), "category" (its kind), "headline" (the kind in words), "text"
-// (the verdict as printed), "output" (what the console prints after "==> "),
-// "table" (whether it has one), "wideband", "iACS", "oACS", "cSCS", "steps"
-// (the trace's steps: kind, depth, text, held),
-// and "ignoredAt" and "ignoredSize", the bytes of the words it ignores.
+// first lines, without the script's name and line), "messageCount",
+// "refusedAt" and "refusedSize" (the bytes of the word a refusal is about)}
+// and, for an accepted line, "local", "distant" (type, number or null, acs,
+// scs, macs, om), "verdict" (its identifier), "category" (its kind),
+// "headline" (the kind in words), "text" (the verdict as printed), "output"
+// (what the console prints after "==> "), "table" (whether it has one),
+// "wideband", "iACS", "oACS", "cSCS", "steps" (the trace's steps: kind,
+// depth, text, held), and "ignoredAt" and "ignoredSize", the bytes of the
+// words it ignores.
 EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size) {
   const std::string_view line(bytes, size);
   const tfo::LineOutcome input = tfo::readLine(line);
@@ -228,6 +245,16 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
   return answer.c_str();
 }
 
+// The codec types' keywords, in the library's order: ["GSM_FR", ...].
+EMSCRIPTEN_KEEPALIVE const char* tfo_types() {
+  answer.clear();
+  JsonWriter json(&answer);
+  json.beginArray();
+  for (const tfo::CodecType type : tfo::codecTypes) json.string(tfo::codecKeyword(type));
+  json.endArray();
+  return answer.c_str();
+}
+
 // The modes' names, highest first: {"amr": ["12.2", ...], "wb": ["23.85", ...]}.
 EMSCRIPTEN_KEEPALIVE const char* tfo_modes() {
   answer.clear();
@@ -270,6 +297,31 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
 
 // For two codec types: the preferred configuration numbers that each accepts
 // and, for every pair of them, the kind of the verdict.
+// The ACS of each preferred configuration of a side, in the input's
+// notation, as the line of the pair of the matrix's first numbers gives it
+// (null for a GSM side, which has none).
+void preferredSets(JsonWriter& json, const tfo::PreferredMatrix& matrix, tfo::Side which,
+                   std::string_view localType, std::string_view distantType) {
+  const tfo::PreferredNumbers& numbers = which == tfo::Side::local ? matrix.local : matrix.distant;
+  json.beginArray();
+  for (int i = 0; i < numbers.count; ++i) {
+    const int local = which == tfo::Side::local ? numbers.numbers[i] : matrix.local.numbers[0];
+    const int distant = which == tfo::Side::local ? matrix.distant.numbers[0] : numbers.numbers[i];
+    const std::string line = std::string(localType) + " " + std::to_string(local) + " " +
+                             std::string(distantType) + " " + std::to_string(distant);
+    const tfo::LineOutcome input = tfo::readLine(line);
+    const tfo::PairSide s = tfo::side(input.pair, which);
+    if (input.kind != tfo::LineKind::accepted || tfo::familyOf(s.type) == tfo::Family::gsm) {
+      json.null();
+    } else {
+      json.string(tfo::setNotation(s.acs, tfo::familyOf(s.type) == tfo::Family::amrWb));
+    }
+  }
+  json.endArray();
+}
+
+// {"local", "distant" (the numbers), "localAcs", "distantAcs" (their ACSs,
+// or null), "cells" (the kind of each pair, a row a local number)}.
 EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
   const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
   answer.clear();
@@ -279,6 +331,14 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* d
   numberList(json, matrix.local);
   json.key("distant");
   numberList(json, matrix.distant);
+  if (matrix.local.count > 0 && matrix.distant.count > 0) {
+    const std::string_view local = tfo::codecKeyword(typeOf(localType));
+    const std::string_view distant = tfo::codecKeyword(typeOf(distantType));
+    json.key("localAcs");
+    preferredSets(json, matrix, tfo::Side::local, local, distant);
+    json.key("distantAcs");
+    preferredSets(json, matrix, tfo::Side::distant, local, distant);
+  }
   json.key("cells").beginArray();
   for (int i = 0; i < matrix.local.count; ++i) {
     json.beginArray();

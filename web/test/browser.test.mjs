@@ -306,8 +306,15 @@ try {
   await page.fill("#line", "FR_AMR 16 FR_AMR 1");
   await page.press("#line", "Enter");
   check(await page.inputValue("#line") === "FR_AMR 16 FR_AMR 1", "the refused line stays");
-  check((await page.textContent("#kind-words")) === `Refused: ${consoleAnswer("FR_AMR 16 FR_AMR 1").message}`,
-    "the headline gives the console's message");
+  check(await page.textContent("#kind-words") === "Refused"
+    && await page.textContent("#verdict-text") === consoleAnswer("FR_AMR 16 FR_AMR 1").message
+    && (await page.getAttribute("#verdict", "class")).includes("refused"),
+  "the banner says Refused, an error, with the console's message under it");
+  check(await page.textContent("#refusal-note") === "FR_AMR takes the numbers 0-15"
+    && (await page.getAttribute("#line", "aria-describedby")).includes("refusal-note")
+    && await page.getAttribute("#line", "aria-invalid") === "true",
+  "the refusal's note (what the place accepts) under the box, the box marked invalid");
+  check(!(await page.textContent("#configurator")).includes("<stdin>"), "no script name or line in the configurator");
   check(await page.isVisible("#controls-note"), "the controls are marked as not matching the line");
   check(await page.isHidden("#decided"), "no verdict beside a refused line");
   await accessible(page, "a refused line");
@@ -322,7 +329,8 @@ try {
 
   // The headline: the kind in words and colour, from the library; the table explains its columns.
   check(await page.textContent("#kind-words") === "TFO after optimisation or modification", "headline");
-  check((await page.getAttribute("#kind-badge", "class")).includes("modification"), "headline colour");
+  check((await page.getAttribute("#verdict", "class")).includes("modification")
+    && await page.getAttribute("#kind-icon use", "href") === "#icon-modification", "the banner's colour and shape");
   check((await page.$$eval("#result thead abbr", (a) => a.map((x) => x.title))).length === 3, "explained columns");
   await page.click("#console-text summary");
   await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
@@ -341,7 +349,7 @@ try {
     check(JSON.stringify(shown) === JSON.stringify(expected.map((r) => r.suggestion)),
       `suggestions for ${line}: ${shown.join(" | ")}`);
     const words = await page.textContent("#suggestion-list li:first-child .changed");
-    check(words.includes(` ${expected[0].changed}. `), `the first suggestion's words: ${words}`);
+    check(words === expected[0].changed, `the first suggestion's change: ${words}`);
     // Each button's name starts with the line it shows, so that it can be spoken to.
     for (const record of expected) {
       const name = new RegExp(`^${record.suggestion.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`);
@@ -397,12 +405,23 @@ try {
     await page.selectOption("#matrix-local", local);
     await page.selectOption("#matrix-distant", distant);
     const cells = await page.$$eval("#grid tbody button", (buttons) => buttons.map((b) =>
-      ({ local: b.dataset.local, distant: b.dataset.distant, kind: b.className, letter: b.textContent })));
-    const letters = { immediate: "I", modification: "O", mismatch: "C", not_possible: "N" };
+      ({ local: b.dataset.local, distant: b.dataset.distant, kind: b.className,
+        shape: b.querySelector("use").getAttribute("href") })));
     for (const cell of cells) {
       const line = `${local} ${cell.local} ${distant} ${cell.distant}`;
-      check(cell.kind === consoleKind(line) && cell.letter === letters[cell.kind], line);
+      check(cell.kind === consoleKind(line) && cell.shape === `#icon-${cell.kind}`, line);
     }
+    // Each header's number with its ACS, as the console reads the pair.
+    const heads = await page.$$eval("#grid tbody th", (th) => th.map((h) => h.title));
+    const columns = await page.$$eval("#grid thead th[data-column]", (th) => th.map((h) => h.title));
+    const first = (header) => header.split(" ")[1];
+    const sides = consoleRecords([...heads.map((h) => `${local} ${first(h)} ${distant} ${first(columns[0])}`),
+      ...columns.map((h) => `${local} ${first(heads[0])} ${distant} ${first(h)}`)]);
+    // A GSM side has no sets: its header shows none.
+    const titled = (type, number, acs) => `${type} ${number}${type.startsWith("GSM_") ? "" : ` (ACS ${acs})`}`;
+    check(heads.every((h, i) => h === titled(local, first(h), sides[i].l_acs))
+      && columns.every((h, i) => h === titled(distant, first(h), sides[heads.length + i].d_acs)),
+    `the headers' ACSs of ${local} ${distant}: ${heads.join(", ")}; ${columns.join(", ")}`);
     const download = page.waitForEvent("download");
     await page.click("#matrix-csv");
     const csv = await readFile(await (await download).path(), "utf8");
@@ -552,31 +571,43 @@ try {
 
   // What tfo --batch says of the line shows beside the verdict; ignored words are marked.
   const batchSays = (line) => spawnSync(program, ["--batch"], { input: `${line}\n`, encoding: "utf8" }).stderr
-    .trim().split("\n").filter((m) => m !== "");
-  for (const line of ["OFR_AMR-WB 0 OHR_AMR-WB 1.5", `FR_AMR 12 HR_AMR 10 ${"z".repeat(300)}`, "FR_AMR 16 FR_AMR 1"]) {
+    .trim().split("\n").filter((m) => m !== "").map((m) => m.replace(/^<stdin>:1: /, "")
+      .replace(/^<stdin>:1:(\d+): /, "from column $1: "));
+  for (const line of ["OFR_AMR-WB 0 OHR_AMR-WB 1.5", `FR_AMR 12 HR_AMR 10 ${"z".repeat(300)}`,
+    `FR_AMR 16 FR_AMR 1 ${"y".repeat(300)}`]) {
     await decide(page, line);
     const shown = await page.$$eval("#messages li", (items) => items.map((i) => i.textContent));
     check(JSON.stringify(shown) === JSON.stringify(batchSays(line)), `messages of ${line.slice(0, 40)}: ${shown.join(" | ")}`);
   }
   await decide(page, "OFR_AMR-WB 0 OHR_AMR-WB 1.5");
-  check(await page.textContent("#line-marks mark") === ".5", "the ignored word is marked");
+  check(await page.textContent("#line-marks mark.ignored") === ".5", "the ignored word is marked in the box");
   for (const [line, word] of [["FR_AMR 16 HR_AMR 10", "16"], ["FR_AMR 12 HR_AMRX 10", "HR_AMRX"],
     ["FR_AMR x--x-x-x xxxxxxxx 4 q HR_AMR ---x-x-x --xxxxxx 3 n", "q"]]) {
     await decide(page, line);
-    check(await page.textContent("#line-marks mark") === word && (await page.textContent("#line-marks")).startsWith("Refused"),
-      `the refused word of ${line} is marked: ${await page.textContent("#line-marks")}`);
+    check(await page.textContent("#line-marks mark.refused") === word && await page.textContent("#line-marks") === line,
+      `the refused word of ${line} is marked in the box: ${await page.textContent("#line-marks")}`);
   }
   await decide(page, "FR_AMR 12 HR_AMR 10 # a label");
-  check(await page.isHidden("#line-marks"), "a label is not marked");
+  check(await page.$$eval("#line-marks mark", (marks) => marks.length) === 0, "a label is not marked");
   check(await page.textContent("#kind-words") === "Immediate TFO" || await page.isVisible("#decided"), "and the pair decided");
 
-  // The result table: MACS and OM, the sides' columns as the controls order them.
-  await decide(page, "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n");
-  const heads = await page.$$eval("#result thead th", (th) => th.map((h) => h.textContent));
-  check(heads.join(",") === "Mode,Local ACS,Local SCS,iACS,oACS,cSCS,Distant ACS,Distant SCS", heads.join(","));
-  const sideRows = await page.$$eval("#result tbody tr", (rows) => rows.slice(-2).map((r) =>
-    [...r.children].map((c) => c.textContent.trim()).filter((t) => t !== "").join(" ")));
-  check(sideRows.join(" | ") === "MACS 4 3 | OM yes no", sideRows.join(" | "));
+  // The result table: grouped Local | Computed | Distant, MACS and OM in the
+  // groups' headers, the sides' columns as the controls order them; each
+  // cell the console's x or -, filled where the set holds the mode.
+  const tableLine = "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n";
+  await decide(page, tableLine);
+  const groups = await page.$$eval("#result thead tr:first-child th", (th) => th.map((h) => h.textContent.replace(/\s+/g, " ").trim()));
+  check(groups.join(",") === "Mode,Local MACS 4 · OM yes,Computed,Distant MACS 3 · OM no", groups.join(","));
+  const heads = await page.$$eval("#result thead tr:last-child th", (th) => th.map((h) => h.textContent));
+  check(heads.join(",") === "ACS,SCS,iACS,oACS,cSCS,ACS,SCS", heads.join(","));
+  const shownRows = await page.$$eval("#result tbody tr", (rows) => rows.map((r) => [...r.children].map((c) =>
+    (c.tagName === "TD" ? `${c.textContent}${c.classList.contains(c.textContent === "x" ? "on" : "off") ? "" : "?"}`
+      : c.textContent))));
+  const printed = consoleAnswer(tableLine).output.split("\n").filter((l) => /^ ?\d+\.\d+\t/.test(l))
+    .map((l) => l.trim().split("\t")).map(([mode, scs, acs, ...rest]) => [mode, acs, scs, ...rest]);
+  check(JSON.stringify(shownRows) === JSON.stringify(printed), `the table's cells: ${JSON.stringify(shownRows)}`);
+  check(await page.$$eval("#result tbody td.computed", (cells) => cells.length) === 3 * printed.length,
+    "the computed sets tinted");
   // The number shows what the line says, even one the type's list leaves out.
   await decide(page, "GSM_EFR 1 GSM_FR -1");
   check(await page.inputValue("#distant-number") === "-1", `GSM -1 shows as ${await page.inputValue("#distant-number")}`);
@@ -602,24 +633,36 @@ try {
   check(await hugeAddress === null, "without an error in the page");
 
   // A module that fails is shown as failing and started afresh; no verdict
-  // is shown for a line it did not decide.
+  // is shown for a line it did not decide. The page keeps no globals, so the
+  // fault is put in its library as it is served: one line fails once.
+  const mainPage = page;
+  page = await newPage(1280, { serviceWorkers: "block" });
+  await page.route("**/library.js", async (route) => {
+    const served = await (await route.fetch()).text();
+    const faulty = served.replace("decide(bytes) {", `decide(bytes) {
+    if (!Library.failedOnce && decoder.decode(bytes) === "FR_AMR 1 FR_AMR 10") {
+      Library.failedOnce = true;
+      throw new WebAssembly.RuntimeError("memory access out of bounds");
+    }`);
+    check(faulty !== served, "the library's decide is found to put a fault in");
+    await route.fulfill({ body: faulty, contentType: "text/javascript" });
+  });
+  await open(page);
   await page.evaluate(() => {
     window.headlines = [];
-    new MutationObserver(() => window.headlines.push([document.querySelector("#kind-words").textContent,
-      document.querySelector("#decided").hidden])).observe(document.querySelector("#kind-words"),
-      { childList: true, characterData: true, subtree: true });
-    const real = tfo.decide;  // the page's own binding of the module
-    tfo.decide = () => {
-      tfo.decide = real;
-      throw new WebAssembly.RuntimeError("memory access out of bounds");
-    };
+    new MutationObserver(() => window.headlines.push([`${document.querySelector("#kind-words").textContent} `
+      + document.querySelector("#verdict-text").textContent, document.querySelector("#decided").hidden]))
+      .observe(document.querySelector("#verdict"), { childList: true, characterData: true, subtree: true });
   });
   await decide(page, "FR_AMR 1 FR_AMR 10");
-  await page.waitForFunction(() => window.headlines.length >= 2);
+  await page.waitForFunction(() => window.headlines.some(([words]) => words.startsWith("Immediate")
+    || words.startsWith("TFO")));
   const headlines = await page.evaluate(() => window.headlines);
-  check(headlines[0][0].startsWith("The decision failed (memory access out of bounds)") && headlines[0][1],
+  check(headlines[0][0].startsWith("The decision failed memory access out of bounds") && headlines[0][1],
     `the failure is shown, without a verdict: ${JSON.stringify(headlines[0])}`);
   check(await page.textContent("#output") === consoleAnswer("FR_AMR 1 FR_AMR 10").output, "the line decided once it has started");
+  await page.context().close();
+  page = mainPage;
 
   // History: a control change replaces the entry, a deliberate step adds one;
   // the link can be copied.
@@ -653,7 +696,7 @@ try {
   const spoken = await page.evaluate(() => window.spoken);
   check(spoken.length === 1 && spoken[0] === await page.textContent("#kind-words"),
     `spoken once settled, not at each key: ${JSON.stringify(spoken)}`);
-  check(await page.getAttribute("#kind-badge", "aria-hidden") === "true", "the badge letter is not spoken");
+  check(await page.getAttribute("#kind-icon svg", "aria-hidden") === "true", "the banner's shape is not spoken");
   check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
 
   // The batch view prints what tfo --batch prints, messages in place.
@@ -776,7 +819,8 @@ try {
   const seconds = (Date.now() - started) / 1000;
   const seen = await page.evaluate(() => { clearInterval(window.progressPoll); return window.progressSeen; });
   check(seen.some((value) => value > 0 && value < 1), `progress shows while it runs: ${seen.length} looks`);
-  console.log(`a million lines through the batch view: ${seconds.toFixed(1)} s`);
+  console.log(`a million lines through the batch view: ${seconds.toFixed(2)} s, `
+    + `${Math.round(1e6 / seconds).toLocaleString("en")} lines a second`);
   // Two frames for the page to show the end of the run.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const longest = await page.evaluate(() => window.longestTask);
@@ -895,7 +939,8 @@ try {
     `(c) the type again shows the sets chosen: ${await page.inputValue("#line")}`);
   await decide(page, "");
   check(await page.textContent("#kind-words") === "Type a pair, such as FR_AMR 12 HR_AMR 10."
-    && await page.textContent("#kind-badge") === "" && await page.isHidden("#controls-note"),
+    && await page.textContent("#kind-icon") === "" && await page.isHidden("#controls-note")
+    && (await page.getAttribute("#verdict", "class")).includes("neutral"),
   "(d) an empty box is a neutral state, not a refusal");
   check(page.problems.length === 0, `no errors with the four faults: ${page.problems.join("; ")}`);
   // Escape closes the detail it is in, and stops a running batch.
@@ -1038,6 +1083,21 @@ try {
   await page.waitForFunction(() => document.querySelector("#status").classList.contains("problem"), null, { timeout: 20000 });
   check((await page.textContent("#status")).includes("node web/serve.mjs"), "opened as a file, it says how to serve it");
   await page.context().close();
+
+  // The first verdict of a cold start (no cache, no service worker): the
+  // time from asking for the page to its verdict shown, median of 5.
+  const firstVerdicts = [];
+  for (let i = 0; i < 5; ++i) {
+    page = await newPage();
+    const asked = Date.now();
+    await page.goto(`${url}?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
+    await page.waitForFunction(() => document.querySelector("#kind-words").textContent === "Immediate TFO",
+      null, { polling: 5 });
+    firstVerdicts.push(Date.now() - asked);
+    await page.context().close();
+  }
+  const firstVerdict = firstVerdicts.sort((a, b) => a - b)[2];
+  console.log(`the first verdict, cold: ${firstVerdict} ms (median of ${firstVerdicts.join(", ")})`);
 
   // Offline after the first visit.
   page = await newPage();

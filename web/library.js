@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: Apache-2.0
+// The tfo library compiled to WebAssembly, as the page's views call it:
+// lines and scripts go in as bytes with their size, answers come out as the
+// bytes the library wrote. The codec types, the modes' names, the kinds of
+// verdict, the set notation and what a side accepts all come from here;
+// nothing of them is written again in the page.
+import createTfo from "./tfo.js";
+
+export const encoder = new TextEncoder();
+export const decoder = new TextDecoder();
+
+function bind(module) {
+  const answer = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tfo_answer_size()));
+  const withBytes = (bytes, call) => {
+    const at = module._malloc(Math.max(1, bytes.length));
+    try {
+      module.HEAPU8.set(bytes, at);
+      return call(at, bytes.length);
+    } finally {
+      module._free(at);
+    }
+  };
+  const withKeywords = (words, call) => withBytes(encoder.encode(`${words.join("\0")}\0`), (at) =>
+    call(...words.map((w, i) => at + words.slice(0, i).reduce((size, v) => size + v.length + 1, 0))));
+  return {
+    decide: (bytes) => answer(withBytes(bytes, module._tfo_decide)),
+    suggest: (bytes) => answer(withBytes(bytes, module._tfo_suggest)),
+    kinds: () => answer(module._tfo_kinds()),
+    types: () => answer(module._tfo_types()),
+    modes: () => answer(module._tfo_modes()),
+    setNotation: (set) => answer(module._tfo_set_notation(set, 0)),
+    sideRules: (type) => answer(withKeywords([type], module._tfo_side_rules)),
+    matrix: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix)),
+    matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix_csv)),
+    network: (inventory, traffic, limit) => answer(withBytes(inventory, (at, size) =>
+      withBytes(traffic, (trafficAt, trafficSize) =>
+        module._tfo_network(at, size, trafficAt, trafficSize, limit)))),
+  };
+}
+
+// The library's calls, and what the page learns of it once at the start.
+export class Library {
+  #calls;
+  #rules = new Map();
+
+  constructor(module) {
+    this.#calls = bind(module);
+    this.kinds = JSON.parse(this.#calls.kinds());  // [{id, words, symbol}], best first
+    this.types = JSON.parse(this.#calls.types());
+    ({ amr: this.amrModes, wb: this.wbModes } = JSON.parse(this.#calls.modes()));
+  }
+
+  // A module that failed is dropped for a new one.
+  async restart() {
+    this.#calls = bind(await createTfo());
+    this.#rules.clear();
+  }
+
+  decide(bytes) { return JSON.parse(this.#calls.decide(bytes)); }
+  suggest(bytes) { return JSON.parse(this.#calls.suggest(bytes)); }
+  setText(set) { return this.#calls.setNotation(set); }
+  matrix(local, distant) { return JSON.parse(this.#calls.matrix(local, distant)); }
+  matrixCsv(local, distant) { return this.#calls.matrixCsv(local, distant); }
+  network(inventory, traffic, limit) { return JSON.parse(this.#calls.network(inventory, traffic, limit)); }
+  kind(id) { return this.kinds.find((k) => k.id === id); }
+
+  // What the console accepts for a side of the type: {numbers, explicit,
+  // largestMacs, modes, family}.
+  rules(type) {
+    if (!this.#rules.has(type)) this.#rules.set(type, JSON.parse(this.#calls.sideRules(type)));
+    return this.#rules.get(type);
+  }
+}
+
+export async function loadLibrary() {
+  return new Library(await createTfo());
+}
