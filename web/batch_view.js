@@ -58,12 +58,13 @@ function keepLines(lines) {
   batch.count += count;
 }
 
-function showBatchOutput(bytes) {
-  batch.parts.push(new Blob([bytes]));
-  batch.outputSize += bytes.length;
-  if (batch.shownSize < SHOWN_BYTES) {
-    const part = bytes.subarray(0, SHOWN_BYTES - batch.shownSize);
-    batch.shown.push(part.slice());
+// A part of the output: its blob, its size and the start of it to show.
+function showBatchOutput({ output, size, head }) {
+  batch.parts.push(output);
+  batch.outputSize += size;
+  if (batch.shownSize < SHOWN_BYTES && head.length > 0) {
+    const part = head.subarray(0, SHOWN_BYTES - batch.shownSize);
+    batch.shown.push(part);
     batch.shownSize += part.length;
   }
 }
@@ -178,7 +179,7 @@ function runBatch() {
       endBatch("failed");
       return;
     }
-    showBatchOutput(data.output);
+    showBatchOutput(data);
     keepLines(data.lines);
     byId("batch-progress").value = source.bytes.length ? data.read / source.bytes.length : 1;
     if (data.ended) endBatch("done");

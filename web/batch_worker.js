@@ -2,10 +2,13 @@
 // The batch view's run, away from the page's thread: the script's bytes go
 // to the library as they are, and what `tfo --batch` prints for them comes
 // back in parts, each with the lines it read, so that the page can show
-// progress and stop the run by ending this worker.
+// progress and stop the run by ending this worker. Each part's output comes
+// as a blob, copied once from the library's memory, with a copy of its start
+// while the page shows no more than SHOWN_BYTES of it.
 import createTfo from "./tfo.js";
 
 const LINES_A_PART = 20000;
+const SHOWN_BYTES = 1 << 18;
 const ready = createTfo();
 
 self.onmessage = async ({ data }) => {
@@ -23,15 +26,18 @@ self.onmessage = async ({ data }) => {
   try {
     tfo.HEAPU8.set(script, at);
     run = tfo._tfo_run_start(at, script.length);
+    let shown = 0;
     for (let more = 1; more;) {
       more = tfo._tfo_run_step(run, LINES_A_PART);
       // The heap may have grown in the step: its views are taken afresh.
       const output = tfo._tfo_run_output(run);
-      const bytes = tfo.HEAPU8.slice(output, output + tfo._tfo_run_output_size(run));
+      const bytes = tfo.HEAPU8.subarray(output, output + tfo._tfo_run_output_size(run));
+      const head = bytes.slice(0, Math.max(0, SHOWN_BYTES - shown));
+      shown += head.length;
       const first = tfo._tfo_run_lines(run) / 4;
       const lines = tfo.HEAPU32.slice(first, first + 2 * tfo._tfo_run_line_count(run));
-      self.postMessage({ output: bytes, lines, read: tfo._tfo_run_consumed(run), ended: !more },
-        [bytes.buffer, lines.buffer]);
+      self.postMessage({ output: new Blob([bytes]), size: bytes.length, head, lines,
+        read: tfo._tfo_run_consumed(run), ended: !more }, [head.buffer, lines.buffer]);
     }
   } catch (error) {
     self.postMessage({ failed: `the decision failed (${error.message ?? error})` });

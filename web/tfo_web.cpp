@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -245,12 +246,21 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
   return answer.c_str();
 }
 
-// The codec types' keywords, in the library's order: ["GSM_FR", ...].
+// The codec types in the order the page offers them: by family, GSM first,
+// as the help text lists them.
+constexpr tfo::CodecType offeredTypes[] = {
+    tfo::GSM_FR,    tfo::GSM_HR,     tfo::GSM_EFR,    tfo::FR_AMR,
+    tfo::HR_AMR,    tfo::OHR_AMR,    tfo::UMTS_AMR,   tfo::UMTS_AMR_2,
+    tfo::FR_AMR_WB, tfo::OFR_AMR_WB, tfo::OHR_AMR_WB, tfo::UMTS_AMR_WB,
+};
+static_assert(std::size(offeredTypes) == tfo::codecTypeCount);
+
+// The codec types' keywords, in the order offered: ["GSM_FR", ...].
 EMSCRIPTEN_KEEPALIVE const char* tfo_types() {
   answer.clear();
   JsonWriter json(&answer);
   json.beginArray();
-  for (const tfo::CodecType type : tfo::codecTypes) json.string(tfo::codecKeyword(type));
+  for (const tfo::CodecType type : offeredTypes) json.string(tfo::codecKeyword(type));
   json.endArray();
   return answer.c_str();
 }

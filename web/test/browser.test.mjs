@@ -1080,8 +1080,9 @@ try {
   await page.context().close();
   page = await newPage();
   await page.goto(pathToFileURL(join(site, "index.html")).href);
-  await page.waitForFunction(() => document.querySelector("#status").classList.contains("problem"), null, { timeout: 20000 });
-  check((await page.textContent("#status")).includes("node web/serve.mjs"), "opened as a file, it says how to serve it");
+  await page.waitForFunction(() => !document.querySelector("#as-file").hidden, null, { timeout: 20000 });
+  check((await page.textContent("#as-file")).includes("node web/serve.mjs") && await page.isHidden("#status"),
+    "opened as a file, it says how to serve it");
   await page.context().close();
 
   // The first verdict of a cold start (no cache, no service worker): the
