@@ -6,8 +6,8 @@
 // loading and failing, offline use, the phone width, the keyboard, colour
 // vision and axe-core's accessibility rules in every view, width and theme.
 // node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or
-// CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots), and
-// those of doc/screenshots to TFO_DOCUMENT_SCREENSHOTS.
+// CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots);
+// those of doc/screenshots are screenshots.mjs's.
 import assert from "node:assert/strict";
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
@@ -23,9 +23,6 @@ const site = resolve(here, "../dist");
 const program = resolve(process.argv[2] ?? join(here, "../../build/tfo"));
 const screenshots = resolve(process.env.TFO_SCREENSHOTS ?? join(here, "../screenshots"));
 const scratch = await mkdtemp(join(tmpdir(), "tfo-page-"));
-// With TFO_DOCUMENT_SCREENSHOTS, the first screen of each view goes there too (doc/screenshots).
-const documentShots = process.env.TFO_DOCUMENT_SCREENSHOTS ? resolve(process.env.TFO_DOCUMENT_SCREENSHOTS) : null;
-if (documentShots) await mkdir(documentShots, { recursive: true });
 const axeSource = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
 
 // What the console prints after "==> " for one line, or its message without bells.
@@ -434,6 +431,27 @@ try {
   // Keyboard alone: one tab stop for the grid, arrows move, Enter opens, focus comes back.
   await page.selectOption("#matrix-local", "FR_AMR");
   await page.selectOption("#matrix-distant", "HR_AMR");
+  // The focused cell's row and column marked, its pair shown beside the grid.
+  await page.focus("#grid tbody tr:nth-child(2) td:nth-child(4) button");
+  const crossed = await page.$$eval("#grid th.crossed", (th) => th.map((h) => h.dataset.row ?? `c${h.dataset.column}`));
+  const focusedName = await page.getAttribute("#grid tbody tr:nth-child(2) td:nth-child(4) button", "aria-label");
+  const shownPair = (await page.textContent("#matrix-pair")).replace(/\s+/g, " ");
+  check(crossed.sort().join(" ") === "1 c2" && await page.$$eval("#grid td.crossed", (td) => td.length) > 0,
+    `the focused cell's row and column are marked: ${crossed}`);
+  check(shownPair.includes(focusedName.split(": ")[1]) && shownPair.includes("FR_AMR 1 (ACS ")
+    && shownPair.includes("with HR_AMR 2 (ACS "), `its pair beside the grid: ${shownPair}`);
+  // The headers stay in sight as the grid scrolls in its box.
+  await page.setViewportSize({ width: 390, height: 700 });
+  const stuck = await page.$eval(".grid-wrap", (box) => {
+    box.scrollTo(200, 200);
+    const head = box.querySelector("thead th[data-column]").getBoundingClientRect().top;
+    const row = box.querySelector("tbody th").getBoundingClientRect().left;
+    const { top, left } = box.getBoundingClientRect();
+    box.scrollTo(0, 0);
+    return [box.scrollHeight > box.clientHeight, Math.round(head - top), Math.round(row - left)];
+  });
+  check(stuck[0] && Math.abs(stuck[1]) <= 1 && Math.abs(stuck[2]) <= 1, `sticky headers at 390 px: ${stuck}`);
+  await page.setViewportSize({ width: 1280, height: 900 });
   check(await page.$$eval("#grid button[tabindex='0']", (b) => b.length) === 1, "one tab stop in the grid");
   await page.focus("#matrix-csv");
   await page.keyboard.press("Tab");
@@ -713,6 +731,26 @@ try {
   await runBatch(page);
   const expected = spawnSync("sh", ["-c", `"${program}" --batch 2>&1`], { input: script, encoding: "utf8" }).stdout;
   check(await page.textContent("#batch-output") === expected, "the batch view is tfo --batch, byte for byte");
+  // Its verdicts and messages are marked, line by line.
+  const marked = await page.$$eval("#batch-output [class^='out-']", (spans) => spans.map((m) => [m.className, m.textContent]));
+  const expectedLines = expected.split(/(?<=\n)/);
+  const looks = { "out-verdict": /^==> /, "out-error": /^<stdin>:\d+(:\d+)?: (ERROR|error)/,
+    "out-warning": /^<stdin>:\d+(:\d+)?: warning/, "out-note": /^<stdin>:\d+(:\d+)?: note/ };
+  check(marked.length === expectedLines.filter((l) => Object.values(looks).some((look) => look.test(l))).length
+    && marked.every(([look, text]) => looks[look].test(text) && text.endsWith("\n")),
+  `the output's verdicts and messages marked: ${marked.length} of them`);
+  // The script box: its lines numbered, beside lines that do not wrap; the
+  // numbers are those of the lines in sight (after the fill, the last ones).
+  const numbersAt = async (lineHeights, first) => {
+    await page.$eval("#script", (box, n) => { box.scrollTop = n * parseFloat(getComputedStyle(box).lineHeight); },
+      lineHeights);
+    return page.waitForFunction((want) => document.querySelector("#script-numbers").textContent.startsWith(want),
+      `${first}\n${first + 1}\n`, { timeout: 2000 }).then(() => true, () => false);
+  };
+  check(await page.getAttribute("#script", "wrap") === "off" && (await page.textContent("#script-numbers"))
+    .trim().endsWith(String(lines.length)), "the script's last lines numbered, in sight after the fill");
+  check(await numbersAt(0, 1) && await numbersAt(100, 101),
+    `the numbers follow the box as it scrolls: ${(await page.textContent("#script-numbers")).slice(0, 12)}`);
   const summary = await page.textContent("#batch-summary");
   const records = spawnSync(program, ["--format=json"], { input: script, encoding: "utf8" }).stdout
     .trim().split("\n").map((line) => JSON.parse(line));
@@ -1050,11 +1088,36 @@ try {
         await accessible(page, where);
         await noSidewaysScroll(page, where);
         if (width !== 320) await page.screenshot({ path: join(screenshots, `${name}-${width}-${colorScheme}.png`), fullPage: true });
-        // The first screen of each view, for the documentation.
-        if (documentShots && width !== 320 && ["suggestions", "trace", "matrix", "batch", "network"].includes(name)) {
-          await page.screenshot({ path: join(documentShots, `${name}-${width}-${colorScheme}.png`) });
+        // At 1280 by 800, the result table's first row is on the first screen.
+        if (width === 1280 && await page.isVisible("#result")) {
+          const bottom = await page.$eval("#result tbody tr", (row) => row.getBoundingClientRect().bottom + scrollY);
+          check(bottom <= 800, `${where}: the table's first row ends at ${bottom} px`);
+        }
+        // On a phone, a line read whose message is one line is a card under 100 px.
+        if (width < 1280 && name === "batch") {
+          const tall = await page.$$eval("#batch-lines tbody tr", (rows) => rows.filter((row) => {
+            const says = row.children[3];
+            const oneLine = says.getBoundingClientRect().height > 0 && says.getBoundingClientRect().height <= 30;
+            return oneLine && row.getBoundingClientRect().height > 100;
+          }).map((row) => `${row.children[0].textContent}: ${Math.round(row.getBoundingClientRect().height)} px`));
+          check(tall.length === 0, `${where}: cards over 100 px: ${tall.join(", ")}`);
         }
       }
+      // Each kind's colour (and a refusal's) at 3:1 or more against the page,
+      // no TFO the quietest of the four.
+      const [page_, ...kindColours] = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
+        ...["immediate", "modification", "mismatch", "not_possible", "refused"].map((kind) => {
+          const probe = document.createElement("span");
+          probe.className = kind;
+          document.body.append(probe);
+          const colour = getComputedStyle(probe).backgroundColor;
+          probe.remove();
+          return colour;
+        })]);
+      const against = kindColours.map((colour) => contrast(colour, page_));
+      check(against.every((c) => c >= 3), `${colorScheme}: the kinds' contrasts with the page: ${against.map((c) => c.toFixed(2))}`);
+      check(colorScheme === "light" || against[3] === Math.min(...against.slice(0, 4)),
+        `${colorScheme}: no TFO is the quietest kind: ${against.map((c) => c.toFixed(2))}`);
       if (colorScheme === "dark") {
         check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
           "dark mode follows the system's");
