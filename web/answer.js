@@ -81,7 +81,7 @@ const COMPUTED = [
 function buildResultTable(library, answer) {
   const names = answer.wideband ? library.wbModes : library.amrModes;
   const sideHead = (name, side) => `<th scope="colgroup" colspan="2" class="group">${name}
-    <span class="facts">MACS ${side.macs} · OM ${side.om ? "yes" : "no"}</span></th>`;
+    <span class="facts">MACS ${side.macs} <span class="nowrap">· OM ${side.om ? "yes" : "no"}</span></span></th>`;
   const groups = [
     ["local", [answer.local.acs, answer.local.scs]],
     ["computed", [answer.iACS, answer.oACS, answer.cSCS]],

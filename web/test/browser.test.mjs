@@ -141,6 +141,28 @@ function lab(linear) {
 const distance = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
 const simulate = (matrix, linear) => matrix.map((row) => row.reduce((sum, m, i) => sum + m * linear[i], 0));
 
+// The background of each kind's class, as the page draws it.
+const kindColours = (page, kinds) => page.evaluate((names) => names.map((kind) => {
+  const probe = document.createElement("span");
+  probe.className = kind;
+  document.body.append(probe);
+  const colour = getComputedStyle(probe).backgroundColor;
+  probe.remove();
+  return colour;
+}), kinds);
+
+// The four kinds' colours stay apart under each common colour-vision deficiency.
+function kindsApart(colours, theme) {
+  for (const [name, matrix] of Object.entries(deficiencies)) {
+    for (let a = 0; a < colours.length; ++a) {
+      for (let b = a + 1; b < colours.length; ++b) {
+        const apart = distance(lab(simulate(matrix, channels(colours[a]))), lab(simulate(matrix, channels(colours[b]))));
+        check(apart > 20, `${theme}, ${name}: kinds ${a} and ${b} are ${apart.toFixed(1)} apart`);
+      }
+    }
+  }
+}
+
 // ---- The run ---------------------------------------------------------------------
 
 const chromiumPath = process.env.CHROMIUM
@@ -476,22 +498,8 @@ try {
 
   // The palette: the four kinds stay apart under each common colour-vision
   // deficiency, and the focus ring stands out at 3:1 on every background.
-  const colours = await page.evaluate(() => ["immediate", "modification", "mismatch", "not_possible"].map((kind) => {
-    const probe = document.createElement("span");
-    probe.className = kind;
-    document.body.append(probe);
-    const colour = getComputedStyle(probe).backgroundColor;
-    probe.remove();
-    return colour;
-  }));
-  for (const [name, matrix] of Object.entries(deficiencies)) {
-    for (let a = 0; a < colours.length; ++a) {
-      for (let b = a + 1; b < colours.length; ++b) {
-        const apart = distance(lab(simulate(matrix, channels(colours[a]))), lab(simulate(matrix, channels(colours[b]))));
-        check(apart > 20, `${name}: kinds ${a} and ${b} are ${apart.toFixed(1)} apart`);
-      }
-    }
-  }
+  const colours = await kindColours(page, ["immediate", "modification", "mismatch", "not_possible"]);
+  kindsApart(colours, "light");
   const ring = await page.evaluate(() => {
     const style = getComputedStyle(document.documentElement);
     return [style.getPropertyValue("--focus"), style.getPropertyValue("--focus-halo"),
@@ -1093,6 +1101,11 @@ try {
           const bottom = await page.$eval("#result tbody tr", (row) => row.getBoundingClientRect().bottom + scrollY);
           check(bottom <= 800, `${where}: the table's first row ends at ${bottom} px`);
         }
+        // On a phone, the result table is whole, not cut.
+        if (width < 1280 && await page.isVisible("#result")) {
+          const [scrolled, shown] = await page.$eval("#result-wrap .scroll", (box) => [box.scrollWidth, box.clientWidth]);
+          check(scrolled <= shown, `${where}: the table is ${scrolled} px wide in ${shown}`);
+        }
         // On a phone, a line read whose message is one line is a card under 100 px.
         if (width < 1280 && name === "batch") {
           const tall = await page.$$eval("#batch-lines tbody tr", (rows) => rows.filter((row) => {
@@ -1105,16 +1118,10 @@ try {
       }
       // Each kind's colour (and a refusal's) at 3:1 or more against the page,
       // no TFO the quietest of the four.
-      const [page_, ...kindColours] = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
-        ...["immediate", "modification", "mismatch", "not_possible", "refused"].map((kind) => {
-          const probe = document.createElement("span");
-          probe.className = kind;
-          document.body.append(probe);
-          const colour = getComputedStyle(probe).backgroundColor;
-          probe.remove();
-          return colour;
-        })]);
-      const against = kindColours.map((colour) => contrast(colour, page_));
+      const drawn = await kindColours(page, ["immediate", "modification", "mismatch", "not_possible", "refused"]);
+      const background = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+      const against = drawn.map((colour) => contrast(colour, background));
+      kindsApart(drawn.slice(0, 4), colorScheme);
       check(against.every((c) => c >= 3), `${colorScheme}: the kinds' contrasts with the page: ${against.map((c) => c.toFixed(2))}`);
       check(colorScheme === "light" || against[3] === Math.min(...against.slice(0, 4)),
         `${colorScheme}: no TFO is the quietest kind: ${against.map((c) => c.toFixed(2))}`);
