@@ -7,11 +7,12 @@ import { byId, kindBadge, kindIcon } from "./page.js";
 
 // ---- The banner ------------------------------------------------------------------
 
-// look: a kind's id, "refused", "other" (a comment or command) or "neutral".
+// look: a kind's id, "refused", "other" (a comment or command: no pair, no
+// fault either) or "neutral".
 function showBanner(look, words, text) {
   const verdict = byId("verdict");
   verdict.className = `banner ${look}`;
-  byId("kind-icon").innerHTML = look === "neutral" ? "" : kindIcon(look === "other" ? "refused" : look);
+  byId("kind-icon").innerHTML = look === "neutral" || look === "other" ? "" : kindIcon(look);
   byId("kind-words").textContent = words;
   byId("verdict-text").textContent = text;
   byId("verdict-text").className = `banner-text ${look}`;

@@ -191,10 +191,10 @@ function runBatch() {
   // The worker reads a file itself; the box's text it gets as a copy. The page
   // keeps the script for the per-line view.
   if (source.file) {
-    worker.postMessage({ script: source.file });
+    worker.postMessage({ script: source.file, shown: SHOWN_BYTES });
   } else {
     const copy = source.bytes.slice().buffer;
-    worker.postMessage({ script: copy }, [copy]);
+    worker.postMessage({ script: copy, shown: SHOWN_BYTES }, [copy]);
   }
 }
 

@@ -4,11 +4,10 @@
 // back in parts, each with the lines it read, so that the page can show
 // progress and stop the run by ending this worker. Each part's output comes
 // as a blob, copied once from the library's memory, with a copy of its start
-// while the page shows no more than SHOWN_BYTES of it.
+// while the page shows no more than the bytes it asked to show.
 import createTfo from "./tfo.js";
 
 const LINES_A_PART = 20000;
-const SHOWN_BYTES = 1 << 18;
 const ready = createTfo();
 
 self.onmessage = async ({ data }) => {
@@ -32,7 +31,7 @@ self.onmessage = async ({ data }) => {
       // The heap may have grown in the step: its views are taken afresh.
       const output = tfo._tfo_run_output(run);
       const bytes = tfo.HEAPU8.subarray(output, output + tfo._tfo_run_output_size(run));
-      const head = bytes.slice(0, Math.max(0, SHOWN_BYTES - shown));
+      const head = bytes.slice(0, Math.max(0, data.shown - shown));
       shown += head.length;
       const first = tfo._tfo_run_lines(run) / 4;
       const lines = tfo.HEAPU32.slice(first, first + 2 * tfo._tfo_run_line_count(run));

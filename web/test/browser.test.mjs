@@ -334,6 +334,15 @@ try {
     && await page.getAttribute("#line", "aria-invalid") === "true",
   "the refusal's note (what the place accepts) under the box, the box marked invalid");
   check(!(await page.textContent("#configurator")).includes("<stdin>"), "no script name or line in the configurator");
+  // A comment or a command is no pair, and no fault either.
+  for (const [line, what] of [["; a note", "a comment"], ["h", "the help command"], ["e", "the exit command"]]) {
+    await decide(page, line);
+    check(await page.textContent("#kind-words") === "No pair"
+      && await page.textContent("#verdict-text") === `The console reads this line as ${what}.`
+      && (await page.getAttribute("#verdict", "class")).includes("other")
+      && await page.getAttribute("#line", "aria-invalid") === "false", `${line}: no pair, no refusal`);
+  }
+  await decide(page, "FR_AMR 16 FR_AMR 1");
   check(await page.isVisible("#controls-note"), "the controls are marked as not matching the line");
   check(await page.isHidden("#decided"), "no verdict beside a refused line");
   await accessible(page, "a refused line");
