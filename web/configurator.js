@@ -14,7 +14,7 @@ const modeCount = (set) => [...Array(8).keys()].filter((bit) => (set >> bit) & 1
 // lines: "preferred explicit" is a preferred local side beside explicit
 // distant sets.
 const sideForms = new Set();
-export const state = {
+const state = {
   local: { type: "FR_AMR", given: "preferred", number: 12, acs: 0x95, scs: 0xff, macs: 4, om: true },
   distant: { type: "HR_AMR", given: "preferred", number: 10, acs: 0x15, scs: 0x3f, macs: 3, om: false },
 };
@@ -306,6 +306,14 @@ export function openPreferred(localType, localNumber, distantType, distantNumber
 }
 
 export const pageLine = () => lineOfPage();
+
+// Whether the configurator shows the pair of these two preferred configurations.
+export const showsPreferredPair = (localType, local, distantType, distant) => state.local.type === localType
+  && state.distant.type === distantType && state.local.given === "preferred" && state.distant.given === "preferred"
+  && state.local.number === local && state.distant.number === distant;
+
+// The codec types of the two sides.
+export const sideTypes = () => ({ local: state.local.type, distant: state.distant.type });
 
 let typing = null;
 function lineTyped() {

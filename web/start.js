@@ -34,11 +34,8 @@ async function start() {
   } finally {
     clearTimeout(timeout);
   }
-  const { state, decideLine } = configurator;
+  const { decideLine, showsPreferredPair: isCurrent } = configurator;
   const remember = (push) => rememberAddress(push, view, matrix.matrixTypes());
-  const isCurrent = (localType, local, distantType, distant) => state.local.type === localType
-    && state.distant.type === distantType && state.local.given === "preferred" && state.distant.given === "preferred"
-    && state.local.number === local && state.distant.number === distant;
 
   // history: "push" a new entry for the view, "replace" the current one, or
   // "none"; follow: the matrix takes the configurator's two types.
@@ -49,7 +46,7 @@ async function start() {
       byId(`show-${name}`).setAttribute("aria-pressed", String(name === view));
     }
     if (view === "matrix") {
-      matrix.showMatrix(follow ? { local: state.local.type, distant: state.distant.type } : null, isCurrent);
+      matrix.showMatrix(follow ? configurator.sideTypes() : null, isCurrent);
     }
     if (entry !== "none") remember(entry === "push");
   }
