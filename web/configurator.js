@@ -26,7 +26,7 @@ function sidePart(side) {
   return `${side.type} ${library.setText(side.acs)} ${library.setText(side.scs)} ${side.macs} ${side.om ? "y" : "n"}`;
 }
 
-const lineOfPage = () => `${sidePart(state.local)}    ${sidePart(state.distant)}`;
+export const lineOfPage = () => `${sidePart(state.local)}    ${sidePart(state.distant)}`;
 
 // ---- The two sides ----------------------------------------------------------
 
@@ -304,8 +304,6 @@ export function openPreferred(localType, localNumber, distantType, distantNumber
   showSide("distant");
   decideLine(lineOfPage(), { push: true });
 }
-
-export const pageLine = () => lineOfPage();
 
 // Whether the configurator shows the pair of these two preferred configurations.
 export const showsPreferredPair = (localType, local, distantType, distant) => state.local.type === localType

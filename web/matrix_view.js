@@ -2,7 +2,7 @@
 // The matrix of two codec types' preferred pairs: a cell a pair, in its
 // kind's colour and shape, each header a number with its ACS; the focused
 // cell's row and column are marked and its pair is shown beside the grid.
-import { byId, downloadText, kindIcon } from "./page.js";
+import { byId, downloadText, kindBadgeMarkup, kindIcon } from "./page.js";
 
 let library = null;
 let opened = null;      // the cell a pair was opened from, focused on coming back
@@ -56,7 +56,7 @@ function showCell(cell) {
   for (const marked of byId("grid").querySelectorAll(crossed)) marked.classList.add("crossed");
   const kind = library.kind(grid.cells[row][column]);
   const side = (type, number, acs) => `<span class="nowrap">${type} ${number}${acsWords(acs)}</span>`;
-  pair.innerHTML = `<span class="badge ${kind.id}" aria-hidden="true">${kindIcon(kind.id)}</span>
+  pair.innerHTML = `${kindBadgeMarkup(kind.id)}
     <strong>${kind.words}</strong><br>${side(grid.localType, grid.local[row], grid.localAcs?.[row])}
     with ${side(grid.distantType, grid.distant[column], grid.distantAcs?.[column])}`;
 }
@@ -116,7 +116,7 @@ export function startMatrix(theLibrary, { openPair, changed, current }) {
     byId(id).addEventListener("change", () => { render(current); changed(); });
   }
   byId("legend").innerHTML = library.kinds.map((k) =>
-    `<li><span class="badge ${k.id}" aria-hidden="true">${kindIcon(k.id)}</span>${k.words}</li>`).join("")
+    `<li>${kindBadgeMarkup(k.id)}${k.words}</li>`).join("")
     + '<li><span class="badge current-sample" aria-hidden="true"></span>The pair in the configurator</li>';
   byId("grid").addEventListener("click", (event) => {
     const cell = event.target.closest("button");

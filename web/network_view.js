@@ -5,7 +5,7 @@
 // calls, and the changes that gain the most calls, each pair and change one
 // click from the configurator.
 import { encoder } from "./library.js";
-import { byId, kindIcon } from "./page.js";
+import { byId, kindBadgeMarkup, kindIcon } from "./page.js";
 
 let library = null;
 let openLine = () => {};  // opens a line in the configurator
@@ -74,7 +74,7 @@ function showHeatmap() {
 function showShares(summary) {
   const share = (part, whole) => whole > 0 ? `${(100 * part / whole).toFixed(1)}%` : "-";
   byId("network-shares").querySelector("tbody").innerHTML = library.kinds.map((k) => `<tr>
-    <th scope="row"><span class="badge ${k.id}" aria-hidden="true">${kindIcon(k.id)}</span> ${k.words}</th>
+    <th scope="row">${kindBadgeMarkup(k.id)} ${k.words}</th>
     <td>${summary[`pairs_${k.id}`]}</td><td>${share(summary[`pairs_${k.id}`], summary.pairs)}</td>
     <td>${summary[`calls_${k.id}`]}</td><td>${share(summary[`calls_${k.id}`], summary.calls)}</td></tr>`).join("");
 }

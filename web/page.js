@@ -11,13 +11,13 @@ export const byId = (id) => document.getElementById(id);
 export const kindIcon = (id) =>
   `<svg class="icon" aria-hidden="true" focusable="false"><use href="#icon-${id}"></use></svg>`;
 
-// A kind's mark: its shape on its colour.
+// A kind's mark: its shape on its colour, as markup and as an element.
+export const kindBadgeMarkup = (id) => `<span class="badge ${id}" aria-hidden="true">${kindIcon(id)}</span>`;
+
 export function kindBadge(id) {
-  const badge = document.createElement("span");
-  badge.className = `badge ${id}`;
-  badge.setAttribute("aria-hidden", "true");
-  badge.innerHTML = kindIcon(id);
-  return badge;
+  const holder = document.createElement("span");
+  holder.innerHTML = kindBadgeMarkup(id);
+  return holder.firstChild;
 }
 
 // parts: a text, or the parts of a blob.

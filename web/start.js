@@ -60,7 +60,7 @@ async function start() {
 
   function restore() {
     const asked = addressed(library.types);
-    decideLine(asked.line ?? configurator.pageLine(), { address: false });
+    decideLine(asked.line ?? configurator.lineOfPage(), { address: false });
     if (asked.view === "matrix") {
       if (asked.types.local) byId("matrix-local").value = asked.types.local;
       if (asked.types.distant) byId("matrix-distant").value = asked.types.distant;
