@@ -40,7 +40,8 @@ def pieces(data: bytes):
 def records_of(data: bytes):
     done = subprocess.run([PROGRAM, "--format=json"], input=data, capture_output=True,
                           check=False)
-    return [json.loads(line) for line in done.stdout.splitlines()]
+    # One document of them all: a million records parse in a quarter of the time.
+    return json.loads(b"[" + b",".join(done.stdout.splitlines()) + b"]")
 
 
 def expect_agreement(data: bytes, where: str):
