@@ -24,10 +24,8 @@ KINDS = ("immediate", "modification", "mismatch", "not_possible", "refused")
 
 
 def kinds_of(lines) -> list:
-    """One partition's records counted by kind (a refused line as refused)."""
-    frame = tfo.decide_frame(list(lines))
-    kind = frame["kind"].astype(object).where(frame["accepted"], "refused")
-    return [collections.Counter(kind.tolist())]
+    """One partition's records counted by kind."""
+    return [collections.Counter(tfo.decide_frame(list(lines))["kind"].tolist())]
 
 
 def main() -> None:

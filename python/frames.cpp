@@ -71,8 +71,12 @@ Categories categories() {
             }),
       py::make_tuple("n", "y"),
       tuple(tfo::verdictCount, [&](int v) { return tfo::verdictId(verdict(v)); }),
-      tuple(tfo::verdictKindCount,
-            [](int k) { return tfo::verdictKindId(static_cast<tfo::VerdictKind>(k)); }),
+      tuple(tfo::verdictKindCount + 1,
+            [](int k) {
+              return k < tfo::verdictKindCount
+                         ? tfo::verdictKindId(static_cast<tfo::VerdictKind>(k))
+                         : tfo::refusedKindId;
+            }),
       tuple(tfo::verdictCount, [&](int v) { return tfo::verdictText(verdict(v)); }),
       tuple(tfo::verdictCount, [&](int v) { return tfo::verdictLine(verdict(v)); }),
   };
@@ -112,7 +116,7 @@ class ColumnSink final : public tfo::RecordSink {
     const bool decided = r.pair != nullptr;
     verdict_.push_back(decided ? static_cast<std::int8_t>(r.verdict) : std::int8_t{-1});
     kind_.push_back(decided ? static_cast<std::int8_t>(tfo::verdictKind(r.verdict))
-                            : std::int8_t{-1});
+                            : std::int8_t{tfo::verdictKindCount});  // refused
     const bool sets = decided && r.computedSets;
     const bool wide = sets && wideband(r.pair->l_Type);
     computed_[0].push_back(sets ? setCode(r.pair->iACS, wide) : std::int16_t{-1});

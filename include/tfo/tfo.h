@@ -25,13 +25,13 @@
 #include <vector>
 
 // The version of this library: a new major version breaks the interface.
-#define TFO_VERSION_MAJOR 2
-#define TFO_VERSION_MINOR 2
+#define TFO_VERSION_MAJOR 3
+#define TFO_VERSION_MINOR 0
 #define TFO_VERSION_PATCH 0
 
 namespace tfo {
 
-// The version of the library the program runs with, "2.2.0"; compare it
+// The version of the library the program runs with, "3.0.0"; compare it
 // with the TFO_VERSION_ macros it was built with.
 [[nodiscard]] std::string_view version();
 
@@ -302,6 +302,9 @@ inline constexpr int verdictKindCount = 4;
 // A stable identifier of the kind: "immediate", "modification", "mismatch"
 // or "not_possible".
 [[nodiscard]] std::string_view verdictKindId(VerdictKind kind);
+// The kind a record gives a refused line, beside the four verdict kinds' ids,
+// as --summary and --fail-on name it.
+inline constexpr std::string_view refusedKindId = "refused";
 // The kind in words, as a legend shows it: "Immediate TFO" and so on.
 [[nodiscard]] std::string_view verdictKindWords(VerdictKind kind);
 // The kind as one letter, for a grid: 'I' immediate, 'O' after optimisation

@@ -6,6 +6,7 @@ import json
 import os
 import pathlib
 import random
+import re
 import subprocess
 import sys
 
@@ -103,6 +104,32 @@ def test_the_forms_of_input_give_the_same_frame():
         pandas.testing.assert_frame_equal(tfo.decide_frame(given), expected)
     assert list(tfo.decide_frame(lines, source="calls.txt")["source"]) == ["calls.txt"] * 4
     assert str(expected["kind"].dtype) == "category" and str(expected["l_number"].dtype) == "Int64"
+
+
+def summary_counts(script: bytes):
+    """The kinds' counts that `tfo --batch --summary` says on its last line."""
+    done = subprocess.run([PROGRAM, "--batch", "--summary"], input=script, capture_output=True,
+                          check=False)
+    last = done.stderr.decode(errors="replace").splitlines()[-1]
+    return {kind: int(count) for count, kind in re.findall(r"(\d+) ([a-z_]+)", last)}
+
+
+@pytest.mark.parametrize("which", ["benchmark's start", "hostile"])
+def test_the_kinds_count_every_row_as_the_summary_counts_the_lines(which):
+    if which == "hostile":
+        script = hostile_script(count=2000)
+    else:
+        script = subprocess.run(["awk", "-v", "lines=50000", "-f",
+                                 str(ROOT / "bench/make_script.awk")],
+                                capture_output=True, check=True).stdout
+    frame = tfo.decide_frame(lines_of(script), source="<stdin>")
+    kinds = ["immediate", "modification", "mismatch", "not_possible", "refused"]
+    assert list(frame["kind"].cat.categories) == kinds
+    counts = frame.groupby("kind", observed=False).size()
+    assert counts.sum() == len(frame) > 1000
+    summary = summary_counts(script)
+    assert counts.to_dict() == {kind: summary[kind] for kind in kinds}
+    assert counts["refused"] > 0
 
 
 def test_a_frame_of_records_is_read_as_the_tool_reads_records():

@@ -222,7 +222,7 @@ def test_records_make_a_data_frame():
     outcomes = tfo.decide_many(["FR_AMR 12 HR_AMR 10", "bad", "GSM_FR 1 GSM_EFR 1"])
     frame = pandas.DataFrame(tfo.to_records(outcomes))
     assert list(frame.columns) == list(tfo.RECORD_FIELDS)
-    assert list(frame["kind"]) == ["immediate", None, "not_possible"]
+    assert list(frame["kind"]) == ["immediate", "refused", "not_possible"]
     assert list(frame["refusal"]) == [None, "not_supported", None]
 
 

@@ -71,7 +71,7 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
                source: str = "<lines>") -> List[Dict[str, Any]]:
     """One dict a line, its keys RECORD_FIELDS, as tfo's records have them:
     source as given, line the outcome's place (1 on), column 1, kind as its
-    str value, None where a record has null.
+    str value ('refused' for a refused line), None where a record has null.
     pandas.DataFrame(tfo.to_records(...)) takes it as it is; pandas is not
     needed for anything else.
     """
@@ -87,7 +87,8 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
         decided = isinstance(outcome, Decision)
         for name in _pair_fields:
             record[name] = getattr(outcome, name) if decided else None
-        record["kind"] = outcome.kind.value if isinstance(outcome, Decision) else None
+        record["kind"] = (outcome.kind.value if decided else
+                          "refused" if outcome.line_kind == LineKind.REFUSED else None)
         record.update(refusal=outcome.refusal, column=1, label=outcome.label, note=outcome.note)
         records.append({name: record[name] for name in RECORD_FIELDS})
     return records

@@ -122,7 +122,9 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
     for (std::string_view name : names) noSideFields.none(name);
   }
   FieldList none;
-  for (std::string_view name : {"verdict", "kind", "text", "iACS", "oACS", "cSCS"}) none.none(name);
+  none.none("verdict");
+  none.text("kind", refusedKindId);
+  for (std::string_view name : {"text", "iACS", "oACS", "cSCS"}) none.none(name);
   noSidesOrVerdict = add(fieldsText(format, noSideFields) + fieldsText(format, none));
   const std::string_view nullText = json ? "null" : "";
   const std::string_view recordEnd = json ? "}\n" : "\r\n";

@@ -23,7 +23,7 @@ RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
   addSide(r, Side::local, c == nullptr ? nullptr : &local_);
   addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
   textOrNone("verdict", c != nullptr, verdictId(r.verdict));
-  textOrNone("kind", c != nullptr, verdictKindId(verdictKind(r.verdict)));
+  text("kind", c != nullptr ? verdictKindId(verdictKind(r.verdict)) : refusedKindId);
   textOrNone("text", c != nullptr, verdictText(r.verdict));
   const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
   const bool hasSets = showsSets(kind);

@@ -78,7 +78,7 @@ class SuggestionFields : public FieldList {
     const Verdict verdict =
         found != nullptr ? found->verdict.value_or(Verdict::notPossible) : Verdict::notPossible;
     textOrNone("verdict", found != nullptr, verdictId(verdict));
-    textOrNone("kind", found != nullptr, verdictKindId(verdictKind(verdict)));
+    text("kind", found != nullptr ? verdictKindId(verdictKind(verdict)) : refusedKindId);
     const Suggestion* s = found != nullptr && rank != 0 ? &found->suggestions[rank - 1] : nullptr;
     const bool has = s != nullptr;
     if (has) {

@@ -74,7 +74,7 @@ constexpr OptionEntry optionTable[] = {
 
 // The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
 constexpr std::string_view failKinds[] = {"immediate", "modification", "mismatch", "not_possible",
-                                          "refused"};
+                                          refusedKindId};
 
 struct SidesName {
   std::string_view name;
