@@ -377,7 +377,7 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
   for (;;) {
     std::string_view piece;
     if (ended_) return LineRead::ended;
-    if (!input_.nextInSource(&piece)) {
+    if (!input_.nextInSource(&piece, recordPiece)) {
       endRecordFile();
       if (!input_.next(&piece)) return LineRead::ended;
     }
@@ -388,18 +388,23 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
       if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
     }
     records_.startRecord();
-    recordText_.assign(piece);
+    // A record in one piece is read where it lies; a longer one is put together.
     bool whole = records_.ends(piece);
     bool tooLong = false;
-    while (!whole && input_.nextInSource(&piece)) {
-      whole = records_.ends(piece);
-      tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
-      if (!tooLong) recordText_ += piece;
+    std::string_view record = piece;
+    if (!whole) {
+      recordText_.assign(piece);
+      while (!whole && input_.nextInSource(&piece, recordPiece)) {
+        whole = records_.ends(piece);
+        tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
+        if (!tooLong) recordText_ += piece;
+      }
+      record = recordText_;
     }
     using Outcome = RecordInput::Outcome;
     const Outcome outcome = tooLong                             ? records_.tooLong()
                             : !whole && records_.insideQuotes() ? records_.unclosed()
-                                                                : records_.read(recordText_);
+                                                                : records_.read(record);
     switch (outcome) {
       case Outcome::pair:
         ++lines_;
@@ -427,8 +432,7 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
         break;
       case Outcome::fault:
         ++lines_;
-        line_ = std::string_view(recordText_)
-                    .substr(0, tooLong ? longRecordShown : std::string_view::npos);
+        line_ = record.substr(0, tooLong ? longRecordShown : std::string_view::npos);
         scanned_.kind = LineKind::refused;
         scanned_.refusal = Refusal::recordFault;
         scanned_.format = 0;

@@ -41,9 +41,10 @@ class InputSources {
     return nextSource(line);
   }
   // The next piece of the current source only: false at its end, where the
-  // source stays current (its name and place) until next() moves on.
-  bool nextInSource(std::string_view* line) {
-    if (!active_ || !reader_.next(line)) return false;
+  // source stays current (its name and place) until next() moves on. Its
+  // pieces may be longer (up to `most` bytes), for readers of records.
+  bool nextInSource(std::string_view* line, std::size_t most = maxRead) {
+    if (!active_ || !reader_.next(line, most)) return false;
     notePiece(*line);
     return true;
   }

@@ -57,12 +57,13 @@ class LineReader {
   void fromDescriptor(int fd);
   void fromSource(ReadBytes read, void* from);
   void fromMemory(std::string_view text);
-  // The next line, valid until the next call; false once input has ended or
-  // can no longer be read. Inlined where the run reads its lines.
-  bool next(std::string_view* line) {
+  // The next line, valid until the next call, or its first `most` bytes
+  // (at most a block); false once input has ended or can no longer be read.
+  // Inlined where the run reads its lines.
+  bool next(std::string_view* line, std::size_t most = maxRead) {
     for (;;) {
       const std::size_t available = end_ - begin_;
-      const std::size_t window = std::min(available, maxRead);
+      const std::size_t window = std::min(available, most);
       const char* start = data_ + begin_;
       const void* lineEnd = window == 0              ? nullptr
                             : data_ == buffer_.get() ? lineEndIn(start, window)
@@ -70,7 +71,7 @@ class LineReader {
       std::size_t length;
       if (lineEnd != nullptr) {
         length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
-      } else if (available >= maxRead || ended_) {
+      } else if (available >= most || ended_) {
         length = window;
       } else {
         refill();

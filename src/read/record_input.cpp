@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 
+#include "read/byte_marks.h"
 #include "read/csv_fields.h"
 #include "read/scanner.h"
 
@@ -14,15 +15,130 @@ namespace tfo {
 
 namespace {
 
-constexpr std::string_view fieldNames[] = {"l_type", "l_number", "l_acs",    "l_scs", "l_macs",
-                                           "l_om",   "d_type",   "d_number", "d_acs", "d_scs",
-                                           "d_macs", "d_om",     "label",    "input"};
+// The keys of a record that is read: the fields first, in the order of
+// RecordInput::Field, then the other keys tfo's records have, which are
+// passed over (and told apart from each other without a search).
+constexpr std::string_view knownNames[] = {
+    "l_type",   "l_number", "l_acs",        "l_scs",   "l_macs", "l_om",  "d_type", "d_number",
+    "d_acs",    "d_scs",    "d_macs",       "d_om",    "label",  "input", "source", "line",
+    "accepted", "message",  "ignored",      "verdict", "kind",   "text",  "iACS",   "oACS",
+    "cSCS",     "refusal",  "verdict_line", "column",  "note"};
+constexpr std::size_t knownCount = std::size(knownNames);
+constexpr const std::string_view* fieldNames = knownNames;
+static_assert(knownCount <= 32, "a bit for each known key");
 
-std::size_t fieldOf(std::string_view name) {
-  for (std::size_t f = 0; f < std::size(fieldNames); ++f) {
-    if (fieldNames[f] == name) return f;
+// A perfect hash of the known keys: their length and three of their bytes.
+constexpr std::size_t nameSlots = 64;
+constexpr std::size_t shortestName = 4, longestName = 12;
+constexpr std::size_t nameSlot(std::size_t size, unsigned char first, unsigned char third,
+                               unsigned char last) {
+  return (size * 2 + first * 33u + third * 8u + last) % nameSlots;
+}
+
+// A key of 4 to 16 bytes as two words that cover it (they overlap): its
+// first and its last four bytes, or eight. As a load from memory gives them.
+constexpr std::uint64_t wordOf(std::string_view bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::size_t shift = std::endian::native == std::endian::little ? i : bytes.size() - 1 - i;
+    word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * shift);
   }
-  return std::size(fieldNames);
+  return word;
+}
+struct NameWords {
+  std::uint64_t first = 0, last = 0;
+  std::size_t size = 0;
+};
+constexpr NameWords wordsOf(std::string_view name) {
+  const std::size_t part = name.size() >= 8 ? 8 : 4;
+  return {wordOf(name.substr(0, part)), wordOf(name.substr(name.size() - part)), name.size()};
+}
+// The same from memory, for a key of 4 to 16 bytes.
+[[gnu::always_inline]] inline NameWords wordsAt(const char* at, std::size_t size) {
+  NameWords words{0, 0, size};
+  if (size >= 8) {
+    std::memcpy(&words.first, at, 8);
+    std::memcpy(&words.last, at + size - 8, 8);
+  } else {
+    std::uint32_t first, last;
+    std::memcpy(&first, at, 4);
+    std::memcpy(&last, at + size - 4, 4);
+    words.first = first;
+    words.last = last;
+  }
+  return words;
+}
+
+struct NameTable {
+  std::array<std::uint8_t, nameSlots> known{};  // the known key's index + 1, or 0
+  std::array<NameWords, knownCount> words{};
+};
+constexpr NameTable makeNameTable() {
+  NameTable table;
+  for (std::size_t k = 0; k < knownCount; ++k) {
+    const std::string_view name = knownNames[k];
+    if (name.size() < shortestName || name.size() > longestName)
+      throw "a key out of the hash's lengths";
+    std::uint8_t& slot = table.known[nameSlot(name.size(), static_cast<unsigned char>(name[0]),
+                                              static_cast<unsigned char>(name[2]),
+                                              static_cast<unsigned char>(name.back()))];
+    if (slot != 0) throw "two keys in one slot";
+    slot = static_cast<std::uint8_t>(k + 1);
+    table.words[k] = wordsOf(name);
+  }
+  return table;
+}
+constexpr NameTable nameTable = makeNameTable();
+
+// The keys in the order tfo writes them: a record of tfo's is read with each
+// key foreseen from the one before it, `"key":` compared in two words.
+constexpr std::string_view writtenOrder[] = {
+    "source",  "line",         "input",   "accepted", "message", "ignored",  "l_type", "l_number",
+    "l_acs",   "l_scs",        "l_macs",  "l_om",     "d_type",  "d_number", "d_acs",  "d_scs",
+    "d_macs",  "d_om",         "verdict", "kind",     "text",    "iACS",     "oACS",   "cSCS",
+    "refusal", "verdict_line", "column",  "label",    "note"};
+constexpr std::size_t indexOfName(std::string_view name) {
+  for (std::size_t k = 0; k < knownCount; ++k) {
+    if (knownNames[k] == name) return k;
+  }
+  throw "a written key that is not known";
+}
+struct KeysForeseen {
+  std::size_t first = 0;                             // the first key's index
+  std::array<std::size_t, knownCount + 1> next{};    // after each key (knownCount: none)
+  std::array<NameWords, knownCount + 1> patterns{};  // `"key":` as words
+};
+constexpr KeysForeseen foreseeKeys() {
+  KeysForeseen keys;
+  keys.first = indexOfName(writtenOrder[0]);
+  keys.next.fill(keys.first);
+  for (std::size_t w = 0; w < std::size(writtenOrder); ++w) {
+    const std::size_t k = indexOfName(writtenOrder[w]);
+    keys.next[k] = w + 1 < std::size(writtenOrder) ? indexOfName(writtenOrder[w + 1]) : knownCount;
+    std::array<char, longestName + 3> pattern{};
+    pattern[0] = '"';
+    for (std::size_t i = 0; i < knownNames[k].size(); ++i) pattern[i + 1] = knownNames[k][i];
+    pattern[knownNames[k].size() + 1] = '"';
+    pattern[knownNames[k].size() + 2] = ':';
+    keys.patterns[k] = wordsOf({pattern.data(), knownNames[k].size() + 3});
+  }
+  keys.patterns[knownCount] = {~std::uint64_t{0}, ~std::uint64_t{0}, 16};  // matches nothing
+  return keys;
+}
+constexpr KeysForeseen keysForeseen = foreseeKeys();
+
+// The index of a known key, or knownCount: one slot looked at, and the key
+// compared with its name in two words.
+[[gnu::always_inline]] inline std::size_t knownName(std::string_view name) {
+  const std::size_t size = name.size();
+  if (size < shortestName || size > longestName) return knownCount;
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
+  const std::size_t known = nameTable.known[nameSlot(size, byte(0), byte(2), byte(size - 1))];
+  if (known == 0) return knownCount;
+  const NameWords& words = nameTable.words[known - 1];
+  const NameWords given = wordsAt(name.data(), size);
+  return words.size == size && words.first == given.first && words.last == given.last ? known - 1
+                                                                                      : knownCount;
 }
 
 void appendUtf8(std::string* out, std::uint32_t code) {
@@ -48,7 +164,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // A JSON number's value, when it is an integer: saturated to 32 bits as the
 // console's numbers are. False for a fraction, or a number beyond a double's
 // range (1e400), which no program writing JSON means as a count.
-bool jsonInteger(std::string_view number, std::int32_t* value) {
+bool jsonIntegerAnyForm(std::string_view number, std::int32_t* value) {
   std::size_t at = 0;
   const bool negative = number[0] == '-';
   if (negative) ++at;
@@ -99,6 +215,20 @@ bool jsonInteger(std::string_view number, std::int32_t* value) {
   return true;
 }
 
+bool jsonInteger(std::string_view number, std::int32_t* value) {
+  // As tfo writes a count: up to nine digits, no sign, fraction or exponent.
+  if (number.size() <= 9 && isDigit(number[0])) [[likely]] {
+    std::int32_t plain = 0;
+    for (const char c : number) {
+      if (!isDigit(c)) return jsonIntegerAnyForm(number, value);
+      plain = plain * 10 + (c - '0');
+    }
+    *value = plain;
+    return true;
+  }
+  return jsonIntegerAnyForm(number, value);
+}
+
 // A number as the console reads one item: an optional sign and digits, the
 // whole text; saturated to 32 bits.
 bool consoleNumber(std::string_view text, std::int32_t* value) {
@@ -108,16 +238,24 @@ bool consoleNumber(std::string_view text, std::int32_t* value) {
          (*value = item.number, true);
 }
 
-// A small reader of one JSON text.
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A small reader of one JSON text; what a record of tfo's has (no blanks,
+// strings mostly without escapes) is read inline in few steps.
 class JsonText {
  public:
   explicit JsonText(std::string_view text) : text_(text) {}
-  void blanks() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
-      ++at_;
+  // Blanks, which a record of tfo's has none of: one test when there are none
+  // (every blank is below '!', and so is no other byte a JSON text may have here).
+  [[gnu::always_inline]] void blanks() {
+    if (at_ < text_.size() && static_cast<unsigned char>(text_[at_]) <= ' ') [[unlikely]]
+      moreBlanks();
   }
-  bool take(char c) {
+  [[gnu::always_inline]] bool take(char c) {
+    if (at_ < text_.size() && text_[at_] == c) [[likely]] {
+      ++at_;
+      return true;
+    }
     blanks();
     if (at_ >= text_.size() || text_[at_] != c) return false;
     ++at_;
@@ -127,53 +265,54 @@ class JsonText {
     blanks();
     return at_ == text_.size();
   }
-  char peek() {
+  [[gnu::always_inline]] char peek() {
     blanks();
     return at_ < text_.size() ? text_[at_] : '\0';
   }
   std::size_t at() const { return at_; }
-  std::string_view since(std::size_t start) const { return text_.substr(start, at_ - start); }
-  // A string, unescaped into out.
-  bool string(std::string* out) {
-    out->clear();
-    if (!take('"')) return false;
-    while (at_ < text_.size()) {
-      const char c = text_[at_++];
-      if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return false;
-      if (c != '\\') {
-        out->push_back(c);
-        continue;
-      }
-      if (at_ >= text_.size()) return false;
-      switch (const char e = text_[at_++]) {
-        case '"':
-        case '\\':
-        case '/': out->push_back(e); break;
-        case 'b': out->push_back('\b'); break;
-        case 'f': out->push_back('\f'); break;
-        case 'n': out->push_back('\n'); break;
-        case 'r': out->push_back('\r'); break;
-        case 't': out->push_back('\t'); break;
-        case 'u': {
-          std::uint32_t code;
-          if (!hex4(&code)) return false;
-          if (code >= 0xD800 && code < 0xDC00) {  // a surrogate pair
-            std::uint32_t low;
-            if (!take('\\') || !take('u') || !hex4(&low) || low < 0xDC00 || low >= 0xE000)
-              return false;
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          }
-          appendUtf8(out, code);
-          break;
-        }
-        default: return false;
-      }
-    }
-    return false;
+  std::string_view since(std::size_t start) const { return {text_.data() + start, at_ - start}; }
+  // Whether the text here is the pattern of a key (`"key":`), taken if so.
+  [[gnu::always_inline]] bool takePattern(const NameWords& pattern) {
+    if (text_.size() - at_ < pattern.size) return false;
+    const NameWords given = wordsAt(text_.data() + at_, pattern.size);
+    if (given.first != pattern.first || given.last != pattern.last) return false;
+    at_ += pattern.size;
+    return true;
   }
-  // A number as JSON writes one, its text in number.
-  bool number(std::string_view* number) {
+  // A string: a view of its text where it holds no escape, or else
+  // unescaped into storage. Its quotes, backslashes and control characters
+  // are found sixteen bytes at a time.
+  [[gnu::always_inline]] bool string(std::string_view* value, std::string* storage) {
+    if (!take('"')) return false;
+    const std::size_t start = at_;
+    const std::size_t stop = findMark<Marks::jsonStringStop>(text_, at_);
+    if (stop >= text_.size()) return false;
+    if (text_[stop] == '"') [[likely]] {
+      *value = {text_.data() + start, stop - start};
+      at_ = stop + 1;
+      return true;
+    }
+    storage->assign(text_.data() + start, stop - start);
+    at_ = stop;
+    if (!restOfString<true>(storage)) return false;
+    *value = *storage;
+    return true;
+  }
+  // A string passed over: checked as string() checks it, kept nowhere.
+  [[gnu::always_inline]] bool skipString() {
+    if (!take('"')) return false;
+    const std::size_t stop = findMark<Marks::jsonStringStop>(text_, at_);
+    if (stop >= text_.size()) return false;
+    at_ = stop;
+    if (text_[stop] == '"') [[likely]] {
+      ++at_;
+      return true;
+    }
+    return restOfString<false>(nullptr);
+  }
+  // A number as JSON writes one, its text in number; plain when it has no
+  // fraction and no exponent.
+  [[gnu::always_inline]] bool number(std::string_view* number, bool* plain) {
     blanks();
     const std::size_t start = at_;
     if (at_ < text_.size() && text_[at_] == '-') ++at_;
@@ -182,28 +321,45 @@ class JsonText {
     } else if (!digits()) {
       return false;
     }
-    if (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
-      if (!digits()) return false;
-    }
-    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
-      ++at_;
-      if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
-      if (!digits()) return false;
+    *plain = true;
+    if (at_ < text_.size() && (text_[at_] == '.' || text_[at_] == 'e' || text_[at_] == 'E'))
+        [[unlikely]] {
+      *plain = false;
+      if (text_[at_] == '.') {
+        ++at_;
+        if (!digits()) return false;
+      }
+      if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+        ++at_;
+        if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+')) ++at_;
+        if (!digits()) return false;
+      }
     }
     *number = since(start);
     return true;
   }
-  bool word(std::string_view literal) {
+  template <std::size_t size>
+  [[gnu::always_inline]] bool word(const char (&literal)[size]) {
     blanks();
-    if (text_.substr(at_, literal.size()) != literal) return false;
-    at_ += literal.size();
+    if (text_.size() - at_ < size - 1 || std::memcmp(text_.data() + at_, literal, size - 1) != 0)
+      return false;
+    at_ += size - 1;
     return true;
+  }
+  // A value passed over that is no array or object (their first bracket
+  // not taken).
+  [[gnu::always_inline]] bool skipScalar() {
+    const char c = peek();
+    if (c == '"') return skipString();
+    std::string_view ignored;
+    bool plain;
+    if (c == '-' || isDigit(c)) return number(&ignored, &plain);
+    return word("true") || word("false") || word("null");
   }
   // Any value, skipped whole, nested arrays and objects included; its
   // containers are kept apart by a stack of their closing brackets, so that
   // no depth of nesting runs out of room.
-  bool skipValue(std::string* scratch) {
+  bool skipValue() {
     std::string closing;
     for (;;) {
       const char c = peek();
@@ -213,17 +369,17 @@ class JsonText {
         if (take(closing.back())) {
           closing.pop_back();
         } else {
-          if (c == '{' && !(string(scratch) && take(':'))) return false;
+          if (c == '{' && !(skipString() && take(':'))) return false;
           continue;
         }
-      } else if (!scalar(scratch)) {
+      } else if (!skipScalar()) {
         return false;
       }
       // After a value: the next in its container, or the containers' ends.
       for (;;) {
         if (closing.empty()) return true;
         if (take(',')) {
-          if (closing.back() == '}' && !(string(scratch) && take(':'))) return false;
+          if (closing.back() == '}' && !(skipString() && take(':'))) return false;
           break;
         }
         if (!take(closing.back())) return false;
@@ -233,12 +389,49 @@ class JsonText {
   }
 
  private:
-  bool scalar(std::string* scratch) {
-    std::string_view ignored;
-    const char c = peek();
-    if (c == '"') return string(scratch);
-    if (c == '-' || isDigit(c)) return number(&ignored);
-    return word("true") || word("false") || word("null");
+  // The rest of a string from its first escape or control character, its
+  // closing quote taken: unescaped into out, or only checked.
+  template <bool keep>
+  bool restOfString(std::string* out) {
+    const auto put = [out](char c) {
+      if constexpr (keep) out->push_back(c);
+    };
+    for (;;) {
+      const std::size_t stop = findMark<Marks::jsonStringStop>(text_, at_);
+      if (stop >= text_.size()) return false;
+      if constexpr (keep) out->append(text_.data() + at_, stop - at_);
+      at_ = stop;
+      const char c = text_[at_++];
+      if (c == '"') return true;
+      if (c != '\\') return false;  // a control character
+      if (at_ >= text_.size()) return false;
+      switch (const char e = text_[at_++]) {
+        case '"':
+        case '\\':
+        case '/': put(e); break;
+        case 'b': put('\b'); break;
+        case 'f': put('\f'); break;
+        case 'n': put('\n'); break;
+        case 'r': put('\r'); break;
+        case 't': put('\t'); break;
+        case 'u': {
+          std::uint32_t code;
+          if (!hex4(&code)) return false;
+          if (code >= 0xD800 && code < 0xDC00) {  // a surrogate pair
+            std::uint32_t low;
+            if (!take('\\') || !take('u') || !hex4(&low) || low < 0xDC00 || low >= 0xE000)
+              return false;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+          }
+          if constexpr (keep) appendUtf8(out, code);
+          break;
+        }
+        default: return false;
+      }
+    }
+  }
+  [[gnu::noinline]] void moreBlanks() {
+    while (at_ < text_.size() && isJsonBlank(text_[at_])) ++at_;
   }
   bool digits() {
     const std::size_t start = at_;
@@ -297,29 +490,34 @@ constexpr std::uint8_t tenItemFields[] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11};
 
 }  // namespace
 
+// A CSV record's state changes only at its quotes, at the commas before
+// them and at a line end: the search goes from one quote to the next.
 bool RecordInput::ends(std::string_view piece) {
   if (json_) return piece.ends_with('\n');
-  for (const char c : piece) {
-    switch (csvState_) {
-      case CsvState::fieldStart:
-        csvState_ = c == '"'   ? CsvState::quoted
-                    : c == ',' ? CsvState::fieldStart
-                               : CsvState::unquoted;
-        break;
-      case CsvState::unquoted:
-        if (c == ',') csvState_ = CsvState::fieldStart;
-        break;
-      case CsvState::quoted:
-        if (c == '"') csvState_ = CsvState::quoteInQuoted;
-        break;
-      case CsvState::quoteInQuoted:  // a doubled quote, or the field's end
-        csvState_ = c == '"'   ? CsvState::quoted
-                    : c == ',' ? CsvState::fieldStart
-                               : CsvState::unquoted;
-        break;
+  const auto after = [](char c) {
+    return c == '"' ? CsvState::quoted : c == ',' ? CsvState::fieldStart : CsvState::unquoted;
+  };
+  std::size_t at = 0;
+  while (at < piece.size()) {
+    if (csvState_ == CsvState::quoted) {
+      at = findMark<Marks::quote>(piece, at);
+      if (at == piece.size()) return false;  // a line end here is inside the quotes
+      csvState_ = CsvState::quoteInQuoted;
+      ++at;
+    } else if (csvState_ == CsvState::quoteInQuoted) {
+      // A doubled quote, or the field's end.
+      const char c = piece[at++];
+      csvState_ = after(c);
+      if (c == '\n') return true;
+    } else {
+      // Outside quotes only a quote at a field's start opens them.
+      const std::size_t mark = findMark<Marks::quoteOrLineEnd>(piece, at);
+      if (mark > at) csvState_ = piece[mark - 1] == ',' ? CsvState::fieldStart : CsvState::unquoted;
+      if (mark == piece.size()) return false;
+      if (piece[mark] == '\n') return true;
+      if (csvState_ == CsvState::fieldStart) csvState_ = CsvState::quoted;
+      at = mark + 1;
     }
-    // A line end outside quotes ends the record; a piece ends at one.
-    if (c == '\n' && csvState_ != CsvState::quoted) return true;
   }
   return false;
 }
@@ -361,11 +559,11 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   text = withoutLineEnd(text);
   if (isBlank(text)) return Outcome::blank;
   given_.fill(false);
-  seen_.fill(false);
+  namesSeen_ = 0;
   inputGiven_ = false;
   otherKeys_.clear();
   line_.clear();
-  label_.clear();
+  label_ = {};
   fault_ = {};
   if (!json_ && !headerRead_) {
     headerRead_ = true;
@@ -387,7 +585,13 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
 
 // Each field's value as given: empty is none. A value is checked once the
 // pair knows which fields it uses.
-bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNumber) {
+[[gnu::always_inline]] inline void RecordInput::setText(Field field, std::string_view value) {
+  values_[field] = value;
+  given_[field] = !value.empty();
+  if (field == inputField) inputGiven_ = true;
+}
+
+bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain) {
   if (field == none) return true;
   values_[field] = value;
   given_[field] = !value.empty();
@@ -397,10 +601,11 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
     if (!jsonInteger(value, &numbers_[field]))
       return failWith(field, value, "is not a whole number");
     // The line shows a number as the console would read it.
-    if (value.find_first_of(".eE") != std::string_view::npos) {
+    if (!plain) {
       char digits[16];
       const auto end = std::to_chars(digits, digits + sizeof digits, numbers_[field]).ptr;
-      values_[field].assign(digits, end);
+      unescaped_[field].assign(digits, end);
+      values_[field] = unescaped_[field];
     }
   }
   return true;
@@ -458,7 +663,7 @@ bool RecordInput::makePair() {
                   field);
     if (!checkValue(field)) return false;
   }
-  if (given_[labelField] && values_[labelField].find('\n') != std::string::npos)
+  if (given_[labelField] && values_[labelField].find('\n') != std::string_view::npos)
     return failWith(labelField, values_[labelField], "holds a line end");
   // The line of the items, then each item pointing into it.
   scanned_.format = static_cast<int>(fields.size());
@@ -501,7 +706,10 @@ bool RecordInput::readCsv(std::string_view text, bool header) {
   std::size_t at = 0;
   for (std::size_t column = 0;; ++column) {
     bool more = false;
-    switch (readCsvField(text, &at, &scratch_, &more)) {
+    const Field field = column < columns_.size() ? columns_[column] : none;
+    std::string_view value;
+    std::string* storage = field != none ? &unescaped_[field] : &scratch_;
+    switch (readCsvField(text, &at, &value, storage, &more)) {
       case CsvFault::none: break;
       case CsvFault::unclosed: return fail("has a quoted field that is not closed", none);
       case CsvFault::quoteInUnquoted:
@@ -510,51 +718,79 @@ bool RecordInput::readCsv(std::string_view text, bool header) {
         return fail("is not a CSV row: a quoted field is followed by more", none);
     }
     if (header) {
-      columns_.push_back(static_cast<Field>(fieldOf(scratch_)));
-      headerNames_.push_back(scratch_);
-    } else if (column < columns_.size() && !setValue(columns_[column], scratch_, false)) {
-      return false;
+      columns_.push_back(static_cast<Field>(std::min(knownName(value), std::size_t{none})));
+      headerNames_.emplace_back(value);
+    } else if (field != none) {
+      setText(field, value);
     }
     if (!more) return true;
   }
 }
 
+// A key of a JSON object: a field, named once; or another key, which may be
+// named once too (told apart as written, escapes and all).
+bool RecordInput::readJsonKey(std::size_t name, std::string_view key, Field* field) {
+  const bool escaped = key.size() - 2 != keyName_.size();
+  if (name < fieldCount) {
+    *field = static_cast<Field>(name);
+    if ((namesSeen_ >> name & 1) != 0) return fail("is given twice", *field);
+    namesSeen_ |= std::uint32_t{1} << name;
+    return true;
+  }
+  *field = none;
+  if (name < knownCount && !escaped) {
+    if ((namesSeen_ >> name & 1) == 0) {
+      namesSeen_ |= std::uint32_t{1} << name;
+      return true;
+    }
+  } else if (std::find(otherKeys_.begin(), otherKeys_.end(), key) == otherKeys_.end()) {
+    otherKeys_.push_back(key);
+    return true;
+  }
+  return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
+}
+
 bool RecordInput::readJson(std::string_view text) {
   JsonText json(text);
   if (!json.take('{')) return fail("is not a JSON object", none);
-  std::string name;
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
+  std::size_t foreseen = keysForeseen.first;
   for (;;) {
-    json.blanks();
     const std::size_t keyStart = json.at();
-    if (!json.string(&name)) return fail("is not a JSON object", none);
-    const std::string_view key = json.since(keyStart);
-    if (!json.take(':')) return fail("is not a JSON object", none);
-    const std::size_t f = fieldOf(name);
-    const Field field = f < fieldCount ? static_cast<Field>(f) : none;
-    if (field != none) {
-      if (seen_[field]) return fail("is given twice", field);
-      seen_[field] = true;
+    std::size_t name = foreseen;
+    std::string_view key;
+    if (json.takePattern(keysForeseen.patterns[foreseen])) [[likely]] {
+      key = json.since(keyStart);
+      key.remove_suffix(1);  // its colon
+      keyName_ = {key.data() + 1, key.size() - 2};
     } else {
-      if (std::find(otherKeys_.begin(), otherKeys_.end(), key) != otherKeys_.end()) {
-        return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
-      }
-      otherKeys_.push_back(key);
+      json.blanks();
+      const std::size_t start = json.at();
+      if (!json.string(&keyName_, &scratch_)) return fail("is not a JSON object", none);
+      key = json.since(start);
+      if (!json.take(':')) return fail("is not a JSON object", none);
+      name = knownName(keyName_);
     }
+    foreseen = keysForeseen.next[std::min(name, knownCount)];
+    Field field;
+    if (!readJsonKey(name, key, &field)) return false;
     const char c = json.peek();
-    std::string_view number;
+    std::string_view value;
+    bool plain = true;
     if (field == none) {
-      if (!json.skipValue(&scratch_)) return fail("is not a JSON object", none);
+      // Passed over, without a copy: a string or number inline, else whole.
+      if (!(c == '[' || c == '{' ? json.skipValue() : json.skipScalar()))
+        return fail("is not a JSON object", none);
     } else if (c == '"') {
-      if (!json.string(&scratch_)) return fail("is not a JSON object", none);
-      if (!setValue(field, scratch_, false)) return false;
+      if (!json.string(&value, &unescaped_[field])) return fail("is not a JSON object", none);
+      setText(field, value);
     } else if (c == '-' || isDigit(c)) {
-      if (!json.number(&number) || (json.peek() != ',' && json.peek() != '}'))
+      if (!json.number(&value, &plain) || (json.peek() != ',' && json.peek() != '}'))
         return fail("is not a JSON value", field);
-      if (!setValue(field, number, true)) return false;
+      if (!setValue(field, value, true, plain)) return false;
     } else if (json.word("null")) {
       given_[field] = false;
-    } else if (json.skipValue(&scratch_)) {
+    } else if (json.skipValue()) {
       return fail(isNumberField(field) ? "is not a whole number" : "is not a string", field);
     } else {
       return fail("is not a JSON value", field);

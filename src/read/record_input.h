@@ -21,6 +21,9 @@ namespace tfo {
 
 // The longest record read: a longer one is refused whole and skipped.
 inline constexpr std::size_t maxRecordSize = std::size_t{1} << 20;
+// The pieces a record is read in: a record of up to this many bytes is
+// read where it lies, in one piece.
+inline constexpr std::size_t recordPiece = std::size_t{64} << 10;
 // What an over-long record's input field holds of it: its first bytes.
 inline constexpr std::size_t longRecordShown = 4096;
 
@@ -98,11 +101,12 @@ class RecordInput {
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readJson(std::string_view text);
-  bool setValue(Field field, std::string_view value, bool fromJsonNumber);
+  bool readJsonKey(std::size_t name, std::string_view key, Field* field);
+  void setText(Field field, std::string_view value);
+  bool setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain = true);
   bool checkValue(Field field);
   bool makePair();
   bool readInput();
-  void addItem(Field field, int item);
   bool fail(std::string_view why, Field field);
   bool failWith(Field field, std::string_view value, std::string_view why);
   bool failAs(std::string_view subject, std::string_view value, std::string_view why,
@@ -116,15 +120,20 @@ class RecordInput {
   CsvState csvState_ = CsvState::fieldStart;
   std::vector<Field> columns_;  // the field of each CSV column
   std::vector<std::string> headerNames_;
-  std::array<std::string, fieldCount> values_;
+  // Each field's value: a view of the record's text, or of its own storage
+  // where it had to be unescaped (or a JSON number written as the console
+  // reads one). Valid until the next record.
+  std::array<std::string_view, fieldCount> values_;
+  std::array<std::string, fieldCount> unescaped_;
   std::array<bool, fieldCount> given_{};  // a value, not null or empty
-  std::array<bool, fieldCount> seen_{};   // named in the record (JSON)
+  std::uint32_t namesSeen_ = 0;           // the known keys named in a JSON record
   std::array<std::int32_t, fieldCount> numbers_{};
-  std::vector<std::string_view> otherKeys_;  // the record's keys that name no field
+  std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
   std::array<std::size_t, 10> itemStart_{};
   ScannedLine scanned_{};
   Fault fault_;
-  std::string line_, label_, scratch_;
+  std::string line_, scratch_;
+  std::string_view label_, keyName_;
 };
 
 }  // namespace tfo
