@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "read/byte_marks.h"
 #include "read/csv_fields.h"
@@ -471,17 +472,24 @@ bool isBlank(std::string_view text) {
 
 // Whether a side field's value is one item of a console line: none of the
 // console's white space, its NUL, or its comment and label marks.
+constexpr auto itemBytes = [] {
+  std::array<bool, 256> item{};
+  for (unsigned c = 0; c < 256; ++c)
+    item[c] = classOf(static_cast<char>(c)) == CharClass::ordinary && c != ';' && c != '#';
+  return item;
+}();
 bool isOneItem(std::string_view value) {
   for (const char c : value) {
-    if (classOf(c) != CharClass::ordinary || c == ';' || c == '#') return false;
+    if (!itemBytes[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
 
 constexpr int sideFieldCount = 12;
-constexpr bool isNumberField(int field) {
-  return field < sideFieldCount && (field % 6 == 1 || field % 6 == 4);  // a number, a MACS
-}
+// A side's number and its MACS; by a table, for every field of a record.
+constexpr std::array<bool, 16> numberFields = {false, true, false, false, true, false,
+                                               false, true, false, false, true, false};
+constexpr bool isNumberField(int field) { return numberFields[static_cast<std::size_t>(field)]; }
 
 // The items of each line format, by field: the pair's items in their order.
 constexpr std::uint8_t fourItemFields[] = {0, 1, 6, 7};
@@ -667,15 +675,18 @@ bool RecordInput::makePair() {
     return failWith(labelField, values_[labelField], "holds a line end");
   // The line of the items, then each item pointing into it.
   scanned_.format = static_cast<int>(fields.size());
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line_ += ' ';
-    itemStart_[i] = line_.size();
-    line_ += values_[fields[i]];
-  }
+  std::size_t size = fields.size() - 1;  // the blanks between the items
+  for (const std::uint8_t f : fields) size += values_[f].size();
+  line_.resize(size);
+  char* const line = line_.data();
+  std::size_t at = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string_view value = values_[fields[i]];
-    scanned_.items[i] = {std::string_view(line_).substr(itemStart_[i], value.size()),
+    if (i > 0) line[at++] = ' ';
+    std::memcpy(line + at, value.data(), value.size());
+    scanned_.items[i] = {{line + at, value.size()},
                          isNumberField(fields[i]) ? numbers_[fields[i]] : 0};
+    at += value.size();
   }
   scanned_.kind = LineKind::accepted;
   scanned_.refusal = Refusal::none;

@@ -129,7 +129,6 @@ class RecordInput {
   std::uint32_t namesSeen_ = 0;           // the known keys named in a JSON record
   std::array<std::int32_t, fieldCount> numbers_{};
   std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
-  std::array<std::size_t, 10> itemStart_{};
   ScannedLine scanned_{};
   Fault fault_;
   std::string line_, scratch_;
