@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""readme.py: every command of the README, run in its order as a newcomer
-types them, so that the README cannot go stale: each line of a ```sh block
-(the page's server started in the background and probed, a venv install
-run in a copy of the tree), the example
-session fed the lines typed in it and compared with what it shows, the
-```cpp and ```cmake blocks built against the installation the README makes,
-and the ```pycon blocks run as doctests against it."""
+"""readme.py: every command of the README and of the guides it lists, run in
+the README's order of them as a newcomer types them, so that none can go
+stale: each line of a ```sh block (the page's server started in the
+background and probed, a venv install run in a copy of the tree), each
+```console block's commands with what they print compared to what it shows,
+the example session fed the lines typed in it and compared with what it
+shows, the ```cpp and ```cmake blocks built against the installation the
+library guide makes, and the ```pycon blocks run as doctests against it."""
 import os
 import pathlib
 import re
@@ -18,13 +19,20 @@ import urllib.request
 
 root = pathlib.Path(__file__).resolve().parent.parent
 readme = (root / "README.md").read_text()
-blocks = re.findall(r"^```(\w*)\n(.*?)^```", readme, re.S | re.M)
+# The README, then each guide in the order of its map of them.
+guides = ["README.md", *dict.fromkeys(re.findall(r"^\| \[[^]]*\]\((doc/[\w-]+\.md)\)", readme, re.M))]
+if len(guides) < 2:
+    print("README: no map of the guides")
+    sys.exit(1)
 PROMPT = "Your input, please; (e=exit h=help ;=comment):\n\n"
 INSTALLED = "/tmp/tfo-install"
 
 
+document = "README.md"
+
+
 def fail(why):
-    print("README:", why)
+    print(f"{document}:", why)
     sys.exit(1)
 
 
@@ -98,7 +106,7 @@ def session(transcript):
     screen = parts[0]
     for line, part in zip(typed + [""], parts[1:]):
         screen += PROMPT + line + "\n" + part
-    shown = [line.expandtabs(8).replace("\a", "").rstrip() for line in screen.splitlines()]
+    shown = shown_text(screen)
     expected = [line.rstrip() for line in lines[1:-1]]
     if shown != expected:
         for number, (a, b) in enumerate(zip(shown, expected)):
@@ -106,6 +114,29 @@ def session(transcript):
                 fail(f"the example session differs at its line {number + 2}: {a!r}, not {b!r}")
         fail("the example session has another length than the program's output")
     print("$", program, "(the example session:", len(typed), "typed lines, as shown)")
+
+
+def shown_text(text):
+    """Text as a screen shows it: tabs at every 8 columns, no bells, no blanks
+    at line ends."""
+    return [line.expandtabs(8).replace("\a", "").rstrip() for line in text.splitlines()]
+
+
+def console(block):
+    """A block of commands, each after "$ ", each followed by what it prints
+    on both streams: run, and what they print compared with it."""
+    for part in re.split(r"^\$ ", block, flags=re.M)[1:]:
+        command, _, expected = part.partition("\n")
+        print("$", command, "(its output as shown)", flush=True)
+        result = subprocess.run(["bash", "-c", command], cwd=root, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                errors="replace", timeout=600)
+        shown, wanted = shown_text(result.stdout), [line.rstrip() for line in expected.splitlines()]
+        if shown != wanted:
+            for number, (a, b) in enumerate(zip(shown, wanted)):
+                if a != b:
+                    fail(f"{command}: its output differs at its line {number + 1}: {a!r}, not {b!r}")
+            fail(f"{command}: {len(shown)} lines of output, not the {len(wanted)} shown")
 
 
 def build_code(cpp, cmake):
@@ -152,21 +183,34 @@ def python_session(blocks):
         print("ran the Python session", number + 1, "as shown")
 
 
+# --shown: only the outputs shown, against the tool already built (quick, and
+# installs nothing).
+shown_only = sys.argv[1:] == ["--shown"]
 cpp, cmake, pycon = [], [], []
-for language, block in blocks:
-    if language == "sh" and "python3 -m venv" in block:
-        run_in_copy(block)
-    elif language == "sh":
-        for command in commands(block):
-            serve(command) if "serve.mjs" in command else run(command)
-    elif language == "" and block.startswith("$ build/tfo\n"):
-        session(block)
-    elif language == "cpp":
-        cpp.append(block)
-    elif language == "cmake":
-        cmake.append(block)
-    elif language == "pycon":
-        pycon.append(block)
+for document in guides:
+    print("==", document, flush=True)
+    text = (root / document).read_text()
+    for language, block in re.findall(r"^```(\w*)\n(.*?)^```", text, re.S | re.M):
+        if shown_only and language not in ("console", ""):
+            continue
+        if language == "sh" and "python3 -m venv" in block:
+            run_in_copy(block)
+        elif language == "sh":
+            for command in commands(block):
+                serve(command) if "serve.mjs" in command else run(command)
+        elif language == "console":
+            console(block)
+        elif language == "" and block.startswith("$ build/tfo\n"):
+            session(block)
+        elif language == "cpp":
+            cpp.append(block)
+        elif language == "cmake":
+            cmake.append(block)
+        elif language == "pycon":
+            pycon.append(block)
+document = "the guides"
+if shown_only:
+    sys.exit(0)
 build_code(cpp, cmake)
 python_session(pycon)
-print("README: every command ran as it says")
+print("README and guides: every command ran as it says")
