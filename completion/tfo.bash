@@ -7,7 +7,7 @@ _tfo() {
   _init_completion -s || return
   local types="HR_AMR FR_AMR UMTS_AMR UMTS_AMR_2 OHR_AMR FR_AMR-WB OHR_AMR-WB OFR_AMR-WB
     UMTS_AMR-WB GSM_EFR GSM_FR GSM_HR"
-  local kinds="immediate modification mismatch not_possible refused"
+  local kinds="immediate modification mismatch not_possible refused ignored"
   case $prev in
     --format)
       COMPREPLY=($(compgen -W "text csv json" -- "$cur"))

@@ -121,9 +121,9 @@ TEST(Options, Refused) {
       {{"--formt=json"}, "unknown option '--formt' (did you mean --format?)"},
       {{"--strikt"}, "unknown option '--strikt' (did you mean --strict?)"},
       {{"--fail-on=refused,bad"},
-       "unknown kind 'bad': immediate, modification, mismatch, not_possible or refused"},
+       "unknown kind 'bad': immediate, modification, mismatch, not_possible, refused or ignored"},
       {{"--fail-on="},
-       "unknown kind '': immediate, modification, mismatch, not_possible or refused"},
+       "unknown kind '': immediate, modification, mismatch, not_possible, refused or ignored"},
       {{"--input-format=text"}, "unknown input format 'text': csv or json"},
       {{"--line", "FR_AMR 1 FR_AMR 1", "a.txt"}, "--line goes without files"},
       {{"--line"}, "option '--line' needs a value"},
@@ -148,6 +148,7 @@ TEST(Options, GatesAndInputs) {
   const Options gates = parse({"--fail-on=not_possible,refused", "--summary"});
   EXPECT_EQ(gates.run.failOn, (1u << static_cast<int>(VerdictKind::notPossible)) | failOnRefused);
   EXPECT_TRUE(gates.run.summary);
+  EXPECT_EQ(parse({"--fail-on=ignored,refused"}).run.failOn, failOnIgnored | failOnRefused);
   const Options lines = parse({"--line", "FR_AMR 1 FR_AMR 1", "--line=GSM_FR 1 GSM_FR 1"});
   ASSERT_EQ(lines.lines.size(), 2u);
   EXPECT_EQ(lines.lines[1], "GSM_FR 1 GSM_FR 1");

@@ -17,6 +17,9 @@ Your input, please; (e=exit h=help ;=comment):'
 
 # The prompt is on the pipe before the tool waits for its first line.
 coproc TFO { "$program" 2>&1; }
+# bash unsets TFO_PID once it has reaped the co-process, which may be before
+# the wait below: keep it while it is certainly set.
+tfo_pid=$TFO_PID
 seen=""
 while IFS= read -r -t 5 line <&"${TFO[0]}"; do
   case $line in "Your input, please;"*) seen=yes; break ;; esac
@@ -29,7 +32,7 @@ while IFS= read -r -t 5 line <&"${TFO[0]}"; do
 done
 [ "$verdict" = "==> Immediate TFO" ] || fail "no verdict for a line sent after the prompt: '$verdict'"
 exec {TFO[1]}>&-
-wait "$TFO_PID" || fail "interactive run ended with status $?"
+wait "$tfo_pid" || fail "interactive run ended with status $?"
 
 # Closed standard input ends the run as end of input does; input that cannot
 # be read ends it too, but is reported, with a failing status.

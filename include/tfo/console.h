@@ -42,7 +42,8 @@ struct ConsoleOptions {
   SearchSides suggestSides = SearchSides::both;
   std::size_t suggestLimit = 5;
   // The exit status is 1 when a line of these kinds was seen, for CI gates:
-  // bit k for VerdictKind k, failOnRefused for a refused line.
+  // bit k for VerdictKind k, failOnRefused for a refused line, failOnIgnored
+  // for a pair with words after it that were ignored (a # label is none).
   std::uint8_t failOn = 0;
   bool summary = false;  // one line of counts on standard error at the end
   // What the input is: lines (text), or the CSV or JSON records of tfo's
@@ -54,6 +55,7 @@ struct ConsoleOptions {
   bool coverage = false;
 };
 inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
+inline constexpr std::uint8_t failOnIgnored = 1u << (verdictKindCount + 1);
 
 // Runs the whole console on the input text, as the tfo program runs it on
 // its standard input with these options, and appends what it writes to

@@ -24,7 +24,8 @@ RunFlags runFlags(const ConsoleOptions& options) {
   const bool records = options.format != RecordFormat::text && !options.coverage;
   const bool quiet = records || options.suggest || options.coverage;
   const bool batch = options.batch || quiet || options.inputFormat != RecordFormat::text;
-  return {batch, records, quiet, options.warnExtra || batch, batch};
+  const bool countIgnored = options.summary || (options.failOn & failOnIgnored) != 0;
+  return {batch, records, quiet, options.warnExtra || batch, batch, countIgnored};
 }
 
 Console::Console(const RunSettings& settings, Output& output)
@@ -215,6 +216,7 @@ void Console::refuse(Refusal refusal, const TfoConfig& pair) {
 void Console::warnIfIgnored() {
   label_ = labelOf(ignored_);
   if (ignored_.empty() || ignored_.front() == '#') return;
+  ++ignoredLines_;
   if (!flags_.warnExtra) return;
   const int format = scanned_.format;
   NoteText message;
@@ -252,7 +254,8 @@ void Console::warnIfLeftUnread() {
 
 // Every line read in one count: the verdict kinds, the refusals, then the
 // comments (with the lines they continue), the commands and the blank lines
-// passed over. Records count as lines.
+// passed over. Records count as lines. Then, apart, the lines whose words
+// after their pair were ignored (appended last: scripts read this line).
 void Console::writeSummary() {
   const bool records = options_.inputFormat != RecordFormat::text;
   NoteText line;
@@ -263,7 +266,7 @@ void Console::writeSummary() {
   line.add(kinds_[verdictKindCount]).add(" refused, ");
   line.add(comments_).add(comments_ == 1 ? " comment, " : " comments, ");
   line.add(commands_).add(commands_ == 1 ? " command, " : " commands, ");
-  line.add(blanks_).add(" blank");
+  line.add(blanks_).add(" blank, ").add(ignoredLines_).add(" ignored");
   output_.problem({line.view()});
 }
 
@@ -310,7 +313,7 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
     if (summaries_ != nullptr) summariseLine();
     return LineRead::other;
   }
-  if (flags_.warnExtra || flags_.records) {
+  if (flags_.warnExtra || flags_.records || flags_.countIgnored) {
     ignored_ = ignoredText(scanned_, line_);
     warnIfIgnored();
   }
@@ -515,6 +518,7 @@ int Console::exitStatus() const {
   for (int k = 0; k <= verdictKindCount; ++k) {
     if ((options_.failOn >> k & 1) != 0 && kinds_[k] != 0) return failedGateStatus;
   }
+  if ((options_.failOn & failOnIgnored) != 0 && ignoredLines_ != 0) return failedGateStatus;
   return 0;
 }
 

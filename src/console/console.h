@@ -38,11 +38,12 @@ struct RunSettings {
 // What the options come to for a run: worked out here once, for the
 // programs, the page and the library alike.
 struct RunFlags {
-  bool batch;      // no banner, help text or prompts; messages located
-  bool records;    // CSV or JSON on standard output, and nothing else
-  bool quiet;      // no copies of input lines and no exit acknowledgement
-  bool warnExtra;  // a warning for words after a line's format
-  bool notes;      // a note after each refusal, and the warnings of batch runs
+  bool batch;         // no banner, help text or prompts; messages located
+  bool records;       // CSV or JSON on standard output, and nothing else
+  bool quiet;         // no copies of input lines and no exit acknowledgement
+  bool warnExtra;     // a warning for words after a line's format
+  bool notes;         // a note after each refusal, and the warnings of batch runs
+  bool countIgnored;  // lines with words ignored after their pair counted
 };
 RunFlags runFlags(const ConsoleOptions& options);
 
@@ -153,7 +154,7 @@ class Console {
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};
-  long comments_ = 0, commands_ = 0, blanks_ = 0;
+  long comments_ = 0, commands_ = 0, blanks_ = 0, ignoredLines_ = 0;
   // The fixed pieces of line records without a trace.
   std::optional<RecordPieces> pieces_ = flags_.records && !options_.explain
                                             ? std::optional<RecordPieces>(options_.format)

@@ -72,9 +72,12 @@ constexpr OptionEntry optionTable[] = {
     {"--jobs", Option::jobs, Takes::value},
 };
 
-// The kinds --fail-on takes: the verdict kinds' identifiers, and refused.
-constexpr std::string_view failKinds[] = {"immediate", "modification", "mismatch", "not_possible",
-                                          refusedKindId};
+// The kinds --fail-on takes, bit k of the run's failOn: the verdict kinds'
+// identifiers, refused, and ignored (a pair with words ignored after it).
+constexpr std::string_view failKinds[] = {"immediate",    "modification", "mismatch",
+                                          "not_possible", refusedKindId,  "ignored"};
+static_assert(1u << (std::size(failKinds) - 2) == failOnRefused &&
+              1u << (std::size(failKinds) - 1) == failOnIgnored);
 
 struct SidesName {
   std::string_view name;
@@ -112,7 +115,8 @@ constexpr std::string_view usageLines[] = {
     "  --limit N          at most N suggestions per pair, or changes of a network",
     "                     (default 5)",
     "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
-    "                     immediate, modification, mismatch, not_possible, refused",
+    "                     immediate, modification, mismatch, not_possible, refused,",
+    "                     ignored (words after a pair ignored)",
     "  --summary          the counts of lines and kinds on standard error at the end",
     "  --line TEXT        decide TEXT as a line of input, in place of files (batch)",
     "  --input-format=FORMAT",
@@ -352,7 +356,7 @@ class Parser {
       while (k < std::size(failKinds) && failKinds[k] != kind) ++k;
       if (k == std::size(failKinds))
         return fail("unknown kind '" + shown(kind) +
-                    "': immediate, modification, mismatch, not_possible or refused");
+                    "': immediate, modification, mismatch, not_possible, refused or ignored");
       options_.run.failOn = static_cast<std::uint8_t>(options_.run.failOn | 1u << k);
       if (kind.size() == value.size()) return true;
       value.remove_prefix(kind.size() + 1);
