@@ -39,37 +39,75 @@ enum class Option : std::uint8_t {
 
 enum class Takes : std::uint8_t { nothing, value, optionalType, optionalSide, twoTypes };
 
+// An option: its name, its one-letter name, what it takes, and its lines of
+// --help: the synopsis, then what it does (lines apart by '\n'). This one
+// table is what the parser reads and what --help shows; the manual page,
+// the guide and the completions are tested against --help.
 struct OptionEntry {
   std::string_view name;
+  std::string_view letter;  // "-h", or empty
   Option option;
   Takes takes;
+  std::string_view synopsis;
+  std::string_view description;
 };
 
 constexpr OptionEntry optionTable[] = {
-    {"--help", Option::help, Takes::nothing},
-    {"-h", Option::help, Takes::nothing},
-    {"--version", Option::version, Takes::nothing},
-    {"-V", Option::version, Takes::nothing},
-    {"--batch", Option::batch, Takes::nothing},
-    {"--format", Option::format, Takes::value},
-    {"--strict", Option::strict, Takes::nothing},
-    {"--warn-extra", Option::warnExtra, Takes::nothing},
-    {"--list", Option::list, Takes::optionalType},
-    {"--matrix", Option::matrix, Takes::twoTypes},
-    {"--plain", Option::plain, Takes::nothing},
-    {"--no-history", Option::noHistory, Takes::nothing},
-    {"--suggest", Option::suggest, Takes::optionalSide},
-    {"--limit", Option::limit, Takes::value},
-    {"--fail-on", Option::failOn, Takes::value},
-    {"--summary", Option::summary, Takes::nothing},
-    {"--line", Option::line, Takes::value},
-    {"--input-format", Option::inputFormat, Takes::value},
-    {"--coverage", Option::coverage, Takes::nothing},
-    {"--vectors", Option::vectors, Takes::nothing},
-    {"--seed", Option::seed, Takes::value},
-    {"--network", Option::network, Takes::value},
-    {"--traffic", Option::traffic, Takes::value},
-    {"--jobs", Option::jobs, Takes::value},
+    {"--batch", "", Option::batch, Takes::nothing, "--batch",
+     "no banner, help text or prompts; messages as FILE:LINE: ..."},
+    {"--format", "", Option::format, Takes::value, "--format=FORMAT",
+     "text (the console), or csv or json: a record for each pair\n"
+     "or refused line, nothing else on standard output (batch)"},
+    {"--strict", "", Option::strict, Takes::nothing, "--strict",
+     "exit with status 65 when any line was refused"},
+    {"--warn-extra", "", Option::warnExtra, Takes::nothing, "--warn-extra",
+     "warn of words after a pair (always in batch and records)"},
+    {"--list", "", Option::list, Takes::optionalType, "--list [TYPE]",
+     "the codec types, or the preferred configurations of TYPE"},
+    {"--matrix", "", Option::matrix, Takes::twoTypes, "--matrix LOCAL DISTANT",
+     "the verdict kind of every pair of preferred configurations\n"
+     "of the two types (text, csv or json)"},
+    {"--suggest", "", Option::suggest, Takes::optionalSide, "--suggest[=SIDES]",
+     "instead of each pair's table, the changes within the\n"
+     "equipment's sets that give a better verdict, best first;\n"
+     "SIDES: local, distant or both (the default); the next\n"
+     "word is SIDES only when it is one (./local is a file)"},
+    {"--limit", "", Option::limit, Takes::value, "--limit N",
+     "at most N suggestions per pair, or changes of a network\n"
+     "(default 5)"},
+    {"--fail-on", "", Option::failOn, Takes::value, "--fail-on=KINDS",
+     "exit with status 1 when a line was of one of the KINDS:\n"
+     "immediate, modification, mismatch, not_possible, refused,\n"
+     "ignored (words after a pair ignored)"},
+    {"--summary", "", Option::summary, Takes::nothing, "--summary",
+     "the counts of lines and kinds on standard error at the end"},
+    {"--line", "", Option::line, Takes::value, "--line TEXT",
+     "decide TEXT as a line of input, in place of files (batch)"},
+    {"--input-format", "", Option::inputFormat, Takes::value, "--input-format=FORMAT",
+     "read csv or json records of tfo's own fields (batch)"},
+    {"--coverage", "", Option::coverage, Takes::nothing, "--coverage",
+     "instead of tables, which items of the decision (verdicts,\n"
+     "refusals, rules, tests, ...) the input reached, at the end"},
+    {"--vectors", "", Option::vectors, Takes::nothing, "--vectors",
+     "a script that reaches every item a line can reach, each\n"
+     "line labelled with what it is there for (json: records)"},
+    {"--seed", "", Option::seed, Takes::value, "--seed N",
+     "the seed of the draws of --vectors (default 1)"},
+    {"--network", "", Option::network, Takes::value, "--network INVENTORY",
+     "every ordered pair of a network's named configurations,\n"
+     "the shares of pairs and calls by kind, and the --limit\n"
+     "changes that gain the most calls (text, csv or json)"},
+    {"--traffic", "", Option::traffic, Takes::value, "--traffic FILE",
+     "the calls between the inventory's names (LOCAL DISTANT\n"
+     "CALLS a line) instead of calls in proportion to theirs"},
+    {"--jobs", "", Option::jobs, Takes::value, "--jobs N",
+     "threads for the network's change search (default 1)"},
+    {"--plain", "", Option::plain, Takes::nothing, "--plain", "no line editing at a terminal"},
+    {"--no-history", "", Option::noHistory, Takes::nothing, "--no-history",
+     "keep no history of lines typed in ~/.tfo_history"},
+    {"--help", "-h", Option::help, Takes::nothing, "-h, --help", "this text"},
+    {"--version", "-V", Option::version, Takes::nothing, "-V, --version",
+     "the version, copyright and licence"},
 };
 
 // The kinds --fail-on takes, bit k of the run's failOn: the verdict kinds'
@@ -93,56 +131,25 @@ struct FormatName {
 constexpr FormatName formatNames[] = {
     {"text", RecordFormat::text}, {"csv", RecordFormat::csv}, {"json", RecordFormat::json}};
 
-// The usage text; @ is the program's name, and the second line its purpose.
-constexpr std::string_view usageLines[] = {
+// The usage text around the options; @ is the program's name, and the
+// program's purpose comes after the first line.
+constexpr std::string_view usageHead[] = {
     "Usage: @ [OPTION]... [FILE]...",
-    "",
     "With no FILE, or when FILE is -, read standard input.",
     "",
-    "  --batch            no banner, help text or prompts; messages as FILE:LINE: ...",
-    "  --format=FORMAT    text (the console), or csv or json: a record for each pair",
-    "                     or refused line, nothing else on standard output (batch)",
-    "  --strict           exit with status 65 when any line was refused",
-    "  --warn-extra       warn of words after a pair (always in batch and records)",
-    "  --list [TYPE]      the codec types, or the preferred configurations of TYPE",
-    "  --matrix LOCAL DISTANT",
-    "                     the verdict kind of every pair of preferred configurations",
-    "                     of the two types (text, csv or json)",
-    "  --suggest[=SIDES]  instead of each pair's table, the changes within the",
-    "                     equipment's sets that give a better verdict, best first;",
-    "                     SIDES: local, distant or both (the default); the next",
-    "                     word is SIDES only when it is one (./local is a file)",
-    "  --limit N          at most N suggestions per pair, or changes of a network",
-    "                     (default 5)",
-    "  --fail-on=KINDS    exit with status 1 when a line was of one of the KINDS:",
-    "                     immediate, modification, mismatch, not_possible, refused,",
-    "                     ignored (words after a pair ignored)",
-    "  --summary          the counts of lines and kinds on standard error at the end",
-    "  --line TEXT        decide TEXT as a line of input, in place of files (batch)",
-    "  --input-format=FORMAT",
-    "                     read csv or json records of tfo's own fields (batch)",
-    "  --coverage         instead of tables, which items of the decision (verdicts,",
-    "                     refusals, rules, tests, ...) the input reached, at the end",
-    "  --vectors          a script that reaches every item a line can reach, each",
-    "                     line labelled with what it is there for (json: records)",
-    "  --seed N           the seed of the draws of --vectors (default 1)",
-    "  --network INVENTORY",
-    "                     every ordered pair of a network's named configurations,",
-    "                     the shares of pairs and calls by kind, and the --limit",
-    "                     changes that gain the most calls (text, csv or json)",
-    "  --traffic FILE     the calls between the inventory's names (LOCAL DISTANT",
-    "                     CALLS a line) instead of calls in proportion to theirs",
-    "  --jobs N           threads for the network's change search (default 1)",
-    "  --plain            no line editing at a terminal",
-    "  --no-history       keep no history of lines typed in ~/.tfo_history",
-    "  -h, --help         this text",
-    "  -V, --version      the version, copyright and licence",
+};
+constexpr std::string_view usageTail[] = {
     "",
     "Exit status: 0 done, 1 a line of a --fail-on kind, 64 bad command line,",
     "65 a line refused or input left after 'e' (with --strict),",
     "66 a file not opened, 70 internal failure, 74 a read or a write failed;",
     "the largest of them that applies.",
 };
+
+// The column where the options' descriptions start, and the longest synopsis
+// that leaves two blanks before it.
+constexpr std::size_t descriptionColumn = 21;
+constexpr std::size_t inlineSynopsis = descriptionColumn - 4;
 
 // A word of the command line as an error message shows it: on one line,
 // each control character as '?'.
@@ -219,12 +226,17 @@ class Parser {
     const std::string_view name = argument.substr(0, equals);
     const OptionEntry* entry = nullptr;
     for (const OptionEntry& candidate : optionTable) {
-      if (candidate.name == name) entry = &candidate;
+      if (candidate.name == name || (!candidate.letter.empty() && candidate.letter == name))
+        entry = &candidate;
     }
     if (entry == nullptr) {
-      std::string_view names[std::size(optionTable)];
-      for (std::size_t i = 0; i < std::size(optionTable); ++i) names[i] = optionTable[i].name;
-      const std::string_view nearest = nearestWord(name, names);
+      std::string_view names[2 * std::size(optionTable)];
+      std::size_t count = 0;
+      for (const OptionEntry& known : optionTable) {
+        names[count++] = known.name;
+        if (!known.letter.empty()) names[count++] = known.letter;
+      }
+      const std::string_view nearest = nearestWord(name, {names, count});
       return fail("unknown option '" + shown(name) + "'" +
                   (nearest.empty() ? "" : " (did you mean " + std::string(nearest) + "?)"));
     }
@@ -374,11 +386,11 @@ class Parser {
   static bool isShortBundle(std::string_view argument) {
     if (argument.size() < 3 || argument[1] == '-') return false;
     for (const char letter : argument.substr(1)) {
-      const bool known = std::any_of(std::begin(optionTable), std::end(optionTable),
-                                     [letter](const OptionEntry& entry) {
-                                       return entry.name.size() == 2 && entry.name[1] == letter &&
-                                              entry.takes == Takes::nothing;
-                                     });
+      const bool known = std::any_of(
+          std::begin(optionTable), std::end(optionTable), [letter](const OptionEntry& entry) {
+            return entry.letter.size() == 2 && entry.letter[1] == letter &&
+                   entry.takes == Takes::nothing;
+          });
       if (!known) return false;
     }
     return true;
@@ -436,8 +448,7 @@ void writeUsage(Output& out, std::string_view program, bool explain) {
       "Decide TFO for pairs of speech codec configurations, one pair per input line.",
       "Decide TFO for pairs of speech codec configurations, one pair per input line,\n"
       "and show after each verdict how the decision came about, step by step."};
-  for (std::size_t i = 0; i < std::size(usageLines); ++i) {
-    std::string_view line = i == 1 ? purposes[explain ? 1 : 0] : usageLines[i];
+  const auto writeLine = [&](std::string_view line) {
     if (const std::size_t at = line.find('@'); at != std::string_view::npos) {
       out.write(line.substr(0, at));
       out.write(program);
@@ -445,7 +456,31 @@ void writeUsage(Output& out, std::string_view program, bool explain) {
     }
     out.write(line);
     out.write("\n");
+  };
+  writeLine(usageHead[0]);
+  writeLine(purposes[explain ? 1 : 0]);
+  for (std::size_t i = 1; i < std::size(usageHead); ++i) writeLine(usageHead[i]);
+  constexpr std::string_view blanks = "                     ";
+  static_assert(blanks.size() == descriptionColumn);
+  for (const OptionEntry& entry : optionTable) {
+    out.write("  ");
+    out.write(entry.synopsis);
+    std::string_view rest = entry.description;
+    if (entry.synopsis.size() > inlineSynopsis) {
+      out.write("\n");
+      out.write(blanks);
+    } else {
+      out.write(blanks.substr(0, descriptionColumn - 2 - entry.synopsis.size()));
+    }
+    while (true) {
+      const std::size_t end = rest.find('\n');
+      writeLine(rest.substr(0, end));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+      out.write(blanks);
+    }
   }
+  for (const std::string_view line : usageTail) writeLine(line);
 }
 
 }  // namespace tfo
