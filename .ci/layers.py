@@ -4,8 +4,8 @@
 LAYERS orders them; each source file includes only the headers of its own
 layer and of the layers below it (the public headers from anywhere), so that
 dependencies run one way; no file lies outside a layer's folder, and no folder
-is outside the order; the page's module and the Python module include the
-public headers alone."""
+is outside the order; the writers of records include nothing of read/; the
+page's module and the Python module include the public headers alone."""
 import pathlib
 import re
 import sys
@@ -33,6 +33,16 @@ for level, layer in enumerate(LAYERS):
                 problems.append(f"{where}: includes {header}, which is in no layer's folder")
             elif LAYERS.index(used) > level:
                 problems.append(f"{where} ({layer}) includes {header} ({used}), a layer above it")
+
+# The writers of records read the one record of a line, which brings all
+# they need with it (its preferred numbers among it): none goes back to read/.
+RECORD_WRITERS = ("records", "record_pieces", "record_writer", "suggestion_output")
+for path in sorted((root / "src" / "print").glob("*.[ch]*")):
+    if path.stem in RECORD_WRITERS:
+        for kind, header in include.findall(path.read_text()):
+            if header.startswith("read/"):
+                problems.append(f"src/print/{path.name} includes {header}: a writer of records "
+                                "reads the line's record alone")
 
 # The page and the Python module: clients of the public headers alone (and
 # of headers of their own, beside them).

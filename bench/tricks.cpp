@@ -398,18 +398,19 @@ void lineRecords(benchmark::State& state) {
   for (auto _ : state) {
     for (const Line& line : read) {
       const bool accepted = line.scanned.kind == LineKind::accepted;
-      const LineRecord record{"<stdin>",
-                              1,
-                              1,
-                              "FR_AMR 12 HR_AMR 10",
-                              line.scanned.refusal,
-                              {},
-                              &line.scanned,
-                              accepted ? &line.pair : nullptr,
-                              line.verdict,
-                              {},
-                              {},
-                              {}};
+      const RunRecord record{"<stdin>",
+                             1,
+                             1,
+                             "FR_AMR 12 HR_AMR 10",
+                             line.scanned.refusal,
+                             {},
+                             {},
+                             {},
+                             accepted ? &line.pair : nullptr,
+                             sideForms(line.scanned),
+                             line.verdict,
+                             accepted && showsSets(pairClass(line.pair.l_Type, line.pair.d_Type)),
+                             {}};
       if (!fromPieces || !writeRecordFast(output, pieces, record))
         writeRecord(output, RecordFormat::json, record, false);
     }

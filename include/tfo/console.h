@@ -66,8 +66,10 @@ inline constexpr std::uint8_t failOnIgnored = 1u << (verdictKindCount + 1);
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
                      const ConsoleOptions& options = {});
 
-// One record of a record run, as tfo --format=json writes it, in typed
-// fields. Its views and pointer are valid during the call that hands it over.
+// One record of a decided or refused line, as tfo --format=json writes it,
+// in typed fields: the console makes it once, and every writer of records
+// (CSV, JSON, suggestions, a RecordSink) reads it. Its views and pointer are
+// valid during the call that hands it over.
 struct RunRecord {
   std::string_view source;   // the file name, "<stdin>" for the run's text
   long line;                 // its line number within the source, from 1
@@ -83,6 +85,9 @@ struct RunRecord {
   std::array<SideForm, 2> forms;
   Verdict verdict;    // for a decided pair
   bool computedSets;  // the record gives iACS, oACS and cSCS (not for GSM and mixed pairs)
+  // How the verdict came about, for tfo-explain's records; empty otherwise
+  // (always empty for a RecordSink).
+  std::string_view trace;
 };
 
 // What takes the records of runConsoleRecords, one call a record, in order.

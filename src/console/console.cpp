@@ -135,50 +135,46 @@ void Console::coverPair(TfoConfig* config) {
   reachAll(items);
 }
 
-// The suggestions for the latest line: the pair's, or a refused line's record.
-void Console::writeLineSuggestions(const TfoConfig* pair) {
-  SuggestedLine line{input_.name(),
-                     lineNumber(),
-                     withoutLineEnd(line_),
-                     pair == nullptr ? scanned_.refusal : Refusal::none,
-                     pair,
-                     {}};
-  if (pair != nullptr) line.forms = sideForms(scanned_);
-  const SuggestionSettings settings{options_.format, options_.suggestSides, options_.suggestLimit,
-                                    options_.explain};
-  writeSuggestions(output_, settings, line);
+// The one record of the latest line, which every writer of records reads:
+// its pair with the verdict (and trace) it was given, or its refusal.
+RunRecord Console::lineRecord(const TfoConfig* pair, Verdict verdict,
+                              std::string_view trace) const {
+  RunRecord record{input_.name(),
+                   lineNumber(),
+                   column(),
+                   withoutLineEnd(line_),
+                   pair == nullptr ? scanned_.refusal : Refusal::none,
+                   label_.empty() ? ignored_ : std::string_view(),
+                   label_,
+                   pair == nullptr ? note_ : std::string_view(),
+                   pair,
+                   {},
+                   verdict,
+                   false,
+                   trace};
+  if (pair != nullptr) {
+    record.forms = sideForms(scanned_);
+    record.computedSets = showsSets(pairClass(pair->l_Type, pair->d_Type));
+  }
+  return record;
 }
 
+// The latest line's record, to the sink or the output; in a run of
+// suggestions, the suggestions for its pair (undecided) instead.
 void Console::writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace) {
+  const RunRecord record = lineRecord(pair, verdict, trace);
   if (options_.suggest) {
-    writeLineSuggestions(pair);
+    const SuggestionSettings settings{options_.format, options_.suggestSides, options_.suggestLimit,
+                                      options_.explain};
+    writeSuggestions(output_, settings, record);
     return;
   }
-  const LineRecord record{input_.name(),
-                          lineNumber(),
-                          column(),
-                          withoutLineEnd(line_),
-                          pair == nullptr ? scanned_.refusal : Refusal::none,
-                          label_.empty() ? ignored_ : std::string_view(),
-                          &scanned_,
-                          pair,
-                          verdict,
-                          trace,
-                          label_,
-                          pair == nullptr ? note_ : std::string_view()};
-  if (sink_ != nullptr) return sendLineRecord(record);
+  if (sink_ != nullptr) {
+    sink_->take(record);
+    return;
+  }
   if (pieces_.has_value() && writeRecordFast(output_, *pieces_, record)) return;
   writeRecord(output_, options_.format, record, options_.explain);
-}
-
-void Console::sendLineRecord(const LineRecord& record) {
-  const TfoConfig* pair = record.pair;
-  const PairClass kind = pair == nullptr ? PairClass::other : pairClass(pair->l_Type, pair->d_Type);
-  RunRecord sent{record.source,  record.line,    record.column, record.input, record.refusal,
-                 record.ignored, record.label,   record.note,   pair,         {},
-                 record.verdict, showsSets(kind)};
-  if (pair != nullptr) sent.forms = sideForms(scanned_);
-  sink_->take(sent);
 }
 
 // The one refusal of the latest line: as it is on the console, located in
@@ -537,7 +533,7 @@ void Console::answerPair(TfoConfig* config) {
   if (options_.coverage) {
     coverPair(config);
   } else if (options_.suggest) {
-    writeLineSuggestions(config);
+    writeLineRecord(config, Verdict::notPossible, {});
   } else if (flags_.records) {
     recordPair(config);
   } else {

@@ -126,9 +126,8 @@ class Console {
   [[gnu::cold, gnu::noinline]] void coverPair(TfoConfig* config);
   [[gnu::cold, gnu::noinline]] void coverRefusal(Refusal refusal);
   void reachAll(const ItemSet& items);
+  RunRecord lineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace) const;
   void writeLineRecord(const TfoConfig* pair, Verdict verdict, std::string_view trace);
-  [[gnu::cold, gnu::noinline]] void sendLineRecord(const LineRecord& record);
-  void writeLineSuggestions(const TfoConfig* pair);
   int exitStatus() const;
 
   ConsoleOptions options_;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
 #include "print/listing.h"
 #include "print/notes.h"
@@ -219,7 +220,8 @@ void addLineFields(NetworkFields* f, const RecordFields* line) {
     return;
   }
   const RecordFields empty(
-      {{}, 0, 1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible, {}, {}, {}}, false);
+      {{}, 0, 1, {}, Refusal::none, {}, {}, {}, nullptr, {}, Verdict::notPossible, false, {}},
+      false);
   for (const Field& field : empty) f->skip(field.name);  // names of constants: they outlive it
 }
 
@@ -257,18 +259,19 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     }
     QuietNotes notes;
     const Verdict verdict = decideTfo(notes, &pair);
-    const LineRecord record{inventoryName,
-                            static_cast<long>(i + 1),
-                            1,
-                            shownLine,
-                            Refusal::none,
-                            {},
-                            &scanned,
-                            &pair,
-                            verdict,
-                            {},
-                            {},
-                            {}};
+    const RunRecord record{inventoryName,
+                           static_cast<long>(i + 1),
+                           1,
+                           shownLine,
+                           Refusal::none,
+                           {},
+                           {},
+                           {},
+                           &pair,
+                           sideForms(scanned),
+                           verdict,
+                           showsSets(pairClass(pair.l_Type, pair.d_Type)),
+                           {}};
     const RecordFields line(record, false);
     NetworkFields f(Kind::pair, csv);
     addLineFields(&f, &line);

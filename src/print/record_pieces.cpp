@@ -10,12 +10,10 @@
 #include <utility>
 
 #include "decide/names.h"
-#include "decide/pair_classes.h"
 #include "decide/verdicts.h"
 #include "output/output.h"
 #include "print/escapes.h"
 #include "print/text_care.h"
-#include "read/refusals.h"
 
 namespace tfo {
 
@@ -231,7 +229,7 @@ constexpr std::size_t fixedRoom = 4096;
 
 }  // namespace
 
-bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
+bool writeRecordFast(Output& output, RecordPieces& p, const RunRecord& r) {
   if (!r.trace.empty()) return false;
   // The source is the same for many records: it is checked once.
   if (r.source.data() != p.checkedSource.data() || r.source.size() != p.checkedSource.size()) {
@@ -265,9 +263,9 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
       const PairSide fields = side(*c, which);
       const int wide = familyOf(fields.type) == Family::amrWb ? 1 : 0;
       out.put(p.typeAndNumber[s][fields.type]);
-      std::int32_t preferred;
-      if (preferredNumber(*r.scanned, which, &preferred)) {
-        out.number(preferred);
+      const SideForm& form = r.forms[static_cast<std::size_t>(s)];
+      if (form.preferred) {
+        out.number(form.number);
       } else {
         out.put(p.null);
       }
@@ -278,10 +276,8 @@ bool writeRecordFast(Output& output, RecordPieces& p, const LineRecord& r) {
     }
     const int v = static_cast<int>(r.verdict);
     out.put(p.verdictFields[v]);
-    const PairClass kind = pairClass(c->l_Type, c->d_Type);
-    const bool hasSets = showsSets(kind);
-    const int wide = isWideband(kind) ? 1 : 0;
-    if (hasSets) {
+    if (r.computedSets) {
+      const int wide = familyOf(c->l_Type) == Family::amrWb ? 1 : 0;
       out.put(p.resultSets[0][wide][c->iACS]);
       out.put(p.resultSets[1][wide][c->oACS]);
       out.put(p.resultSets[2][wide][c->cSCS]);

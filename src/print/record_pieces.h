@@ -60,6 +60,6 @@ struct RecordPieces {
 // texts from the input escaped or quoted where they need it; false, with
 // nothing written, for a record with a trace or a source name that needs
 // escaping: writeRecord then writes it.
-bool writeRecordFast(Output& output, RecordPieces& pieces, const LineRecord& record);
+bool writeRecordFast(Output& output, RecordPieces& pieces, const RunRecord& record);
 
 }  // namespace tfo

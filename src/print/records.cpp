@@ -6,13 +6,11 @@
 #include <string>
 
 #include "decide/names.h"
-#include "decide/pair_classes.h"
 #include "decide/verdicts.h"
-#include "read/refusals.h"
 
 namespace tfo {
 
-RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
+RecordFields::RecordFields(const RunRecord& r, bool withTrace) {
   text("source", r.source);
   number("line", r.line);
   text("input", r.input);
@@ -25,9 +23,8 @@ RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
   textOrNone("verdict", c != nullptr, verdictId(r.verdict));
   text("kind", c != nullptr ? verdictKindId(verdictKind(r.verdict)) : refusedKindId);
   textOrNone("text", c != nullptr, verdictText(r.verdict));
-  const PairClass kind = c == nullptr ? PairClass::other : pairClass(c->l_Type, c->d_Type);
-  const bool hasSets = showsSets(kind);
-  const bool wideband = isWideband(kind);
+  const bool hasSets = c != nullptr && r.computedSets;
+  const bool wideband = hasSets && familyOf(c->l_Type) == Family::amrWb;
   addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
   addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
   addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
@@ -39,7 +36,7 @@ RecordFields::RecordFields(const LineRecord& r, bool withTrace) {
   if (withTrace) textOrNone("trace", c != nullptr, r.trace);
 }
 
-void RecordFields::addSide(const LineRecord& r, Side which, SideFieldsText* setTexts) {
+void RecordFields::addSide(const RunRecord& r, Side which, SideFieldsText* setTexts) {
   const auto& prefix = sideFieldNames[static_cast<int>(which)];
   if (setTexts == nullptr) {
     for (std::string_view name : prefix) none(name);
@@ -48,9 +45,9 @@ void RecordFields::addSide(const LineRecord& r, Side which, SideFieldsText* setT
   const PairSide s = side(*r.pair, which);
   const bool wideband = familyOf(s.type) == Family::amrWb;
   text(prefix[0], codecKeyword(s.type));
-  std::int32_t preferred;
-  if (preferredNumber(*r.scanned, which, &preferred)) {
-    number(prefix[1], preferred);
+  const SideForm& form = r.forms[static_cast<std::size_t>(which)];
+  if (form.preferred) {
+    number(prefix[1], form.number);
   } else {
     none(prefix[1]);
   }
@@ -65,12 +62,12 @@ void RecordFields::addSet(std::string_view name, bool has, ModeSet set, bool wid
 }
 
 void writeCsvHeader(Output& output, bool withTrace) {
-  const LineRecord empty{{}, 0,  1, {}, Refusal::none, {}, nullptr, nullptr, Verdict::notPossible,
-                         {}, {}, {}};
+  const RunRecord empty{
+      {}, 0, 1, {}, Refusal::none, {}, {}, {}, nullptr, {}, Verdict::notPossible, false, {}};
   writeHeader(output, RecordFormat::csv, RecordFields(empty, withTrace));
 }
 
-void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace) {
+void writeRecord(Output& output, RecordFormat format, const RunRecord& record, bool withTrace) {
   writeFields(output, format, RecordFields(record, withTrace));
 }
 

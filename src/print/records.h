@@ -1,33 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // Records a program can read: one for each line that is a pair or a
 // refusal, as CSV (RFC 4180, with a header row) or as JSON Lines, written by
-// the general writer from the fields of the line's record.
+// the general writer from the fields of the line's one record (RunRecord).
 #pragma once
 
 #include <string_view>
 
 #include "output/output.h"
 #include "print/record_writer.h"
-#include "read/reader.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
-
-// What one record says.
-struct LineRecord {
-  std::string_view source;   // the file name, "<stdin>" for standard input
-  long line;                 // its line number within the source
-  long column;               // the byte of that line where the piece read starts, from 1
-  std::string_view input;    // the line as read, without its line end
-  Refusal refusal;           // why the line was refused; none when accepted
-  std::string_view ignored;  // words after the items of the line's format
-  const ScannedLine* scanned;
-  const TfoConfig* pair;  // the decided pair, for an accepted line; else null
-  Verdict verdict;
-  std::string_view trace;  // how the verdict came about, for tfo-explain
-  std::string_view label;  // the words after a pair's items that start with '#', without it
-  std::string_view note;   // what a refused word's place accepts
-};
 
 // The names of a side's fields in a line's record, local then distant.
 inline constexpr std::string_view sideFieldNames[2][6] = {
@@ -39,13 +22,13 @@ inline constexpr std::string_view sideFieldNames[2][6] = {
 // texts of this object's own.
 class RecordFields : public FieldList {
  public:
-  RecordFields(const LineRecord& r, bool withTrace);
+  RecordFields(const RunRecord& r, bool withTrace);
 
  private:
   struct SideFieldsText {
     char acs[8], scs[8];
   };
-  void addSide(const LineRecord& r, Side which, SideFieldsText* setTexts);
+  void addSide(const RunRecord& r, Side which, SideFieldsText* setTexts);
   void addSet(std::string_view name, bool has, ModeSet set, bool wideband, char (&setText)[8]);
 
   SideFieldsText local_, distant_;
@@ -55,6 +38,6 @@ class RecordFields : public FieldList {
 // The header row of the CSV records; with the trace column for tfo-explain.
 void writeCsvHeader(Output& output, bool withTrace);
 // One record, on one line of standard output.
-void writeRecord(Output& output, RecordFormat format, const LineRecord& record, bool withTrace);
+void writeRecord(Output& output, RecordFormat format, const RunRecord& record, bool withTrace);
 
 }  // namespace tfo

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "output/output.h"
-#include "read/refusals.h"
 
 namespace tfo {
 
@@ -18,7 +17,7 @@ std::string why(const Suggestion& suggestion, int indent) {
   return trace.text(indent);
 }
 
-void writeText(Output& output, const SuggestionSettings& settings, const SuggestedLine& line,
+void writeText(Output& output, const SuggestionSettings& settings, const RunRecord& line,
                const Suggestions& found) {
   const auto writeOut = [&output](std::string_view text) { output.write(text); };
   const auto writeNumber = [&output](std::size_t number) {
@@ -68,7 +67,7 @@ void writeText(Output& output, const SuggestionSettings& settings, const Suggest
 // and the search's figures.
 class SuggestionFields : public FieldList {
  public:
-  SuggestionFields(const SuggestionSettings& settings, const SuggestedLine& line,
+  SuggestionFields(const SuggestionSettings& settings, const RunRecord& line,
                    const Suggestions* found, std::size_t rank) {
     text("source", line.source);
     number("line", line.line);
@@ -120,12 +119,12 @@ class SuggestionFields : public FieldList {
 }  // namespace
 
 void writeSuggestionHeader(Output& output, const SuggestionSettings& settings) {
-  const SuggestedLine none{{}, 0, {}, Refusal::none, nullptr, {}};
+  const RunRecord none{
+      {}, 0, 1, {}, Refusal::none, {}, {}, {}, nullptr, {}, Verdict::notPossible, false, {}};
   writeHeader(output, settings.format, SuggestionFields(settings, none, nullptr, 0));
 }
 
-void writeSuggestions(Output& output, const SuggestionSettings& settings,
-                      const SuggestedLine& line) {
+void writeSuggestions(Output& output, const SuggestionSettings& settings, const RunRecord& line) {
   if (line.pair == nullptr) {
     if (settings.format != RecordFormat::text)
       writeFields(output, settings.format, SuggestionFields(settings, line, nullptr, 0));

@@ -12,16 +12,6 @@
 
 namespace tfo {
 
-// What the console read: where, the line, and for an accepted line its pair.
-struct SuggestedLine {
-  std::string_view source;
-  long line;
-  std::string_view input;  // without its line end
-  Refusal refusal;         // why it was refused; none for an accepted line
-  const TfoConfig* pair;   // null for a refused line
-  std::array<SideForm, 2> forms;
-};
-
 struct SuggestionSettings {
   RecordFormat format;
   SearchSides sides;
@@ -31,9 +21,8 @@ struct SuggestionSettings {
 
 // The CSV header row of the suggestion records.
 void writeSuggestionHeader(Output& output, const SuggestionSettings& settings);
-// The search for an accepted line and what it found; for a refused line in
-// the record formats, its record.
-void writeSuggestions(Output& output, const SuggestionSettings& settings,
-                      const SuggestedLine& line);
+// The search for the record's pair (its sides as read, undecided) and what
+// it found; for a refused line in the record formats, its record.
+void writeSuggestions(Output& output, const SuggestionSettings& settings, const RunRecord& line);
 
 }  // namespace tfo
