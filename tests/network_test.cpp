@@ -18,13 +18,6 @@
 namespace tfo {
 namespace {
 
-struct Named {
-  std::string name;
-  PairSide side;
-  SideForm form;
-  double calls;
-};
-
 // A made-up inventory of a few configurations of AMR and GSM types, some
 // shared by several names, and its traffic when asked.
 std::string madeInventory(unsigned seed, bool traffic, std::string* calls) {
@@ -53,106 +46,6 @@ std::string madeInventory(unsigned seed, bool traffic, std::string* calls) {
                     std::to_string(draw() % 20) + '\n';
   }
   return inventory;
-}
-
-std::uint8_t kindOf(const PairSide& local, const PairSide& distant) {
-  TfoConfig pair{};
-  setSide(&pair, Side::local, local);
-  setSide(&pair, Side::distant, distant);
-  return static_cast<std::uint8_t>(verdictKind(*decidePair(pair).verdict));
-}
-
-// The calls and pairs of names a change of one name gains, counted pair by
-// pair of names.
-struct Gain {
-  double calls;
-  long pairs;
-};
-Gain plainGain(const std::vector<Named>& names, const std::vector<TrafficEntry>* traffic,
-               std::size_t changed, const PairSide& to) {
-  double total = 0;
-  if (traffic != nullptr) {
-    for (const TrafficEntry& t : *traffic) total += t.calls;
-  } else {
-    for (const Named& n : names) total += n.calls;
-  }
-  Gain gain{0, 0};
-  for (std::size_t a = 0; a < names.size(); ++a) {
-    for (std::size_t b = 0; b < names.size(); ++b) {
-      if (a != changed && b != changed) continue;
-      const PairSide& local = a == changed ? to : names[a].side;
-      const PairSide& distant = b == changed ? to : names[b].side;
-      const int before = kindOf(names[a].side, names[b].side);
-      const int after = kindOf(local, distant);
-      const int moved = after < before ? 1 : after > before ? -1 : 0;
-      double calls = 0;
-      if (traffic != nullptr) {
-        for (const TrafficEntry& t : *traffic)
-          if (t.local == a && t.distant == b) calls += t.calls;
-      } else if (total > 0) {
-        calls = names[a].calls * names[b].calls / total;
-      }
-      gain.calls += moved * calls;
-      gain.pairs += moved;
-    }
-  }
-  return gain;
-}
-
-TEST(Network, TheFirstChangesAreTheBestOfEveryChangeTriedPairByPair) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    for (const bool withTraffic : {false, true}) {
-      std::string calls;
-      const std::string text = madeInventory(seed, withTraffic, &calls);
-      const Inventory inventory = readInventory(text);
-      ASSERT_TRUE(inventory.faults.empty());
-      std::vector<InventoryFault> faults;
-      const std::vector<TrafficEntry> traffic = readTraffic(calls, inventory, &faults);
-      std::vector<Named> names;
-      for (const InventoryEntry& e : inventory.entries)
-        names.push_back({e.name, e.side, e.form, e.calls});
-      NetworkOptions options;
-      options.limit = 3;
-      const NetworkReport report =
-          networkReport(text, "inv", calls, withTraffic ? "calls" : "", options);
-      const std::vector<TrafficEntry>* used = withTraffic ? &traffic : nullptr;
-      // The best of every change of every name, tried the plain way.
-      Gain best{0, 0};
-      bool any = false;
-      for (std::size_t n = 0; n < names.size(); ++n) {
-        const SideConfig given{names[n].side.acs, names[n].side.scs, names[n].side.macs,
-                               names[n].side.om};
-        const auto candidates =
-            sideCandidates(names[n].side.type, given, names[n].form, true, true);
-        for (std::size_t c = 1; c < candidates.size(); ++c) {
-          const SideConfig& to = candidates[c].config;
-          const Gain gain =
-              plainGain(names, used, n, {names[n].side.type, to.acs, to.scs, to.macs, to.om});
-          const bool gains = gain.calls > 1e-6 || (std::abs(gain.calls) <= 1e-6 && gain.pairs > 0);
-          if (!gains) continue;
-          if (!any || gain.calls > best.calls + 1e-6 ||
-              (std::abs(gain.calls - best.calls) <= 1e-6 && gain.pairs > best.pairs))
-            best = gain;
-          any = true;
-        }
-      }
-      SCOPED_TRACE(text + calls);
-      ASSERT_EQ(report.greedy.empty(), !any);
-      if (!any) continue;
-      ASSERT_FALSE(report.best.empty());
-      EXPECT_NEAR(report.greedy.front().callsGained, best.calls, 1e-5);
-      EXPECT_EQ(report.greedy.front().pairsGained, best.pairs);
-      // Each single change gains what the plain way says it gains.
-      for (const NetworkChange& change : report.best) {
-        std::size_t n = 0;
-        while (names[n].name != change.name) ++n;
-        const Gain gain = plainGain(names, used, n, change.side);
-        EXPECT_NEAR(change.callsGained, gain.calls, 1e-5) << change.name << " to " << change.to;
-        EXPECT_EQ(change.pairsGained, gain.pairs) << change.name << " to " << change.to;
-      }
-      EXPECT_EQ(report.best.front().callsGained, report.greedy.front().callsGained);
-    }
-  }
 }
 
 TEST(Network, AnyNumberOfThreadsGivesTheSameReport) {

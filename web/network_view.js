@@ -79,13 +79,15 @@ function showShares(summary) {
     <td>${summary[`calls_${k.id}`]}</td><td>${share(summary[`calls_${k.id}`], summary.calls)}</td></tr>`).join("");
 }
 
+const signed = (calls) => `${calls >= 0 ? "+" : ""}${calls}`;
+
 function showChanges(list, changes) {
   list.replaceChildren(...changes.map((c) => {
     const item = document.createElement("li");
     const words = document.createElement("span");
     words.textContent = `${c.name}: ${c.from} → ${c.to} (${c.change}): `
-      + `${c.calls_gained >= 0 ? "+" : ""}${c.calls_gained} calls, `
-      + `${c.pairs_gained >= 0 ? "+" : ""}${c.pairs_gained} pairs`;
+      + `${signed(c.tfo_calls_gained)} calls with TFO, ${signed(c.immediate_calls_gained)} immediate, `
+      + `${signed(c.mismatch_calls_gained)} from not possible to mismatch`;
     const open = document.createElement("button");
     open.type = "button";
     open.textContent = "Open";
@@ -95,7 +97,7 @@ function showChanges(list, changes) {
     item.append(words, " ", open);
     return item;
   }));
-  if (!changes.length) list.innerHTML = "<li>None gains calls or pairs.</li>";
+  if (!changes.length) list.innerHTML = "<li>None gives TFO to more calls.</li>";
 }
 
 // One tab stop for the heat map; the arrows move within it, Enter opens.

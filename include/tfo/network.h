@@ -2,8 +2,8 @@
 // A network at once: the named configurations of a network's controllers
 // and gateways (an inventory), every ordered pair of its distinct
 // configurations decided, the share of pairs and of calls of each kind, and
-// the changes of one configuration that raise the calls with a better kind
-// most. Needs C++17, as tfo/tfo.h, which includes it; nothing here prints,
+// the changes of one name (or of the names sharing a configuration) that
+// give TFO to the most calls. Needs C++17, as tfo/tfo.h, which includes it; nothing here prints,
 // and any call may run on many threads at once.
 #pragma once
 
@@ -13,13 +13,23 @@
 
 namespace tfo {
 
+// A number of calls to a millionth: its exact figure rounded once (half
+// away from zero), so that figures made in any order agree.
+struct Calls {
+  std::int64_t millionths = 0;
+  [[nodiscard]] double value() const { return static_cast<double>(millionths) / 1e6; }
+};
+inline bool operator==(Calls a, Calls b) { return a.millionths == b.millionths; }
+
 // One distinct configuration of the network, with the names that hold it.
 struct NetworkConfiguration {
   PairSide side;                   // its codec type and sets
   SideForm form;                   // given by a preferred number, or explicitly
   std::string items;               // as an inventory line gives it: "FR_AMR 12"
   std::vector<std::string> names;  // in the inventory's order
-  double calls = 0;                // the calls of its names
+  // The calls of its names: their calls= without traffic; with it, the
+  // traffic of its names as local and as distant (a name's with itself once).
+  Calls calls;
 };
 
 // One ordered pair of distinct configurations, as the report gives it.
@@ -30,28 +40,38 @@ struct NetworkPair {
   // explicit local side beside an AMR-WB distant side): the pair is then
   // decided from its values.
   std::string line;
-  double calls;    // the calls between their names, local to distant
+  Calls calls;     // the calls between their names, local to distant
   long namePairs;  // the ordered pairs of names it stands for
 };
 
-// A change of one named configuration to another its side may take.
+// A change of one name's configuration, or of all the names that hold one
+// configuration as the inventory gives it, to another its side may take.
 struct NetworkChange {
+  // The name, or the names in words: "the 2 names of FR_AMR 12".
   std::string name;
-  std::string from;  // its configuration before, as an inventory line gives it
-  std::string to;    // and after: "FR_AMR 10"
-  PairSide side;     // what it becomes
+  std::vector<std::string> names;  // the names it changes, in the inventory's order
+  std::string from;                // their configuration in the inventory, as a line gives it
+  std::string to;                  // and after: "FR_AMR 10"
+  PairSide side;                   // what it becomes
   SideForm form;
   std::string changed;  // in words: "preferred configuration: 12 to 10", "ACS: add 12.2"
   int changes;          // modes added or removed, OM flips, preferred numbers changed
-  double callsGained;   // calls of pairs that get a better kind less those that get a worse one
-  long pairsGained;     // the same in ordered pairs of names
+  // What it gains, each the calls that get it less those that lose it: TFO
+  // (immediate or after modification), immediate TFO, and leaving "TFO not
+  // possible" for "codec mismatch resolution first". Changes rank by these
+  // in this order.
+  Calls tfoGained, immediateGained, mismatchGained;
+  // Ordered pairs of names that carry calls and get a better kind, less
+  // those that get a worse one: the last tie-break but one.
+  std::int64_t callingPairsGained;
   // A console line of what it becomes against the configuration of the
-  // network with the most calls whose pair with it gets a better kind (as
-  // local, else as distant): where to see the change at work.
+  // network whose pair with it carries the most calls that gain (as local,
+  // else as distant): where to see the change at work.
   std::string pairLine;
   // After this change (and those before it, in the greedy sequence): the
-  // network's calls of each kind.
-  std::array<double, verdictKindCount> callsAfter{};
+  // network's calls of each kind, and with TFO.
+  std::array<Calls, verdictKindCount> callsAfter{};
+  Calls tfoAfter;
 };
 
 // What networkReport is asked.
@@ -74,9 +94,10 @@ struct NetworkReport {
   std::size_t named = 0;                             // the named configurations read
   std::vector<NetworkConfiguration> configurations;  // distinct, in the report's order
   std::vector<NetworkPair> pairs;  // every ordered pair, local by local, then distant
-  double calls = 0;                // all calls
+  Calls calls;                     // all calls
   std::array<long, verdictKindCount> pairsOfKind{};
-  std::array<double, verdictKindCount> callsOfKind{};
+  std::array<Calls, verdictKindCount> callsOfKind{};
+  Calls tfoCalls;                     // the calls with TFO: immediate or after modification
   std::vector<NetworkChange> best;    // the best single changes, best first
   std::vector<NetworkChange> greedy;  // each chosen after those before it are made
 };
@@ -87,8 +108,10 @@ struct NetworkReport {
 //
 // An inventory has a named configuration a line: NAME TYPE NUMBER or NAME
 // TYPE ACS SCS MACS OM (a side as the console's lines give it), then
-// calls=N, the calls it carries (1 without); lines starting with ';' and
-// blank lines are passed over. Or CSV with a header row naming the columns
+// calls=N, the calls it carries (1 without: a decimal number of at most
+// 15 significant digits and six decimals); any other word is a bad line,
+// and so is a file whose lines end in CR alone; lines starting with ';'
+// and blank lines are passed over. Or CSV with a header row naming the columns
 // name, type, number, acs, scs, macs, om and calls (number, or acs to om,
 // may be left empty). A NAME is letters, digits and -_.:/, is no codec
 // type keyword and names one configuration. Without traffic, the calls
@@ -98,12 +121,17 @@ struct NetworkReport {
 //
 // The configurations are ordered by codec type (in codecTypes' order),
 // those given by number first and by number, then by ACS (the higher set
-// first), SCS, MACS and OM. A change's gain counts each ordered pair of
-// names it touches (as local and as distant) that moves to a better kind,
-// less those that move to a worse one. Changes rank by calls gained, then
-// pairs gained, then fewer changes, then as --suggest ranks a side's
-// configurations, then by the name's place in the inventory; only changes
-// that gain are given.
+// first), SCS, MACS and OM. A pair's calls have TFO when its kind is
+// immediate or after modification. A change moves one name, or all the
+// names still at a configuration the inventory gives, to a candidate of
+// that configuration; a plan changes each name at most once (a later step
+// replaces a name's earlier change). Changes rank by the net calls with
+// TFO they gain, then with immediate TFO, then leaving "not possible" for
+// "mismatch" (every pair of names they touch counted, their own among
+// them), then fewer set changes, then calling pairs gained, then fewer
+// names, then as --suggest ranks a side's configurations, then by the
+// first name's place in the inventory; only changes that gain (by the
+// first three figures, in order) are given.
 [[nodiscard]] NetworkReport networkReport(std::string_view inventory,
                                           std::string_view inventoryName,
                                           std::string_view traffic = {},

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -53,23 +52,64 @@ std::uint8_t kindOf(const PairSide& local, const PairSide& distant) {
   return static_cast<std::uint8_t>(verdictKind(verdictOf(local, distant)));
 }
 
-// Calls as the report gives them: to a millionth, so that sums made in
-// other orders give the same figures.
-double roundCalls(double calls) { return std::round(calls * 1e6) / 1e6; }
+// Exact calls: millionths of a call, and sums of their products, which a
+// network's calls (at most 2^62 millionths) keep within 2^125.
+__extension__ typedef __int128 Wide;
 
-// From one kind to another: 1 better, -1 worse, 0 the same.
-int moved(std::uint8_t from, std::uint8_t to) { return from > to ? 1 : from < to ? -1 : 0; }
+// The figure num / den (den above zero) to a millionth, rounded half away
+// from zero.
+Calls rounded(Wide num, Wide den) {
+  const bool negative = num < 0;
+  const Wide magnitude = negative ? -num : num;
+  Wide whole = magnitude / den;
+  if (2 * (magnitude % den) >= den) ++whole;
+  return Calls{static_cast<std::int64_t>(negative ? -whole : whole)};
+}
+
+// What one pair of names gains when its kind goes from one to another, in
+// the order changes rank by: TFO, immediate TFO, leaving "not possible" for
+// "mismatch"; then its kind better (1) or worse (-1).
+struct Step {
+  std::int8_t tfo, immediate, mismatch, pairs;
+};
+constexpr std::uint8_t mismatchKind = 2, notPossibleKind = 3;
+constexpr Step stepOf(std::uint8_t from, std::uint8_t to) {
+  return {static_cast<std::int8_t>((to <= 1 ? 1 : 0) - (from <= 1 ? 1 : 0)),
+          static_cast<std::int8_t>((to == 0 ? 1 : 0) - (from == 0 ? 1 : 0)),
+          static_cast<std::int8_t>((from == notPossibleKind && to == mismatchKind ? 1 : 0) -
+                                   (from == mismatchKind && to == notPossibleKind ? 1 : 0)),
+          static_cast<std::int8_t>(from > to   ? 1
+                                   : from < to ? -1
+                                               : 0)};
+}
+
+// A gain in calls (over the network's denominator) and in calling pairs.
+struct Gain {
+  Wide tfo = 0, immediate = 0, mismatch = 0;
+  std::int64_t pairs = 0;
+  void add(const Step& s, Wide calls, std::int64_t pairCount) {
+    tfo += calls * s.tfo;
+    immediate += calls * s.immediate;
+    mismatch += calls * s.mismatch;
+    pairs += pairCount * s.pairs;
+  }
+  bool positive() const {
+    return tfo != 0 ? tfo > 0 : immediate != 0 ? immediate > 0 : mismatch > 0;
+  }
+};
 
 // A change found, in ranking order: smaller is better.
 struct Ranked {
-  double calls;
-  long pairs;
+  Gain gain;
   int changes;
+  std::size_t movers;  // the names it moves
   std::uint8_t removed, notAdded;
-  std::size_t candidate, name;
-  std::size_t from, to;  // the configurations, by their places in the table
+  std::size_t candidate, name;   // the candidate of the origin's; the first name it moves
+  std::size_t from, to, origin;  // the configurations, by their places in the table
+  bool together;                 // all the names still at the origin
   auto key() const {
-    return std::tuple(-calls, -pairs, changes, removed, notAdded, candidate, name);
+    return std::tuple(-gain.tfo, -gain.immediate, -gain.mismatch, changes, -gain.pairs, movers,
+                      removed, notAdded, candidate, name);
   }
   bool operator<(const Ranked& other) const { return key() < other.key(); }
 };
@@ -108,11 +148,21 @@ void onThreads(unsigned jobs, std::size_t count, Work work) {
   for (std::thread& thread : threads) thread.join();
 }
 
+// What the search tries from one configuration: its names that still hold
+// it as the inventory gives it (one by one and together), or one name
+// changed before, whose change is replaced.
+struct SearchFrom {
+  std::size_t from, origin;
+  std::size_t changedName;  // npos for the names still at their origin
+};
+
 // The network as it stands during the search: which configuration each
 // name holds, and each configuration's names and calls; and every kind the
 // search has needed, kept.
 class Network {
  public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
   Network(const std::vector<InventoryEntry>& entries, const std::vector<TrafficEntry>* traffic,
           const NetworkOptions& options)
       : entries_(entries), traffic_(traffic), options_(options) {
@@ -132,6 +182,7 @@ class Network {
         }
       }
     }
+    denominator_ = traffic != nullptr || total_ == 0 ? 1 : total_;
     // Each distinct configuration by its first name, then in the table in the report's order.
     std::map<OrderKey, std::size_t> given;
     for (std::size_t name = 0; name < entries.size(); ++name)
@@ -142,19 +193,27 @@ class Network {
       holder_.push_back(c);
       join(name, c);
     }
+    origin_ = holder_;
     reported_ = current_.size();
   }
 
   std::size_t reported() const { return reported_; }  // the configurations as given
   const Config& config(std::size_t c) const { return table_[c]; }
   const std::vector<std::size_t>& namesOf(std::size_t c) const { return names_[c]; }
-  double callsOf(std::size_t c) const { return calls_[c]; }
-  double total() const { return total_; }
+  Calls callsOf(std::size_t c) const { return Calls{weight_[c]}; }
+  Calls total() const { return Calls{total_}; }
+  bool spread() const { return traffic_ == nullptr; }
+  // A pair of configurations' calls without traffic, exactly.
+  Calls spreadCalls(std::size_t local, std::size_t distant) const {
+    return rounded(static_cast<Wide>(weight_[local]) * weight_[distant], denominator_);
+  }
+  Calls figure(Wide calls) const { return rounded(calls, denominator_); }
   std::size_t holder(std::size_t name) const { return holder_[name]; }
+  std::size_t origin(std::size_t name) const { return origin_[name]; }
 
-  // The network's calls of each kind.
-  std::array<double, verdictKindCount> callsOfKinds() {
-    std::array<double, verdictKindCount> calls{};
+  // The network's calls of each kind, exactly.
+  std::array<Wide, verdictKindCount> callsOfKinds() {
+    std::array<Wide, verdictKindCount> calls{};
     ensureKinds(current_, false);
     const auto kind = [this](std::size_t local, std::size_t distant) {
       return asLocal_[local][place_[distant]];
@@ -162,74 +221,123 @@ class Network {
     if (traffic_ != nullptr) {
       for (const TrafficEntry& t : *traffic_)
         calls[kind(holder_[t.local], holder_[t.distant])] += t.calls;
-    } else if (total_ > 0) {
+    } else {
       for (const std::size_t l : current_)
-        for (const std::size_t d : current_) calls[kind(l, d)] += calls_[l] * calls_[d] / total_;
+        for (const std::size_t d : current_)
+          calls[kind(l, d)] += static_cast<Wide>(weight_[l]) * weight_[d];
     }
-    for (double& c : calls) c = roundCalls(c);
     return calls;
   }
 
-  // The best changes of one name's configuration in the network as it stands.
+  // The best changes in the network as it stands.
   std::vector<Ranked> bestChanges(std::size_t limit, double doneBefore, double share) {
-    std::vector<std::size_t> held, wanted;
+    std::vector<SearchFrom> from;
+    std::vector<std::size_t> wanted;
     for (const std::size_t c : current_) {
       if (names_[c].empty()) continue;
-      held.push_back(c);
-      for (const std::size_t u : candidatesOf(c)) wanted.push_back(u);
+      wanted.push_back(c);
+      if (std::any_of(names_[c].begin(), names_[c].end(),
+                      [&](std::size_t name) { return origin_[name] == c; })) {
+        from.push_back({c, c, npos});
+        for (const std::size_t u : candidatesOf(c)) wanted.push_back(u);
+      }
     }
-    wanted.insert(wanted.end(), held.begin(), held.end());
+    for (std::size_t name = 0; name < holder_.size(); ++name) {
+      if (holder_[name] == origin_[name]) continue;
+      from.push_back({holder_[name], origin_[name], name});
+      for (const std::size_t u : candidatesOf(origin_[name])) wanted.push_back(u);
+    }
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     // The kinds first, then the search, each half of this call's share.
     ensureKinds(wanted, true, doneBefore, share / 2);
     std::vector<Best> found(std::max(1u, options_.jobs), Best(limit));
     std::atomic<std::size_t> searched{0};
-    onThreads(options_.jobs, held.size(), [&](std::size_t i, unsigned t) {
-      searchFrom(held[i], &found[t]);
+    onThreads(options_.jobs, from.size(), [&](std::size_t i, unsigned t) {
+      search(from[i], &found[t]);
       const std::size_t count = ++searched;
       if (t == 0 && options_.progress != nullptr)
         options_.progress(
             options_.context,
             doneBefore +
-                share / 2 * (1 + static_cast<double>(count) / static_cast<double>(held.size())));
+                share / 2 * (1 + static_cast<double>(count) / static_cast<double>(from.size())));
     });
     for (std::size_t t = 1; t < found.size(); ++t) found[0].merge(found[t]);
     return found[0].kept();
   }
 
-  // A console line of to against the configuration of the network with the
-  // most calls whose pair with to gets a better kind than with from, as
-  // local, else as distant; the first in the network's order on ties.
-  std::string showingLine(std::size_t from, std::size_t to) const {
+  // The names a change moves: one, or all those still at its origin.
+  std::vector<std::size_t> moversOf(const Ranked& r) const {
+    if (!r.together) return {r.name};
+    std::vector<std::size_t> movers;
+    for (const std::size_t name : names_[r.from])
+      if (origin_[name] == r.origin) movers.push_back(name);
+    return movers;
+  }
+
+  // A console line of to against the configuration of the network whose
+  // pair with the movers (as local, else as distant) carries the most calls
+  // that gain, the first in the report's order on ties; the movers' pair
+  // with themselves is to against itself.
+  std::string showingLine(std::size_t from, std::size_t to,
+                          const std::vector<std::size_t>& movers) const {
+    std::vector<char> moving(holder_.size(), 0);
+    for (const std::size_t name : movers) moving[name] = 1;
     for (const bool asLocal : {true, false}) {
-      const auto& kinds = asLocal ? asLocal_ : asDistant_;
-      std::size_t best = npos;
-      for (std::size_t j = 0; j < current_.size(); ++j) {
-        const std::size_t c = current_[j];
-        if (names_[c].empty() || moved(kinds[from][j], kinds[to][j]) <= 0) continue;
-        if (best == npos || calls_[c] > calls_[current_[best]]) best = j;
+      // The calls of the movers' pairs with each configuration, themselves apart.
+      std::vector<Wide> calls(current_.size(), 0);
+      Wide own = 0;
+      if (traffic_ != nullptr) {
+        for (const std::size_t name : movers) {
+          for (const auto& [other, t] : asLocal ? out_[name] : in_[name])
+            (moving[other] != 0 ? own : calls[place_[holder_[other]]]) += t;
+          if (asLocal) own += self_[name];
+        }
+      } else {
+        std::int64_t moved = 0;
+        for (const std::size_t name : movers) moved += entries_[name].calls;
+        for (std::size_t j = 0; j < current_.size(); ++j)
+          calls[j] =
+              static_cast<Wide>(moved) * (weight_[current_[j]] - (current_[j] == from ? moved : 0));
+        own = static_cast<Wide>(moved) * moved;
       }
-      if (best == npos) continue;
-      const Config& partner = table_[current_[best]];
+      const auto& kinds = asLocal ? asLocal_ : asDistant_;
+      const auto gains = [](const Step& s) {
+        return s.tfo != 0 ? s.tfo > 0 : s.immediate != 0 ? s.immediate > 0 : s.mismatch > 0;
+      };
+      std::size_t best = npos;
+      Wide bestCalls = 0;
+      if (asLocal && own > 0 && gains(stepOf(selfKind_[from], selfKind_[to]))) bestCalls = own;
+      for (std::size_t j = 0; j < current_.size(); ++j) {
+        if (calls[j] <= 0 || !gains(stepOf(kinds[from][j], kinds[to][j]))) continue;
+        if (calls[j] > bestCalls ||
+            (calls[j] == bestCalls && best != npos &&
+             orderOf(table_[current_[j]]) < orderOf(table_[current_[best]])))
+          best = j, bestCalls = calls[j];
+      }
+      if (best == npos && bestCalls == 0) continue;
       const Config& changed = table_[to];
+      const Config& partner = best == npos ? changed : table_[current_[best]];
       return asLocal ? pairLine(changed.side, changed.form, partner.side, partner.form)
                      : pairLine(partner.side, partner.form, changed.side, changed.form);
     }
     return pairLine(table_[to].side, table_[to].form, table_[to].side, table_[to].form);
   }
 
-  const SideCandidate& candidate(std::size_t from, std::size_t place) {
-    return candidates_.at(from)[place];
+  const SideCandidate& candidate(std::size_t origin, std::size_t place) {
+    return candidates_.at(origin)[place];
   }
 
-  // Moves the name to the configuration.
-  void move(std::size_t name, std::size_t to) {
-    const std::size_t from = holder_[name];
-    std::erase(names_[from], name);
-    calls_[from] -= entries_[name].calls;
-    holder_[name] = to;
-    join(name, to);
+  // Moves the names to the configuration.
+  void move(const std::vector<std::size_t>& names, std::size_t to) {
+    for (const std::size_t name : names) {
+      const std::size_t from = holder_[name];
+      std::erase(names_[from], name);
+      weight_[from] -= entries_[name].calls;
+      calling_[from] -= entries_[name].calls > 0 ? 1 : 0;
+      holder_[name] = to;
+      join(name, to);
+    }
   }
 
  private:
@@ -238,7 +346,8 @@ class Network {
     if (added) {
       table_.push_back(c);
       names_.emplace_back();
-      calls_.push_back(0);
+      weight_.push_back(0);
+      calling_.push_back(0);
       place_.push_back(npos);
       asLocal_.emplace_back();
       asDistant_.emplace_back();
@@ -254,7 +363,8 @@ class Network {
     }
     auto& names = names_[c];
     names.insert(std::upper_bound(names.begin(), names.end(), name), name);
-    calls_[c] += entries_[name].calls;
+    weight_[c] += entries_[name].calls;
+    calling_[c] += entries_[name].calls > 0 ? 1 : 0;
   }
 
   // The configurations the one at c may change to, as the table's places,
@@ -303,65 +413,116 @@ class Network {
     onThreads(onJobs ? options_.jobs : 1u, short_.size(), fill);
   }
 
-  // Every change of a name at the configuration from, offered to best.
-  void searchFrom(std::size_t from, Best* best) {
-    const std::vector<std::size_t>& candidates = candidateTable_.at(from);
-    const std::vector<SideCandidate>& sides = candidates_.at(from);
+  // Every change of the names at a configuration, offered to best: each
+  // name that still holds it, and all of them together; or the one name
+  // changed before, to any other candidate of its origin.
+  void search(const SearchFrom& at, Best* best) const {
+    const std::size_t from = at.from;
+    const std::vector<std::size_t>& candidates = candidateTable_.at(at.origin);
+    const std::vector<SideCandidate>& sides = candidates_.at(at.origin);
+    std::vector<std::size_t> movers;
+    if (at.changedName != npos) {
+      movers.push_back(at.changedName);
+    } else {
+      for (const std::size_t name : names_[from])
+        if (origin_[name] == from) movers.push_back(name);
+    }
     const std::size_t width = current_.size();
-    std::vector<int> local(width), distant(width);
+    const std::size_t x = place_[from];
+    std::vector<Step> local(width), distant(width);
+    std::vector<char> moving;
+    if (traffic_ != nullptr && movers.size() > 1) {
+      moving.assign(holder_.size(), 0);
+      for (const std::size_t name : movers) moving[name] = 1;
+    }
     for (std::size_t i = 1; i < candidates.size(); ++i) {
       const std::size_t to = candidates[i];
-      double byCalls = 0;
-      long byNames = 0;
+      if (to == from) continue;  // the change it replaces
+      Gain spread;               // against every configuration's calls
       for (std::size_t j = 0; j < width; ++j) {
-        local[j] = moved(asLocal_[from][j], asLocal_[to][j]);
-        distant[j] = moved(asDistant_[from][j], asDistant_[to][j]);
-        const std::size_t c = current_[j];
-        byCalls += calls_[c] * (local[j] + distant[j]);
-        byNames += static_cast<long>(names_[c].size()) * (local[j] + distant[j]);
-      }
-      const int self = moved(selfKind_[from], selfKind_[to]);
-      const int own = local[place_[from]] + distant[place_[from]];
-      for (const std::size_t name : names_[from]) {
-        const double c = entries_[name].calls;
-        double calls = 0;
-        if (traffic_ != nullptr) {
-          for (const auto& [other, t] : out_[name]) calls += t * local[place_[holder_[other]]];
-          for (const auto& [other, t] : in_[name]) calls += t * distant[place_[holder_[other]]];
-          calls += self_[name] * self;
-        } else if (total_ > 0) {
-          calls = c / total_ * (byCalls - c * own) + c * c / total_ * self;
+        local[j] = stepOf(asLocal_[from][j], asLocal_[to][j]);
+        distant[j] = stepOf(asDistant_[from][j], asDistant_[to][j]);
+        if (traffic_ == nullptr) {
+          const std::size_t c = current_[j];
+          spread.add(local[j], weight_[c], calling_[c]);
+          spread.add(distant[j], weight_[c], calling_[c]);
         }
-        const Ranked r{roundCalls(calls),
-                       byNames - own + self,
-                       sides[i].changes,
-                       sides[i].removed,
-                       static_cast<std::uint8_t>(~sides[i].added),
-                       i,
-                       name,
-                       from,
-                       to};
-        if (r.calls > 0 || (r.calls == 0 && r.pairs > 0)) best->offer(r);
       }
+      const Step self = stepOf(selfKind_[from], selfKind_[to]);
+      const auto offer = [&](const Gain& gain, std::size_t first, std::size_t count) {
+        if (!gain.positive()) return;
+        best->offer({gain, sides[i].changes, count, sides[i].removed,
+                     static_cast<std::uint8_t>(~sides[i].added), i, first, from, to, at.origin,
+                     count > 1});
+      };
+      // The gain of moving names of these calls (in all) and calling names.
+      const auto spreadGain = [&](std::int64_t calls, std::int64_t calling) {
+        Gain g;
+        for (const auto& [part, weight] :
+             {std::pair(&Gain::tfo, &Step::tfo), std::pair(&Gain::immediate, &Step::immediate),
+              std::pair(&Gain::mismatch, &Step::mismatch)}) {
+          const Wide own = static_cast<Wide>(local[x].*weight) + distant[x].*weight;
+          g.*part = calls * (spread.*part - calls * own) +
+                    static_cast<Wide>(calls) * calls * self.*weight;
+        }
+        const std::int64_t own = std::int64_t{local[x].pairs} + distant[x].pairs;
+        g.pairs = calling * (spread.pairs - calling * own) + calling * calling * self.pairs;
+        return g;
+      };
+      // With traffic: one name's lines, those with the others moving along
+      // counted once, as pairs within the change.
+      const auto trafficGain = [&](std::size_t name, bool together, Gain* g) {
+        for (const auto& [other, t] : out_[name]) {
+          const bool along = together && moving[other] != 0;
+          g->add(along ? self : local[place_[holder_[other]]], t, t > 0 ? 1 : 0);
+        }
+        for (const auto& [other, t] : in_[name])
+          if (!together || moving[other] == 0)
+            g->add(distant[place_[holder_[other]]], t, t > 0 ? 1 : 0);
+        g->add(self, self_[name], self_[name] > 0 ? 1 : 0);
+      };
+      std::int64_t allCalls = 0;
+      std::int64_t allCalling = 0;
+      Gain all;
+      for (const std::size_t name : movers) {
+        const std::int64_t c = entries_[name].calls;
+        Gain g;
+        if (traffic_ == nullptr) {
+          g = spreadGain(c, c > 0 ? 1 : 0);
+        } else {
+          trafficGain(name, false, &g);
+        }
+        offer(g, name, 1);
+        allCalls += c;
+        allCalling += c > 0 ? 1 : 0;
+      }
+      if (movers.size() < 2) continue;
+      if (traffic_ == nullptr) {
+        all = spreadGain(allCalls, allCalling);
+      } else {
+        for (const std::size_t name : movers) trafficGain(name, true, &all);
+      }
+      offer(all, movers.front(), movers.size());
     }
   }
-
-  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   const std::vector<InventoryEntry>& entries_;
   const std::vector<TrafficEntry>* traffic_;
   const NetworkOptions& options_;
-  double total_ = 0;
+  std::int64_t total_ = 0;
+  std::int64_t denominator_ = 1;  // of every figure: all calls without traffic
   // With traffic: each name's calls to and from the other names, and to itself.
-  std::vector<std::vector<std::pair<std::size_t, double>>> out_, in_;
-  std::vector<double> self_;
+  std::vector<std::vector<std::pair<std::size_t, std::int64_t>>> out_, in_;
+  std::vector<std::int64_t> self_;
   std::vector<Config> table_;
   std::map<OrderKey, std::size_t> index_;
   std::vector<std::vector<std::size_t>> names_;
-  std::vector<double> calls_;
-  std::vector<std::size_t> current_;  // the configurations that have been in the network
-  std::vector<std::size_t> place_;    // each one's place among them, or npos
-  std::vector<std::size_t> holder_;   // each name's configuration
+  std::vector<std::int64_t> weight_;   // each configuration's calls
+  std::vector<std::int64_t> calling_;  // and its names that carry calls
+  std::vector<std::size_t> current_;   // the configurations that have been in the network
+  std::vector<std::size_t> place_;     // each one's place among them, or npos
+  std::vector<std::size_t> holder_;    // each name's configuration
+  std::vector<std::size_t> origin_;    // and the inventory's
   std::size_t reported_ = 0;
   std::map<std::size_t, std::vector<std::size_t>> candidateTable_;
   std::map<std::size_t, std::vector<SideCandidate>> candidates_;
@@ -371,27 +532,41 @@ class Network {
 
 NetworkChange changeOf(Network& network, const Ranked& r,
                        const std::vector<InventoryEntry>& entries) {
-  const Config& from = network.config(r.from);
+  const Config& origin = network.config(r.origin);
   const Config& to = network.config(r.to);
-  const SideCandidate& candidate = network.candidate(r.from, r.candidate);
-  const SideConfig given{from.side.acs, from.side.scs, from.side.macs, from.side.om};
+  const SideCandidate& candidate = network.candidate(r.origin, r.candidate);
+  const SideConfig given{origin.side.acs, origin.side.scs, origin.side.macs, origin.side.om};
+  const std::vector<std::size_t> movers = network.moversOf(r);
   NetworkChange change;
-  change.name = entries[r.name].name;
-  change.from = sideItems(from.side, from.form);
+  for (const std::size_t name : movers) change.names.push_back(entries[name].name);
+  change.from = sideItems(origin.side, origin.form);
+  change.name = movers.size() == 1
+                    ? change.names.front()
+                    : "the " + std::to_string(movers.size()) + " names of " + change.from;
   change.to = sideItems(to.side, to.form);
   change.side = to.side;
   change.form = to.form;
   for (const Respect respect : {Respect::number, Respect::acs, Respect::om}) {
-    const std::string clause = clauseOf(respect, {}, candidate, given, from.form);
+    const std::string clause = clauseOf(respect, {}, candidate, given, origin.form);
     if (clause.empty()) continue;
     if (!change.changed.empty()) change.changed += "; ";
     change.changed += clause;
   }
   change.changes = r.changes;
-  change.pairLine = network.showingLine(r.from, r.to);
-  change.callsGained = r.calls;
-  change.pairsGained = r.pairs;
+  change.pairLine = network.showingLine(r.from, r.to, movers);
+  change.tfoGained = network.figure(r.gain.tfo);
+  change.immediateGained = network.figure(r.gain.immediate);
+  change.mismatchGained = network.figure(r.gain.mismatch);
+  change.callingPairsGained = r.gain.pairs;
   return change;
+}
+
+// The network's calls of each kind and with TFO, as the change leaves them.
+void setCallsAfter(Network& network, NetworkChange* change) {
+  const std::array<Wide, verdictKindCount> calls = network.callsOfKinds();
+  for (std::size_t k = 0; k < verdictKindCount; ++k)
+    change->callsAfter[k] = network.figure(calls[k]);
+  change->tfoAfter = network.figure(calls[0] + calls[1]);
 }
 
 }  // namespace
@@ -402,7 +577,7 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
   Network network(entries, traffic, options);
   const std::size_t count = network.reported();
   report->named = entries.size();
-  report->calls = roundCalls(network.total());
+  report->calls = network.total();
   // The configurations as given are the first of the table, in the report's order.
   std::vector<std::size_t> order(count);
   for (std::size_t c = 0; c < count; ++c) order[c] = c;
@@ -410,24 +585,33 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
     return orderOf(network.config(a)) < orderOf(network.config(b));
   });
   std::vector<std::size_t> placeInReport(count);
+  for (std::size_t i = 0; i < count; ++i) placeInReport[order[i]] = i;
+  // With traffic, each pair's calls summed from its names' pairs, and each
+  // configuration's from the lines that touch its names.
+  std::vector<std::int64_t> trafficCalls;
+  std::vector<std::int64_t> configurationTraffic(count, 0);
+  if (traffic != nullptr) {
+    trafficCalls.assign(count * count, 0);
+    for (const TrafficEntry& t : *traffic) {
+      const std::size_t l = placeInReport[network.holder(t.local)];
+      const std::size_t d = placeInReport[network.holder(t.distant)];
+      trafficCalls[l * count + d] += t.calls;
+      configurationTraffic[l] += t.calls;
+      if (d != l) configurationTraffic[d] += t.calls;
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t c = order[i];
-    placeInReport[c] = i;
-    NetworkConfiguration shown{network.config(c).side,
-                               network.config(c).form,
-                               sideItems(network.config(c).side, network.config(c).form),
-                               {},
-                               roundCalls(network.callsOf(c))};
+    NetworkConfiguration shown{
+        network.config(c).side,
+        network.config(c).form,
+        sideItems(network.config(c).side, network.config(c).form),
+        {},
+        traffic != nullptr ? Calls{configurationTraffic[i]} : network.callsOf(c)};
     for (const std::size_t name : network.namesOf(c)) shown.names.push_back(entries[name].name);
     report->configurations.push_back(std::move(shown));
   }
-  // Each pair's calls: with traffic, summed from its names' pairs.
-  std::vector<double> trafficCalls(count * count, 0);
-  if (traffic != nullptr) {
-    for (const TrafficEntry& t : *traffic)
-      trafficCalls[placeInReport[network.holder(t.local)] * count +
-                   placeInReport[network.holder(t.distant)]] += t.calls;
-  }
+  std::array<Wide, verdictKindCount> callsOfKind{};
   for (std::size_t l = 0; l < count; ++l) {
     for (std::size_t d = 0; d < count; ++d) {
       const NetworkConfiguration& local = report->configurations[l];
@@ -436,29 +620,32 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
                        d,
                        verdictOf(local.side, distant.side),
                        pairLine(local.side, local.form, distant.side, distant.form),
-                       0,
+                       {},
                        static_cast<long>(local.names.size() * distant.names.size())};
-      const double total = network.total();
-      pair.calls = traffic != nullptr ? trafficCalls[l * count + d]
-                   : total > 0 ? network.callsOf(order[l]) * network.callsOf(order[d]) / total
-                               : 0;
-      pair.calls = roundCalls(pair.calls);
+      pair.calls = traffic != nullptr ? Calls{trafficCalls[l * count + d]}
+                                      : network.spreadCalls(order[l], order[d]);
       const auto kind = static_cast<std::size_t>(verdictKind(pair.verdict));
       ++report->pairsOfKind[kind];
-      report->callsOfKind[kind] += pair.calls;
+      callsOfKind[kind] += traffic != nullptr
+                               ? static_cast<Wide>(trafficCalls[l * count + d])
+                               : static_cast<Wide>(network.callsOf(order[l]).millionths) *
+                                     network.callsOf(order[d]).millionths;
       report->pairs.push_back(std::move(pair));
     }
   }
-  for (double& calls : report->callsOfKind) calls = roundCalls(calls);
+  for (std::size_t k = 0; k < verdictKindCount; ++k)
+    report->callsOfKind[k] = network.figure(callsOfKind[k]);
+  report->tfoCalls = network.figure(callsOfKind[0] + callsOfKind[1]);
   if (options.limit == 0) return;
 
-  // The best single changes, each alone; then the greedy sequence.
+  // The best changes, each alone; then the greedy sequence.
   const double steps = static_cast<double>(options.limit + 1);
   for (const Ranked& r : network.bestChanges(options.limit, 0, 1 / steps)) {
     NetworkChange change = changeOf(network, r, entries);
-    network.move(r.name, r.to);
-    change.callsAfter = network.callsOfKinds();
-    network.move(r.name, r.from);
+    const std::vector<std::size_t> movers = network.moversOf(r);
+    network.move(movers, r.to);
+    setCallsAfter(network, &change);
+    network.move(movers, r.from);
     report->best.push_back(std::move(change));
   }
   for (std::size_t step = 0; step < options.limit; ++step) {
@@ -466,8 +653,8 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
         network.bestChanges(1, static_cast<double>(step + 1) / steps, 1 / steps);
     if (best.empty()) break;
     NetworkChange change = changeOf(network, best.front(), entries);
-    network.move(best.front().name, best.front().to);
-    change.callsAfter = network.callsOfKinds();
+    network.move(network.moversOf(best.front()), best.front().to);
+    setCallsAfter(network, &change);
     report->greedy.push_back(std::move(change));
   }
 }

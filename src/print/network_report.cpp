@@ -29,7 +29,10 @@ constexpr FaultWords faultWords[] = {
      "than 1 call"},
     {{}, " is no name", "a name is letters, digits and -_.:/, and no codec type keyword"},
     {{}, " names a configuration already, at line ", {}},
-    {{}, " is no number of calls", "calls are a number of 0 or more, such as 12 or 0.5"},
+    {{},
+     " is no number of calls",
+     "calls are a number of 0 or more with at most six decimals, such as 12 or 0.5, and a "
+     "network's add up to at most 4000000000000"},
     {"the side is refused", {}, {}},
     {{}, " names no configuration of the inventory", {}},
     {"the pair ", " is given already, at line ", {}},
@@ -56,14 +59,39 @@ std::string_view sideRefusalWords(Refusal asLocal) {
   }
 }
 
-// Calls to a millionth, as they are kept: "150", "12.5", "0.333333".
-std::string decimalText(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.6f", value);
+// Calls to a millionth, as records give them: "150", "12.5", "0.333333".
+std::string decimalText(Calls calls) {
+  const std::int64_t value = calls.millionths;
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%llu.%06llu", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(magnitude / 1'000'000),
+                static_cast<unsigned long long>(magnitude % 1'000'000));
   std::string shown(text);
   while (shown.back() == '0') shown.pop_back();
   if (shown.back() == '.') shown.pop_back();
-  return shown == "-0" ? "0" : shown;
+  return shown;
+}
+
+// Calls as the text gives them: whole, or to a tenth where they are not.
+std::string callsText(Calls calls) {
+  const std::int64_t value = calls.millionths;
+  if (value % 1'000'000 == 0) return decimalText(calls);
+  const std::uint64_t magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const std::uint64_t tenths = (magnitude + 50'000) / 100'000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%llu.%llu", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(tenths / 10),
+                static_cast<unsigned long long>(tenths % 10));
+  return text;
+}
+
+std::string signedText(Calls calls) {
+  std::string text = callsText(calls);
+  if (calls.millionths >= 0) text.insert(text.begin(), '+');
+  return text;
 }
 
 std::string shareText(double part, double whole) {
@@ -72,6 +100,7 @@ std::string shareText(double part, double whole) {
   std::snprintf(text, sizeof text, "%.1f%%", 100 * part / whole);
   return text;
 }
+std::string shareText(Calls part, Calls whole) { return shareText(part.value(), whole.value()); }
 
 std::string padded(std::string text, std::size_t width, bool right = false) {
   if (text.size() >= width) return text;
@@ -85,13 +114,38 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// A table of text: each column as wide as its widest cell, two blanks apart.
+class TextTable {
+ public:
+  // The columns' headings; those to the right are aligned right.
+  TextTable(std::vector<std::string> headings, std::vector<bool> right) : right_(std::move(right)) {
+    rows_.push_back(std::move(headings));
+  }
+  void add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+  void write(Output& out, std::string_view indent) const {
+    std::vector<std::size_t> widths(right_.size(), 0);
+    for (const auto& row : rows_)
+      for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    for (const auto& row : rows_) {
+      std::string line(indent);
+      for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i > 0) line += "  ";
+        line += i + 1 == row.size() && !right_[i] ? row[i] : padded(row[i], widths[i], right_[i]);
+      }
+      out.write(line + '\n');
+    }
+  }
+
+ private:
+  std::vector<bool> right_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
 std::string changeLine(std::size_t rank, const NetworkChange& change) {
-  std::string line = "  " + std::to_string(rank) + ". " + change.name + ": " + change.from +
-                     " -> " + change.to + " (" + change.changed + "): ";
-  line.append(change.callsGained >= 0 ? "+" : "").append(decimalText(change.callsGained));
-  line.append(" calls, ").append(change.pairsGained >= 0 ? "+" : "");
-  line.append(std::to_string(change.pairsGained)).append(" pairs");
-  return line;
+  return "  " + std::to_string(rank) + ". " + change.name + ": " + change.from + " -> " +
+         change.to + " (" + change.changed + "): " + signedText(change.tfoGained) +
+         " calls with TFO, " + signedText(change.immediateGained) + " immediate, " +
+         signedText(change.mismatchGained) + " from not possible to mismatch";
 }
 
 void writeText(Output& out, const NetworkReport& report, std::string_view inventoryName) {
@@ -100,13 +154,14 @@ void writeText(Output& out, const NetworkReport& report, std::string_view invent
   out.write(inventoryName);
   out.write(": " + std::to_string(report.named) + " named configurations, " +
             std::to_string(count) + " distinct, " + std::to_string(count * count) +
-            " ordered pairs of them, " + decimalText(report.calls) + " calls\n\n");
-  out.write("   #  configuration                      calls  names\n");
+            " ordered pairs of them, " + callsText(report.calls) + " calls\n\n");
+  TextTable configurations({"#", "configuration", "calls", "names"}, {true, false, true, false});
   for (std::size_t c = 0; c < count; ++c) {
     const NetworkConfiguration& shown = report.configurations[c];
-    out.write(padded(std::to_string(c + 1), 4, true) + "  " + padded(shown.items, 31) +
-              padded(decimalText(shown.calls), 8, true) + "  " + joined(shown.names) + "\n");
+    configurations.add(
+        {std::to_string(c + 1), shown.items, callsText(shown.calls), joined(shown.names)});
   }
+  configurations.write(out, "  ");
   if (count > 0) {
     out.write("\nthe kind of each ordered pair, local (rows) with distant (columns):\n\n");
     std::vector<long> labels(count);
@@ -115,30 +170,34 @@ void writeText(Output& out, const NetworkReport& report, std::string_view invent
       return verdictKind(report.pairs[l * count + d].verdict);
     });
   }
-  out.write("\nkind                                      pairs   share       calls   share\n");
+  out.write("\n");
+  TextTable kinds({"kind", "pairs", "share", "calls", "share"}, {false, true, true, true, true});
   for (int k = 0; k < verdictKindCount; ++k) {
     const auto kind = static_cast<std::size_t>(k);
-    out.write(padded(std::string(verdictKindWords(static_cast<VerdictKind>(k))), 40) +
-              padded(std::to_string(report.pairsOfKind[kind]), 7, true) +
-              padded(shareText(static_cast<double>(report.pairsOfKind[kind]),
-                               static_cast<double>(count * count)),
-                     8, true) +
-              padded(decimalText(report.callsOfKind[kind]), 12, true) +
-              padded(shareText(report.callsOfKind[kind], report.calls), 8, true) + "\n");
+    kinds.add({std::string(verdictKindWords(static_cast<VerdictKind>(k))),
+               std::to_string(report.pairsOfKind[kind]),
+               shareText(static_cast<double>(report.pairsOfKind[kind]),
+                         static_cast<double>(count * count)),
+               callsText(report.callsOfKind[kind]),
+               shareText(report.callsOfKind[kind], report.calls)});
   }
+  kinds.write(out, "");
+  out.write("\ncalls with TFO (immediate or after modification): " + callsText(report.tfoCalls) +
+            " (" + shareText(report.tfoCalls, report.calls) + ")\n");
   out.write(
-      "\nthe best single changes (calls and ordered pairs of names that get a better kind, less "
-      "those that get a worse one):\n");
-  if (report.best.empty()) out.write("  none gains calls or pairs\n");
+      "\nthe best changes (each figure the calls that gain it less those that lose it; a change "
+      "of names that share a configuration moves them all):\n");
+  if (report.best.empty()) out.write("  none gives TFO to more calls\n");
   for (std::size_t i = 0; i < report.best.size(); ++i)
     out.write(changeLine(i + 1, report.best[i]) + "\n");
-  out.write("\nthe greedy sequence (each change chosen after those before it are made):\n");
-  if (report.greedy.empty()) out.write("  none gains calls or pairs\n");
+  out.write(
+      "\nthe greedy sequence (each change chosen after those before it are made; a name changed "
+      "again is shown from its inventory configuration):\n");
+  if (report.greedy.empty()) out.write("  none gives TFO to more calls\n");
   for (std::size_t i = 0; i < report.greedy.size(); ++i) {
     const NetworkChange& change = report.greedy[i];
-    out.write(changeLine(i + 1, change) + "; then immediate TFO for " +
-              decimalText(change.callsAfter[0]) + " calls (" +
-              shareText(change.callsAfter[0], report.calls) + ")\n");
+    out.write(changeLine(i + 1, change) + "; then TFO for " + callsText(change.tfoAfter) +
+              " calls (" + shareText(change.tfoAfter, report.calls) + ")\n");
   }
 }
 
@@ -170,13 +229,25 @@ constexpr std::string_view summaryNames[] = {
     "configurations",     "distinct",           "pairs",
     "pairs_immediate",    "pairs_modification", "pairs_mismatch",
     "pairs_not_possible", "calls_immediate",    "calls_modification",
-    "calls_mismatch",     "calls_not_possible"};
-constexpr std::string_view changeNames[] = {"rank",   "name",    "from",         "to",
-                                            "change", "changes", "calls_gained", "pairs_gained"};
+    "calls_mismatch",     "calls_not_possible", "tfo_calls"};
+constexpr std::string_view changeNames[] = {"rank",
+                                            "name",
+                                            "names",
+                                            "from",
+                                            "to",
+                                            "change",
+                                            "changes",
+                                            "tfo_calls_gained",
+                                            "immediate_calls_gained",
+                                            "mismatch_calls_gained",
+                                            "calling_pairs_gained",
+                                            "pair_line"};
 
-void addCallsOfKinds(NetworkFields* f, const std::array<double, verdictKindCount>& calls) {
+void addCallsOfKinds(NetworkFields* f, const std::array<Calls, verdictKindCount>& calls,
+                     Calls tfo) {
   for (std::size_t k = 0; k < verdictKindCount; ++k)
     f->decimal(summaryNames[7 + k], f->keep(decimalText(calls[k])));
+  f->decimal(summaryNames[11], f->keep(decimalText(tfo)));
 }
 
 // The summary's fields (each record has them: a summary's given, a change's
@@ -189,11 +260,11 @@ void addSummary(NetworkFields* f, const NetworkReport* report, const NetworkChan
     f->number(summaryNames[2], static_cast<long>(count * count));
     for (std::size_t k = 0; k < verdictKindCount; ++k)
       f->number(summaryNames[3 + k], report->pairsOfKind[k]);
-    addCallsOfKinds(f, report->callsOfKind);
+    addCallsOfKinds(f, report->callsOfKind, report->tfoCalls);
     return;
   }
   for (std::size_t i = 0; i < 7; ++i) f->skip(summaryNames[i]);
-  if (after != nullptr) return addCallsOfKinds(f, after->callsAfter);
+  if (after != nullptr) return addCallsOfKinds(f, after->callsAfter, after->tfoAfter);
   for (std::size_t i = 7; i < std::size(summaryNames); ++i) f->skip(summaryNames[i]);
 }
 
@@ -204,12 +275,15 @@ void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) 
   }
   f->number("rank", static_cast<long>(rank));
   f->text("name", change->name);
+  f->text("names", f->keep(joined(change->names)));
   f->text("from", change->from);
   f->text("to", change->to);
   f->text("change", change->changed);
   f->number("changes", change->changes);
-  f->decimal("calls_gained", f->keep(decimalText(change->callsGained)));
-  f->number("pairs_gained", change->pairsGained);
+  f->decimal("tfo_calls_gained", f->keep(decimalText(change->tfoGained)));
+  f->decimal("immediate_calls_gained", f->keep(decimalText(change->immediateGained)));
+  f->decimal("mismatch_calls_gained", f->keep(decimalText(change->mismatchGained)));
+  f->number("calling_pairs_gained", static_cast<long>(change->callingPairsGained));
   f->text("pair_line", change->pairLine);
 }
 

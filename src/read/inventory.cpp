@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// The most calls a network carries in all, so that exact sums of their
+// products (in millionths) stay within 128 bits.
+constexpr std::int64_t maxCalls = 4'000'000'000'000;
+
 // The lines of a text, each without its line end (LF, or CR LF).
 std::vector<std::string_view> linesOf(std::string_view text) {
   if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(3);
@@ -50,9 +54,10 @@ bool passedOver(const std::vector<std::string_view>& words) {
   return words.empty() || words.front().front() == ';';
 }
 
-// A number of calls: digits, and a fraction if any; at most 15 digits in
-// all, so that the value is the one the digits say, rounded once.
-std::optional<double> callsOf(std::string_view text) {
+// A number of calls in millionths: digits, and a fraction of at most six
+// if any; at most 15 significant digits, so that it is the value the digits
+// say.
+std::optional<std::int64_t> callsOf(std::string_view text) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view fraction =
@@ -64,13 +69,13 @@ std::optional<double> callsOf(std::string_view text) {
   if (!digits(whole) || (point != std::string_view::npos && !digits(fraction))) return {};
   const std::string_view significant =
       whole.substr(std::min(whole.find_first_not_of('0'), whole.size()));
-  if (significant.size() + fraction.size() > 15) return {};
-  std::uint64_t number = 0;
-  for (const std::string_view part : {whole, fraction})
-    for (const char c : part) number = number * 10 + static_cast<std::uint64_t>(c - '0');
-  double scale = 1;
-  for (std::size_t i = 0; i < fraction.size(); ++i) scale *= 10;
-  return static_cast<double>(number) / scale;
+  if (significant.size() + fraction.size() > 15 || fraction.size() > 6) return {};
+  std::int64_t number = 0;
+  for (const char c : significant) number = number * 10 + (c - '0');
+  if (number > maxCalls) return {};
+  for (std::size_t i = 0; i < 6; ++i)
+    number = number * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  return number;
 }
 
 bool nameCharacter(char c) {
@@ -210,6 +215,7 @@ constexpr std::array<std::string_view, 3> trafficColumns = {"local", "distant", 
 Inventory readInventory(std::string_view text) {
   Inventory inventory;
   std::map<std::string, long, std::less<>> lineOfName;
+  std::int64_t total = 0;
   std::array<std::size_t, inventoryColumns.size()> places{};
   bool headerRead = false;
   const auto header = [&](long number, std::string_view line) {
@@ -250,7 +256,7 @@ Inventory readInventory(std::string_view text) {
       }
       if (words.size() != 3 && words.size() != 6) return inventory.faults.push_back(fault);
     }
-    InventoryEntry entry{std::string(words.front()), {}, {}, {}, 1, number};
+    InventoryEntry entry{std::string(words.front()), {}, {}, {}, 1'000'000, number};
     if (!validName(entry.name)) {
       fault.fault = LineFault::badName;
       fault.value = entry.name;
@@ -263,7 +269,7 @@ Inventory readInventory(std::string_view text) {
       return inventory.faults.push_back(fault);
     }
     if (!calls.empty()) {
-      const std::optional<double> value = callsOf(calls);
+      const std::optional<std::int64_t> value = callsOf(calls);
       if (!value) {
         fault.fault = LineFault::badCalls;
         fault.value = std::string(calls == "=" ? std::string_view() : calls);
@@ -273,6 +279,12 @@ Inventory readInventory(std::string_view text) {
     }
     words.erase(words.begin());
     if (!readSide(words, &entry, &fault)) return inventory.faults.push_back(fault);
+    if (entry.calls > maxCalls * 1'000'000 - total) {
+      fault.fault = LineFault::badCalls;
+      fault.value = std::string(calls);
+      return inventory.faults.push_back(fault);
+    }
+    total += entry.calls;
     lineOfName.emplace(entry.name, number);
     inventory.entries.push_back(std::move(entry));
   };
@@ -286,6 +298,7 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
   for (std::size_t i = 0; i < inventory.entries.size(); ++i)
     placeOfName.emplace(inventory.entries[i].name, i);
   std::map<std::pair<std::size_t, std::size_t>, long> lineOfPair;
+  std::int64_t total = 0;
   std::vector<TrafficEntry> traffic;
   std::array<std::size_t, trafficColumns.size()> places{};
   bool headerRead = false;
@@ -317,8 +330,8 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
       }
       sides[i] = place->second;
     }
-    const std::optional<double> calls = callsOf(fields[2]);
-    if (!calls) {
+    const std::optional<std::int64_t> calls = callsOf(fields[2]);
+    if (!calls || *calls > maxCalls * 1'000'000 - total) {
       fault.fault = LineFault::badCalls;
       fault.value = fields[2];
       return faults->push_back(fault);
@@ -330,6 +343,7 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
       fault.other = before->second;
       return faults->push_back(fault);
     }
+    total += *calls;
     traffic.push_back({sides[0], sides[1], *calls});
   };
   eachLine(text, header, read);

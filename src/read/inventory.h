@@ -20,15 +20,15 @@ struct InventoryEntry {
   std::string name;
   PairSide side;
   SideForm form;
-  std::string items;  // the side as a line gives it: "FR_AMR 12", "FR_AMR x--x-x-x xxxxxxxx 4 y"
-  double calls;
+  std::string items;   // the side as a line gives it: "FR_AMR 12", "FR_AMR x--x-x-x xxxxxxxx 4 y"
+  std::int64_t calls;  // in millionths of a call
   long line;
 };
 
 // The calls between two names, by their places in the inventory.
 struct TrafficEntry {
   std::size_t local, distant;
-  double calls;
+  std::int64_t calls;  // in millionths of a call
 };
 
 // What is wrong with a line of an inventory or a traffic file.
