@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -53,7 +54,7 @@ std::uint8_t kindOf(const PairSide& local, const PairSide& distant) {
 }
 
 // Exact calls: millionths of a call, and sums of their products, which a
-// network's calls (at most 2^62 millionths) keep within 2^125.
+// network's calls (at most 2^61 millionths) keep within 2^125.
 __extension__ typedef __int128 Wide;
 
 // The figure num / den (den above zero) to a millionth, rounded half away
@@ -82,6 +83,30 @@ constexpr Step stepOf(std::uint8_t from, std::uint8_t to) {
                                    : from < to ? -1
                                                : 0)};
 }
+
+// Each step by its kinds before and after.
+constexpr auto stepTable = [] {
+  std::array<Step, verdictKindCount * verdictKindCount> table{};
+  for (std::uint8_t from = 0; from < verdictKindCount; ++from)
+    for (std::uint8_t to = 0; to < verdictKindCount; ++to)
+      table[from * verdictKindCount + to] = stepOf(from, to);
+  return table;
+}();
+const Step& stepFrom(std::uint8_t from, std::uint8_t to) {
+  return stepTable[from * verdictKindCount + to];
+}
+
+// Sums of calls that gain, which stay within 64 bits: the network's calls
+// (at most 2^61 millionths) counted at most twice.
+struct Sums {
+  std::int64_t tfo = 0, immediate = 0, mismatch = 0, pairs = 0;
+  void add(const Step& s, std::int64_t calls, std::int64_t pairCount) {
+    tfo += calls * s.tfo;
+    immediate += calls * s.immediate;
+    mismatch += calls * s.mismatch;
+    pairs += pairCount * s.pairs;
+  }
+};
 
 // A gain in calls (over the network's denominator) and in calling pairs.
 struct Gain {
@@ -127,6 +152,10 @@ class Best {
     for (const Ranked& r : other.kept_) offer(r);
   }
   const std::vector<Ranked>& kept() const { return kept_; }
+  // Whether a change of this TFO gain may still be kept.
+  bool mayKeep(Wide tfo) const {
+    return limit_ > 0 && (kept_.size() < limit_ || tfo >= kept_.back().gain.tfo);
+  }
 
  private:
   std::size_t limit_;
@@ -307,9 +336,9 @@ class Network {
       };
       std::size_t best = npos;
       Wide bestCalls = 0;
-      if (asLocal && own > 0 && gains(stepOf(selfKind_[from], selfKind_[to]))) bestCalls = own;
+      if (asLocal && own > 0 && gains(stepFrom(selfKind_[from], selfKind_[to]))) bestCalls = own;
       for (std::size_t j = 0; j < current_.size(); ++j) {
-        if (calls[j] <= 0 || !gains(stepOf(kinds[from][j], kinds[to][j]))) continue;
+        if (calls[j] <= 0 || !gains(stepFrom(kinds[from][j], kinds[to][j]))) continue;
         if (calls[j] > bestCalls ||
             (calls[j] == bestCalls && best != npos &&
              orderOf(table_[current_[j]]) < orderOf(table_[current_[best]])))
@@ -427,6 +456,13 @@ class Network {
       for (const std::size_t name : names_[from])
         if (origin_[name] == from) movers.push_back(name);
     }
+    std::int64_t leastCalls = std::numeric_limits<std::int64_t>::max(), mostCalls = 0;
+    std::int64_t movingCalls = 0;
+    for (const std::size_t name : movers) {
+      movingCalls += entries_[name].calls;
+      leastCalls = std::min(leastCalls, entries_[name].calls);
+      mostCalls = std::max(mostCalls, entries_[name].calls);
+    }
     const std::size_t width = current_.size();
     const std::size_t x = place_[from];
     std::vector<Step> local(width), distant(width);
@@ -438,40 +474,53 @@ class Network {
     for (std::size_t i = 1; i < candidates.size(); ++i) {
       const std::size_t to = candidates[i];
       if (to == from) continue;  // the change it replaces
-      Gain spread;               // against every configuration's calls
+      // Against every configuration's calls: the TFO figure first, the
+      // others only for a change that may be kept.
+      Sums spread;
       for (std::size_t j = 0; j < width; ++j) {
-        local[j] = stepOf(asLocal_[from][j], asLocal_[to][j]);
-        distant[j] = stepOf(asDistant_[from][j], asDistant_[to][j]);
-        if (traffic_ == nullptr) {
-          const std::size_t c = current_[j];
-          spread.add(local[j], weight_[c], calling_[c]);
-          spread.add(distant[j], weight_[c], calling_[c]);
-        }
+        local[j] = stepFrom(asLocal_[from][j], asLocal_[to][j]);
+        distant[j] = stepFrom(asDistant_[from][j], asDistant_[to][j]);
+        spread.tfo += weight_[current_[j]] * (local[j].tfo + distant[j].tfo);
       }
-      const Step self = stepOf(selfKind_[from], selfKind_[to]);
+      const auto addTheRest = [&] {
+        for (std::size_t j = 0; j < width; ++j) {
+          const std::size_t c = current_[j];
+          spread.immediate += weight_[c] * (local[j].immediate + distant[j].immediate);
+          spread.mismatch += weight_[c] * (local[j].mismatch + distant[j].mismatch);
+          spread.pairs += calling_[c] * (local[j].pairs + distant[j].pairs);
+        }
+      };
+      const Step self = stepFrom(selfKind_[from], selfKind_[to]);
       const auto offer = [&](const Gain& gain, std::size_t first, std::size_t count) {
         if (!gain.positive()) return;
         best->offer({gain, sides[i].changes, count, sides[i].removed,
                      static_cast<std::uint8_t>(~sides[i].added), i, first, from, to, at.origin,
                      count > 1});
       };
-      // The gain of moving names of these calls (in all) and calling names.
-      const auto spreadGain = [&](std::int64_t calls, std::int64_t calling) {
+      // The gain of moving names of these calls (in all) and calling names,
+      // given when it may be kept: its TFO figure first, the rest only then.
+      const Sums own{std::int64_t{local[x].tfo} + distant[x].tfo,
+                     std::int64_t{local[x].immediate} + distant[x].immediate,
+                     std::int64_t{local[x].mismatch} + distant[x].mismatch,
+                     std::int64_t{local[x].pairs} + distant[x].pairs};
+      const auto part = [&](std::int64_t calls, std::int64_t sum, std::int64_t ownStep,
+                            std::int8_t selfStep) {
+        return static_cast<Wide>(calls) * (sum - calls * ownStep) +
+               static_cast<Wide>(calls) * calls * selfStep;
+      };
+      const auto offerSpread = [&](std::int64_t calls, std::int64_t calling, std::size_t first,
+                                   std::size_t count) {
         Gain g;
-        for (const auto& [part, weight] :
-             {std::pair(&Gain::tfo, &Step::tfo), std::pair(&Gain::immediate, &Step::immediate),
-              std::pair(&Gain::mismatch, &Step::mismatch)}) {
-          const Wide own = static_cast<Wide>(local[x].*weight) + distant[x].*weight;
-          g.*part = calls * (spread.*part - calls * own) +
-                    static_cast<Wide>(calls) * calls * self.*weight;
-        }
-        const std::int64_t own = std::int64_t{local[x].pairs} + distant[x].pairs;
-        g.pairs = calling * (spread.pairs - calling * own) + calling * calling * self.pairs;
-        return g;
+        g.tfo = part(calls, spread.tfo, own.tfo, self.tfo);
+        if (g.tfo < 0 || !best->mayKeep(g.tfo)) return;
+        g.immediate = part(calls, spread.immediate, own.immediate, self.immediate);
+        g.mismatch = part(calls, spread.mismatch, own.mismatch, self.mismatch);
+        g.pairs = calling * (spread.pairs - calling * own.pairs) + calling * calling * self.pairs;
+        offer(g, first, count);
       };
       // With traffic: one name's lines, those with the others moving along
       // counted once, as pairs within the change.
-      const auto trafficGain = [&](std::size_t name, bool together, Gain* g) {
+      const auto trafficSums = [&](std::size_t name, bool together, Sums* g) {
         for (const auto& [other, t] : out_[name]) {
           const bool along = together && moving[other] != 0;
           g->add(along ? self : local[place_[holder_[other]]], t, t > 0 ? 1 : 0);
@@ -481,28 +530,63 @@ class Network {
             g->add(distant[place_[holder_[other]]], t, t > 0 ? 1 : 0);
         g->add(self, self_[name], self_[name] > 0 ? 1 : 0);
       };
+      // Its TFO figure alone first, the whole only for one that may be kept.
+      const auto trafficTfo = [&](std::size_t name, bool together) {
+        std::int64_t tfo = 0;
+        for (const auto& [other, t] : out_[name])
+          tfo += t * (together && moving[other] != 0 ? self : local[place_[holder_[other]]]).tfo;
+        for (const auto& [other, t] : in_[name])
+          if (!together || moving[other] == 0) tfo += t * distant[place_[holder_[other]]].tfo;
+        return tfo + self_[name] * self.tfo;
+      };
+      const auto offerSums = [&](const Sums& sums, std::size_t first, std::size_t count) {
+        offer({sums.tfo, sums.immediate, sums.mismatch, sums.pairs}, first, count);
+      };
+      // Without traffic a name's TFO gain is a c^2 + b c for its calls c:
+      // when no name's can be kept, none is tried.
+      const auto mayKeepAny = [&] {
+        const Wide a = Wide{self.tfo} - own.tfo, b = spread.tfo;
+        const auto at = [&](std::int64_t c) { return a * c * c + b * c; };
+        Wide most = std::max(at(leastCalls), at(mostCalls));
+        if (a < 0 && b > 0 && b <= -2 * a * mostCalls && b >= -2 * a * leastCalls)
+          most = b * b / (-4 * a) + 1;  // the top of the parabola, within the calls
+        return most >= 0 && best->mayKeep(most);
+      };
+      const bool trySingles = traffic_ != nullptr || mayKeepAny();
+      if (traffic_ == nullptr) {
+        const Wide together = part(movingCalls, spread.tfo, own.tfo, self.tfo);
+        if (!trySingles && (movers.size() < 2 || together < 0 || !best->mayKeep(together)))
+          continue;
+        addTheRest();
+      }
       std::int64_t allCalls = 0;
       std::int64_t allCalling = 0;
-      Gain all;
       for (const std::size_t name : movers) {
         const std::int64_t c = entries_[name].calls;
-        Gain g;
         if (traffic_ == nullptr) {
-          g = spreadGain(c, c > 0 ? 1 : 0);
+          if (trySingles) offerSpread(c, c > 0 ? 1 : 0, name, 1);
         } else {
-          trafficGain(name, false, &g);
+          const std::int64_t tfo = trafficTfo(name, false);
+          if (tfo >= 0 && best->mayKeep(tfo)) {
+            Sums sums;
+            trafficSums(name, false, &sums);
+            offerSums(sums, name, 1);
+          }
         }
-        offer(g, name, 1);
         allCalls += c;
         allCalling += c > 0 ? 1 : 0;
       }
       if (movers.size() < 2) continue;
       if (traffic_ == nullptr) {
-        all = spreadGain(allCalls, allCalling);
+        offerSpread(allCalls, allCalling, movers.front(), movers.size());
       } else {
-        for (const std::size_t name : movers) trafficGain(name, true, &all);
+        std::int64_t tfo = 0;
+        for (const std::size_t name : movers) tfo += trafficTfo(name, true);
+        if (tfo < 0 || !best->mayKeep(tfo)) continue;
+        Sums sums;
+        for (const std::size_t name : movers) trafficSums(name, true, &sums);
+        offerSums(sums, movers.front(), movers.size());
       }
-      offer(all, movers.front(), movers.size());
     }
   }
 

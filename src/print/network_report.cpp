@@ -32,7 +32,7 @@ constexpr FaultWords faultWords[] = {
     {{},
      " is no number of calls",
      "calls are a number of 0 or more with at most six decimals, such as 12 or 0.5, and a "
-     "network's add up to at most 4000000000000"},
+     "network's add up to at most 2000000000000"},
     {"the side is refused", {}, {}},
     {{}, " names no configuration of the inventory", {}},
     {"the pair ", " is given already, at line ", {}},

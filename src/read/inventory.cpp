@@ -21,7 +21,7 @@ constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // The most calls a network carries in all, so that exact sums of their
 // products (in millionths) stay within 128 bits.
-constexpr std::int64_t maxCalls = 4'000'000'000'000;
+constexpr std::int64_t maxCalls = 2'000'000'000'000;
 
 // The lines of a text, each without its line end (LF, or CR LF).
 std::vector<std::string_view> linesOf(std::string_view text) {
