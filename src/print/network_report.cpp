@@ -38,6 +38,13 @@ constexpr FaultWords faultWords[] = {
     {"the pair ", " is given already, at line ", {}},
     {"the row ", {}, {}},
     {"the header row names ", " twice", {}},
+    {{},
+     " is more than a named configuration holds",
+     "a line is NAME TYPE NUMBER or NAME TYPE ACS SCS MACS OM, then calls=N if it carries other "
+     "than 1 call"},
+    {"the lines end in CR alone: the file is not read",
+     {},
+     "lines end in LF or CR LF; tr '\\r' '\\n' turns CR line ends into LF"},
 };
 
 // A bad side's refusal in words of the side alone, by its local twin.
@@ -420,6 +427,10 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
         break;
       }
       case LineFault::badCsv: message += std::string(words.before) + fault.value; break;
+      case LineFault::crLineEnds:
+        message += words.before;
+        note.add(words.note);
+        break;
       case LineFault::badHeader:
         if (fault.value.empty()) {
           message += traffic ? "the header row names no local, distant and calls columns"

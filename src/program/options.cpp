@@ -195,6 +195,9 @@ class Parser {
     if (options_.error.empty() && (!options_.traffic.empty() || jobsGiven_) &&
         options_.mode != Mode::network)
       fail(std::string(jobsGiven_ ? "--jobs" : "--traffic") + " needs --network");
+    if (options_.error.empty() && options_.mode == Mode::network && options_.inventory == "-" &&
+        options_.traffic == "-")
+      fail("--network and --traffic cannot both read standard input");
     if (options_.error.empty() && options_.mode == Mode::network &&
         (options_.run.suggest || options_.run.coverage || !options_.lines.empty()))
       fail("--network goes without --suggest, --coverage and --line");

@@ -37,6 +37,14 @@ std::vector<std::string_view> linesOf(std::string_view text) {
   return lines;
 }
 
+// A file whose lines end in CR alone (no LF, and a CR before more text),
+// which would read as one line.
+bool crLineEnds(std::string_view text) {
+  const std::size_t cr = text.find('\r');
+  return text.find('\n') == std::string_view::npos && cr != std::string_view::npos &&
+         text.find_first_not_of('\r', cr) != std::string_view::npos;
+}
+
 // The words of a line, split at the console's white space.
 std::vector<std::string_view> wordsOf(std::string_view line) {
   std::vector<std::string_view> words;
@@ -112,6 +120,13 @@ bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
   if (scanned.kind != LineKind::accepted) {
     fault->fault = LineFault::badSide;
     fault->pairLine = line;
+    return false;
+  }
+  // Every word is the side's: what the console's reading leaves over
+  // (words after a side given by number, say) is no part of it.
+  if (const std::string_view over = ignoredText(scanned, line); !over.empty()) {
+    fault->fault = LineFault::extraWords;
+    fault->value = std::string(over);
     return false;
   }
   const Side which = preferred ? Side::local : Side::distant;
@@ -214,6 +229,10 @@ constexpr std::array<std::string_view, 3> trafficColumns = {"local", "distant", 
 
 Inventory readInventory(std::string_view text) {
   Inventory inventory;
+  if (crLineEnds(text)) {
+    inventory.faults.push_back({1, LineFault::crLineEnds, {}, 0, {}});
+    return inventory;
+  }
   std::map<std::string, long, std::less<>> lineOfName;
   std::int64_t total = 0;
   std::array<std::size_t, inventoryColumns.size()> places{};
@@ -254,7 +273,7 @@ Inventory readInventory(std::string_view text) {
         if (calls.empty()) calls = "=";  // said as no number
         words.pop_back();
       }
-      if (words.size() != 3 && words.size() != 6) return inventory.faults.push_back(fault);
+      if (words.size() < 2) return inventory.faults.push_back(fault);
     }
     InventoryEntry entry{std::string(words.front()), {}, {}, {}, 1'000'000, number};
     if (!validName(entry.name)) {
@@ -294,6 +313,10 @@ Inventory readInventory(std::string_view text) {
 
 std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& inventory,
                                       std::vector<InventoryFault>* faults) {
+  if (crLineEnds(text)) {
+    faults->push_back({1, LineFault::crLineEnds, {}, 0, {}});
+    return {};
+  }
   std::map<std::string_view, std::size_t, std::less<>> placeOfName;
   for (std::size_t i = 0; i < inventory.entries.size(); ++i)
     placeOfName.emplace(inventory.entries[i].name, i);

@@ -42,6 +42,8 @@ enum class LineFault : std::uint8_t {
   pairTwice,    // a traffic line gives a pair of names given before (other: that line)
   badCsv,       // a CSV row that is not one (value: what is wrong)
   badHeader,    // a CSV header that names none of the columns, or one twice
+  extraWords,   // words after the side that are no calls=N (value: them)
+  crLineEnds,   // the file's lines end in CR alone: it is refused whole
 };
 
 struct InventoryFault {
