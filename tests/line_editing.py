@@ -115,6 +115,16 @@ os.waitpid(pid, 0)
 if os.path.exists(history):
     failures.append("--plain kept a history")
 
+# 'e' typed with a line after it at once: the terminal hands the tool one
+# line a read, and what waits after 'e' is input left for --strict.
+pid, fd = start("--plain", "--batch", "--strict")
+screen = Screen(fd)
+screen.type(b"e\rbad\r")
+screen.wait_for(b"OK exit now")
+_, status = os.waitpid(pid, 0)
+if os.waitstatus_to_exitcode(status) != 65 or b"'e' ends the run" not in screen.seen:
+    failures.append(f"e typed ahead of a line: status {status}, {screen.seen[-300:]!r}")
+
 # Input from a pipe never goes through the editor.
 result = subprocess.run([program], input=b"\x1b[A\ne\n", capture_output=True, env={"HOME": home})
 if b"not supported" not in result.stderr or os.path.exists(history):

@@ -119,5 +119,18 @@ print(before, fcntl.fcntl(w, 1032))' "$program")
   [ "$pipe" = "65536 262144" ] || fail "pipe sizes before and after a run: $pipe"
 fi
 
+# 'e' with input left after it, for --strict: known at once of a regular file
+# and of what has arrived in a pipe; what a pipe brings later is not waited for.
+printf 'e\nbad\n' >"$work/left"
+"$program" --batch --strict "$work/left" >/dev/null 2>"$work/err"
+status=$?
+[ $status -eq 65 ] && grep -q "'e' ends the run" "$work/err" || fail "e in a file: status $status"
+printf 'e\nbad\n' | "$program" --batch --strict >/dev/null 2>&1
+status=$?
+[ $status -eq 65 ] || fail "e in a pipe with the rest arrived: status $status"
+(printf 'e\n'; sleep 0.3; printf 'bad\n') | "$program" --batch --strict >/dev/null 2>"$work/err"
+status=$?
+[ $status -eq 0 ] && [ ! -s "$work/err" ] || fail "e in a pipe, the rest later: status $status"
+
 [ $failures -eq 0 ] && echo "all stream checks passed"
 exit $failures

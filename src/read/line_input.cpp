@@ -4,6 +4,7 @@
 #include "read/line_input.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,9 +57,14 @@ bool LineReader::anyLeft() const {
   if (begin_ < end_) return true;
   if (ended_ || fd_ < 0) return false;
   struct stat file {};
-  if (::fstat(fd_, &file) != 0 || !S_ISREG(file.st_mode)) return false;
-  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
-  return at >= 0 && at < file.st_size;
+  if (::fstat(fd_, &file) != 0) return false;
+  if (S_ISREG(file.st_mode)) {
+    const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+    return at >= 0 && at < file.st_size;
+  }
+  // A pipe, a socket or a terminal: what has arrived and waits to be read.
+  int waiting = 0;
+  return ::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 void LineReader::refill() {

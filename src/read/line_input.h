@@ -87,8 +87,9 @@ class LineReader {
   // simply ended (a closed descriptor counts as ended).
   int error() const { return error_; }
   // Whether input is known to be left after the latest line: bytes read but
-  // not yet handed out, or the rest of a regular file. (What a pipe or a
-  // terminal would give later is not known without waiting for it.)
+  // not yet handed out, the rest of a regular file, or what has arrived in a
+  // pipe or at a terminal. (What they would give later is not known without
+  // waiting for it, and is not waited for.)
   bool anyLeft() const;
 
  private:
