@@ -283,13 +283,47 @@ for path in ("/proc/self/mem", "/proc/self/attr/current", "/sys/kernel/mm/transp
     if seen.count(b"is not used") != 1 or status != 0:
         failures.append(f"a history at {path}: {seen[:300]!r}, status {status}")
 
-# A history that can no longer be written (a full disk) is said once.
+# A history that can no longer be written (a full disk) is said once, with
+# the write's own error, and keeps whole lines: what a failed write left of
+# a line is cut off again.
 limited = os.path.join(work, "limited")
 open(limited, "w").write("GSM_FR 1 GSM_FR 1\n")
 seen, status = session([b"FR_AMR 1 FR_AMR 1\r", b"FR_AMR 2 FR_AMR 2\r"],
                        env={"TFO_HISTORY": limited}, file_size=24)
-if seen.count(b"cannot be written") != 1 or status != 0 or seen.count(b"Immediate TFO") != 2:
-    failures.append(f"a history that cannot be written: status {status}, {seen[-400:]!r}")
+if seen.count(b"cannot be written: File too large;") != 1 or status != 0 or \
+        seen.count(b"Immediate TFO") != 2 or open(limited).read() != "GSM_FR 1 GSM_FR 1\n":
+    failures.append(f"a history that cannot be written: status {status}, {seen[-400:]!r}, "
+                    f"the file {open(limited, 'rb').read()!r}")
+
+# Under a shell's file-size limit (ulimit -f 1: 1,024 bytes, SIGXFSZ as the
+# shell leaves it), the line that crosses it is still decided, the tool is
+# not ended by the signal, and the file holds whole lines.
+kept = "".join(f"GSM_FR {i % 10} GSM_FR {i % 10}\n" for i in range(57))  # 1,026 bytes
+open(limited, "w").write(kept)
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ.update(HOME=home, TERM="xterm", LANG="C.UTF-8", TFO_HISTORY=limited)
+    signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+    os.execv("/bin/bash", ["bash", "-c", 'ulimit -f 1 && exec "$0"', program])
+screen = Screen(fd)
+screen.wait_for(prompt)
+screen.type_edited(b"FR_AMR 12 HR_AMR 10\r")
+screen.wait_for(b"==> Immediate TFO on iACS; FR-HR Matching")
+screen.wait_for(prompt, 2)
+screen.type_edited(b"e\r")
+screen.wait_for(b"Exiting TFO Morvandelix")
+_, status = os.waitpid(pid, 0)
+if os.waitstatus_to_exitcode(status) != 0 or screen.seen.count(b"File too large") != 1 or \
+        open(limited).read() != kept:
+    failures.append(f"under ulimit -f 1: status {os.waitstatus_to_exitcode(status)}, "
+                    f"{screen.seen[-300:]!r}, the file ends {open(limited, 'rb').read()[-60:]!r}")
+
+# A last line left without its line end by an earlier run is cut off, so
+# that the next line typed does not join it.
+open(limited, "w").write("GSM_FR 1 GSM_FR 1\nFR_AM")
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r"], env={"TFO_HISTORY": limited})
+if open(limited).read() != "GSM_FR 1 GSM_FR 1\nFR_AMR 1 FR_AMR 1\ne\n":
+    failures.append(f"a history ending in part of a line: {open(limited, 'rb').read()!r}")
 
 # SIGTERM, SIGHUP and SIGQUIT at the prompt give the terminal back as it was
 # (echo on, lines) before the tool ends with the signal.

@@ -117,6 +117,39 @@ void say(std::string_view text) {
 
 void onInterrupt(int) { interrupted = 1; }
 
+// While the history is written, a file-size limit (ulimit -f) fails the
+// write with EFBIG instead of ending the tool with SIGXFSZ; the tool's own
+// output keeps the default, as it does for SIGPIPE.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, &before_);
+  }
+  ~FileSizeSignalIgnored() { ::sigaction(SIGXFSZ, &before_, nullptr); }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
+
+// Writes all of the text, or says why not: 0, or the errno of the write
+// that failed (a short write is followed by one that says why).
+int writeAll(int fd, std::string_view text) {
+  const FileSizeSignalIgnored ignored;
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 // A signal that ends the tool at the prompt: the terminal is given back as
 // the editor found it (it may be in raw mode), then the signal ends the
 // process as it would have.
@@ -236,7 +269,7 @@ void rewriteHistory(const std::vector<std::string>& lines) {
   std::string text;
   text.reserve(static_cast<std::size_t>(size));
   for (std::size_t i = first; i < lines.size(); ++i) text += lines[i] + '\n';
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const bool written = writeAll(fd, text) == 0;
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), editor.path.c_str()) != 0) {
     ::unlink(temporary.c_str());
@@ -303,6 +336,27 @@ bool onPseudoFileSystem(int fd) {
   return false;
 }
 
+// A last line without its line end (a write that failed before this tool
+// kept lines whole) is cut off, so that the next line starts a line.
+void cutPartialLine(int fd, struct stat* file) {
+  char last = '\n';
+  if (file->st_size == 0 || ::pread(fd, &last, 1, file->st_size - 1) != 1 || last == '\n') return;
+  char block[4096];
+  off_t end = file->st_size - 1;
+  while (end > 0) {
+    const off_t start = end > static_cast<off_t>(sizeof block) ? end - sizeof block : 0;
+    const ssize_t got = ::pread(fd, block, static_cast<std::size_t>(end - start), start);
+    if (got != end - start) return;
+    const void* found = ::memrchr(block, '\n', static_cast<std::size_t>(got));
+    if (found != nullptr) {
+      end = start + (static_cast<const char*>(found) - block) + 1;
+      break;
+    }
+    end = start;
+  }
+  if (::ftruncate(fd, end) == 0) file->st_size = end;
+}
+
 // Opens the history, reads it into editline and keeps it open for appending:
 // only a regular file of the user's own on a real file system; anything else
 // is left alone, with one warning. A file over the limits is trimmed.
@@ -325,6 +379,7 @@ void openHistory() {
     editor.path.clear();
     return;
   }
+  cutPartialLine(fd, &file);
   bool editlineFormat = false;
   const std::vector<std::string> lines = historyLinesOf(fd, file, &editlineFormat);
   for (std::size_t i = lines.size() > historyLines ? lines.size() - historyLines : 0;
@@ -364,10 +419,14 @@ void keepLine(const char* line) {
   if (editor.historyFd < 0 || editor.writeFailed) return;
   std::string record(line, size);
   record += '\n';
-  if (::write(editor.historyFd, record.data(), record.size()) !=
-      static_cast<ssize_t>(record.size())) {
+  // A line is kept whole or not at all: what a failed write left of it is
+  // cut off again, so that the next line does not join it.
+  struct stat file {};
+  const bool sized = ::fstat(editor.historyFd, &file) == 0;
+  if (const int error = writeAll(editor.historyFd, record); error != 0) {
+    [[maybe_unused]] const int cut = sized ? ::ftruncate(editor.historyFd, file.st_size) : 0;
     editor.writeFailed = true;
-    say("tfo: the history " + editor.path + " cannot be written: " + std::strerror(errno) +
+    say("tfo: the history " + editor.path + " cannot be written: " + std::strerror(error) +
         "; no more lines are kept in it\n");
     return;
   }
