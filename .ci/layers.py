@@ -5,14 +5,15 @@ LAYERS orders them; each source file includes only the headers of its own
 layer and of the layers below it (the public headers from anywhere), so that
 dependencies run one way; no file lies outside a layer's folder, and no folder
 is outside the order; the writers of records include nothing of read/; the
-page's module and the Python module include the public headers alone."""
+page's module, the Python module and the C interface include the public
+headers alone."""
 import pathlib
 import re
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
 LAYERS = ["output", "read", "decide", "print", "console", "program"]
-PUBLIC = ("tfo/tfo.h", "tfo/console.h", "tfo/network.h")
+PUBLIC = ("tfo/tfo.h", "tfo/console.h", "tfo/network.h", "tfo/tfo_c.h")
 include = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 problems = []
 
@@ -48,6 +49,7 @@ for path in sorted((root / "src" / "print").glob("*.[ch]*")):
 # of headers of their own, beside them).
 clients = [("web/tfo_web.cpp", ("emscripten/",))]
 clients += [(f"python/{p.name}", ("pybind11/",)) for p in sorted((root / "python").glob("*.[ch]*"))]
+clients += [(f"capi/{p.name}", ()) for p in sorted((root / "capi").glob("*.[ch]*"))]
 for client, allowed in clients:
     for kind, header in include.findall((root / client).read_text()):
         own = (root / client).parent / header  # the client's own header beside it

@@ -24,24 +24,24 @@ self.onmessage = async ({ data }) => {
   let run = 0;
   try {
     tfo.HEAPU8.set(script, at);
-    run = tfo._tfo_run_start(at, script.length);
+    run = tfo._tfoweb_run_start(at, script.length);
     let shown = 0;
     for (let more = 1; more;) {
-      more = tfo._tfo_run_step(run, LINES_A_PART);
+      more = tfo._tfoweb_run_step(run, LINES_A_PART);
       // The heap may have grown in the step: its views are taken afresh.
-      const output = tfo._tfo_run_output(run);
-      const bytes = tfo.HEAPU8.subarray(output, output + tfo._tfo_run_output_size(run));
+      const output = tfo._tfoweb_run_output(run);
+      const bytes = tfo.HEAPU8.subarray(output, output + tfo._tfoweb_run_output_size(run));
       const head = bytes.slice(0, Math.max(0, data.shown - shown));
       shown += head.length;
-      const first = tfo._tfo_run_lines(run) / 4;
-      const lines = tfo.HEAPU32.slice(first, first + 2 * tfo._tfo_run_line_count(run));
+      const first = tfo._tfoweb_run_lines(run) / 4;
+      const lines = tfo.HEAPU32.slice(first, first + 2 * tfo._tfoweb_run_line_count(run));
       self.postMessage({ output: new Blob([bytes]), size: bytes.length, head, lines,
-        read: tfo._tfo_run_consumed(run), ended: !more }, [head.buffer, lines.buffer]);
+        read: tfo._tfoweb_run_consumed(run), ended: !more }, [head.buffer, lines.buffer]);
     }
   } catch (error) {
     self.postMessage({ failed: `the decision failed (${error.message ?? error})` });
   } finally {
-    if (run) tfo._tfo_run_end(run);
+    if (run) tfo._tfoweb_run_end(run);
     tfo._free(at);
   }
 };

@@ -10,7 +10,7 @@ export const encoder = new TextEncoder();
 export const decoder = new TextDecoder();
 
 function bind(module) {
-  const answer = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tfo_answer_size()));
+  const answer = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tfoweb_answer_size()));
   const withBytes = (bytes, call) => {
     const at = module._malloc(Math.max(1, bytes.length));
     try {
@@ -23,18 +23,18 @@ function bind(module) {
   const withKeywords = (words, call) => withBytes(encoder.encode(`${words.join("\0")}\0`), (at) =>
     call(...words.map((w, i) => at + words.slice(0, i).reduce((size, v) => size + v.length + 1, 0))));
   return {
-    decide: (bytes) => answer(withBytes(bytes, module._tfo_decide)),
-    suggest: (bytes) => answer(withBytes(bytes, module._tfo_suggest)),
-    kinds: () => answer(module._tfo_kinds()),
-    types: () => answer(module._tfo_types()),
-    modes: () => answer(module._tfo_modes()),
-    setNotation: (set) => answer(module._tfo_set_notation(set, 0)),
-    sideRules: (type) => answer(withKeywords([type], module._tfo_side_rules)),
-    matrix: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix)),
-    matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfo_matrix_csv)),
+    decide: (bytes) => answer(withBytes(bytes, module._tfoweb_decide)),
+    suggest: (bytes) => answer(withBytes(bytes, module._tfoweb_suggest)),
+    kinds: () => answer(module._tfoweb_kinds()),
+    types: () => answer(module._tfoweb_types()),
+    modes: () => answer(module._tfoweb_modes()),
+    setNotation: (set) => answer(module._tfoweb_set_notation(set, 0)),
+    sideRules: (type) => answer(withKeywords([type], module._tfoweb_side_rules)),
+    matrix: (local, distant) => answer(withKeywords([local, distant], module._tfoweb_matrix)),
+    matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfoweb_matrix_csv)),
     network: (inventory, traffic, limit) => answer(withBytes(inventory, (at, size) =>
       withBytes(traffic, (trafficAt, trafficSize) =>
-        module._tfo_network(at, size, trafficAt, trafficSize, limit)))),
+        module._tfoweb_network(at, size, trafficAt, trafficSize, limit)))),
   };
 }
 

@@ -2,8 +2,9 @@
 // The library for the web page: each entry point takes bytes with their
 // size (a line, a script) and gives the console's answer as JSON or as the
 // text the tfo program would print, built from the library's public calls
-// alone. An answer stays valid until the next call; tfo_answer_size gives
-// its size.
+// alone. An answer stays valid until the next call; tfoweb_answer_size gives
+// its size. The entry points are named tfoweb_, the page's own, apart
+// from the C interface's tfo_ names.
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
@@ -130,7 +131,7 @@ std::string answer;
 
 // A run of `tfo --batch` over the script, its messages in place, as both
 // streams into one file give them, taken a part at a time. The script must
-// stay until tfo_run_end.
+// stay until tfoweb_run_end.
 struct Run {
   explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
   tfo::SteppedRun run;
@@ -146,7 +147,7 @@ struct Run {
 extern "C" {
 
 // The size of the latest answer, in bytes.
-EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_answer_size() { return answer.size(); }
 
 // {"kind", "message", "messages" (what `tfo --batch` says of the line: its
 // first lines, without the script's name and line), "messageCount",
@@ -158,7 +159,7 @@ EMSCRIPTEN_KEEPALIVE std::size_t tfo_answer_size() { return answer.size(); }
 // "wideband", "iACS", "oACS", "cSCS", "steps" (the trace's steps: kind,
 // depth, text, held), and "ignoredAt" and "ignoredSize", the bytes of the
 // words it ignores.
-EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_decide(const char* bytes, std::size_t size) {
   const std::string_view line(bytes, size);
   const tfo::LineOutcome input = tfo::readLine(line);
   answer.clear();
@@ -203,7 +204,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_decide(const char* bytes, std::size_t size)
 // "searched", "suggestions": [{"line", "changed", "changes", and the verdict's
 // "verdict", "category", "headline" and "text" (on one line)}]}; null for a
 // line that is no accepted pair.
-EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* bytes, std::size_t size) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_suggest(const char* bytes, std::size_t size) {
   const tfo::LineOutcome input = tfo::readLine({bytes, size});
   if (input.kind != tfo::LineKind::accepted) return "null";
   const tfo::Suggestions found =
@@ -229,7 +230,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_suggest(const char* bytes, std::size_t size
 }
 
 // The four kinds of verdict, in order: [{"id", "words", "symbol"}].
-EMSCRIPTEN_KEEPALIVE const char* tfo_kinds() {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_kinds() {
   answer.clear();
   JsonWriter json(&answer);
   json.beginArray();
@@ -256,7 +257,7 @@ constexpr tfo::CodecType offeredTypes[] = {
 static_assert(std::size(offeredTypes) == tfo::codecTypeCount);
 
 // The codec types' keywords, in the order offered: ["GSM_FR", ...].
-EMSCRIPTEN_KEEPALIVE const char* tfo_types() {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_types() {
   answer.clear();
   JsonWriter json(&answer);
   json.beginArray();
@@ -266,7 +267,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_types() {
 }
 
 // The modes' names, highest first: {"amr": ["12.2", ...], "wb": ["23.85", ...]}.
-EMSCRIPTEN_KEEPALIVE const char* tfo_modes() {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_modes() {
   answer.clear();
   JsonWriter json(&answer);
   json.beginObject();
@@ -281,7 +282,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_modes() {
 }
 
 // A set in the input's notation: "x--x-x-x", or five characters for AMR-WB.
-EMSCRIPTEN_KEEPALIVE const char* tfo_set_notation(unsigned set, int wideband) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_set_notation(unsigned set, int wideband) {
   answer = tfo::setNotation(static_cast<tfo::ModeSet>(set), wideband != 0);
   return answer.c_str();
 }
@@ -289,7 +290,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_set_notation(unsigned set, int wideband) {
 // What the console accepts for a side of the type: {"numbers" (the preferred
 // numbers), "explicit" (whether it may be given explicitly), "largestMacs",
 // "modes" (the modes an explicit side may hold), "family"}.
-EMSCRIPTEN_KEEPALIVE const char* tfo_side_rules(const char* keyword) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_side_rules(const char* keyword) {
   const tfo::CodecType type = typeOf(keyword);
   const tfo::SideRules rules = tfo::sideRules(type);
   answer.clear();
@@ -332,7 +333,7 @@ void preferredSets(JsonWriter& json, const tfo::PreferredMatrix& matrix, tfo::Si
 
 // {"local", "distant" (the numbers), "localAcs", "distantAcs" (their ACSs,
 // or null), "cells" (the kind of each pair, a row a local number)}.
-EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* distantType) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_matrix(const char* localType, const char* distantType) {
   const tfo::PreferredMatrix matrix = tfo::preferredMatrix(typeOf(localType), typeOf(distantType));
   answer.clear();
   JsonWriter json(&answer);
@@ -362,18 +363,18 @@ EMSCRIPTEN_KEEPALIVE const char* tfo_matrix(const char* localType, const char* d
 }
 
 // What `tfo --matrix LOCAL DISTANT --format=csv` prints.
-EMSCRIPTEN_KEEPALIVE const char* tfo_matrix_csv(const char* localType, const char* distantType) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_matrix_csv(const char* localType, const char* distantType) {
   answer = tfo::matrixText(typeOf(localType), typeOf(distantType), tfo::RecordFormat::csv);
   return answer.c_str();
 }
 
-// A run of `tfo --batch` over the script; the script must stay until tfo_run_end.
-EMSCRIPTEN_KEEPALIVE Run* tfo_run_start(const char* bytes, std::size_t size) {
+// A run of `tfo --batch` over the script; the script must stay until tfoweb_run_end.
+EMSCRIPTEN_KEEPALIVE Run* tfoweb_run_start(const char* bytes, std::size_t size) {
   return new Run({bytes, size});
 }
 
 // Reads at least `lines` more lines, or up to the end; 0 once the run has ended.
-EMSCRIPTEN_KEEPALIVE int tfo_run_step(Run* run, std::size_t lines) {
+EMSCRIPTEN_KEEPALIVE int tfoweb_run_step(Run* run, std::size_t lines) {
   run->run.clear();
   run->lines.clear();
   const bool more = run->run.step(lines);
@@ -388,21 +389,23 @@ EMSCRIPTEN_KEEPALIVE int tfo_run_step(Run* run, std::size_t lines) {
 }
 
 // What the latest step wrote, and its size.
-EMSCRIPTEN_KEEPALIVE const char* tfo_run_output(Run* run) { return run->run.output().data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_output_size(Run* run) { return run->run.output().size(); }
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_run_output(Run* run) { return run->run.output().data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_output_size(Run* run) {
+  return run->run.output().size();
+}
 // The lines the latest step read, two numbers each, and how many lines.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* tfo_run_lines(Run* run) { return run->lines.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_line_count(Run* run) { return run->lines.size() / 2; }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* tfoweb_run_lines(Run* run) { return run->lines.data(); }
+EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_line_count(Run* run) { return run->lines.size() / 2; }
 // The bytes of the script read so far.
-EMSCRIPTEN_KEEPALIVE std::size_t tfo_run_consumed(Run* run) { return run->run.consumed(); }
-EMSCRIPTEN_KEEPALIVE void tfo_run_end(Run* run) { delete run; }
+EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_consumed(Run* run) { return run->run.consumed(); }
+EMSCRIPTEN_KEEPALIVE void tfoweb_run_end(Run* run) { delete run; }
 
 // {"faulty", "messages" (each bad line, as tfo --network says it), "records"
 // (the records of tfo --network --format=json, in their order)} for an
 // inventory and, when trafficSize is not 0, its traffic; at most limit changes.
-EMSCRIPTEN_KEEPALIVE const char* tfo_network(const char* inventory, std::size_t inventorySize,
-                                             const char* traffic, std::size_t trafficSize,
-                                             int limit) {
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network(const char* inventory, std::size_t inventorySize,
+                                                const char* traffic, std::size_t trafficSize,
+                                                int limit) {
   tfo::NetworkOptions options;
   options.limit = static_cast<std::size_t>(limit < 0 ? 0 : limit);
   const tfo::NetworkReport report =
