@@ -12,7 +12,7 @@ seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in fuzz_console fuzz_decision fuzz_records fuzz_record_input; do
+for target in fuzz_console fuzz_decision fuzz_records fuzz_record_input fuzz_c_line; do
   mkdir -p "$work/$target"
   cp "$here"/../tests/cases/*.in "$work/$target/"
   lengths=(-max_len=4096)
@@ -20,7 +20,11 @@ for target in fuzz_console fuzz_decision fuzz_records fuzz_record_input; do
     cp "$here"/../tests/cases/files/*.json "$here"/../tests/cases/files/*.csv "$work/$target/"
     lengths=(-max_len=2097152 -len_control=0 -dict="$here/record_fields.dict")
   fi
-  "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  budget=$seconds
+  # The C interface's line call is a thin layer over what fuzz_console
+  # reaches: a third of the time covers it.
+  [ "$target" = fuzz_c_line ] && budget=$(((seconds + 2) / 3))
+  "$build/fuzz/$target" -max_total_time="$budget" -timeout=10 -rss_limit_mb=2048 \
     "${lengths[@]}" -print_final_stats=1 -artifact_prefix="$work/" "$work/$target" \
     >"$work/$target.log" 2>&1 || { tail -50 "$work/$target.log"; exit 1; }
   echo "$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/$target.log" | grep -o '[0-9]*$') executions"
