@@ -34,7 +34,7 @@
 #define TFO_VERSION_MAJOR 2
 #define TFO_VERSION_MINOR 2
 #define TFO_VERSION_PATCH 0
-/* 10000 * major + 100 * minor + patch: 20200 for 2.2.0. */
+/* 10000 * major + 100 * minor + patch, for comparisons in #if. */
 #define TFO_VERSION_NUMBER (TFO_VERSION_MAJOR * 10000 + TFO_VERSION_MINOR * 100 + TFO_VERSION_PATCH)
 
 #if defined(_WIN32)
@@ -136,7 +136,9 @@ typedef int32_t tfo_status;
 #define TFO_NAMES_FORMAT 12         /* "text", "csv", "json" */
 #define TFO_NAMES_COUNT 13
 
-/* The version of the library that runs, "2.2.0"; a constant of the library. */
+/* The version of the library that runs, such as "2.2.0"; a constant of the
+ * library. It equals the macros above when the library is the one this
+ * header came with. */
 TFO_C_API const char* tfo_version(void);
 
 /* The name of the id in the table: *name is set to a constant of the
