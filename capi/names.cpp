@@ -46,7 +46,7 @@ std::array<Table, TFO_NAMES_COUNT> makeTables() {
   tables[TFO_NAMES_LINE_KIND] =
       tableOf(TFO_LINE_KIND_COUNT, [](int id) { return lineKindIds[id]; });
   tables[TFO_NAMES_KIND] = tableOf(TFO_KIND_COUNT, [&](int id) {
-    return id == TFO_KIND_REFUSED ? "refused" : tfo::verdictKindId(kind(id));
+    return id == TFO_KIND_REFUSED ? tfo::refusedKindId : tfo::verdictKindId(kind(id));
   });
   tables[TFO_NAMES_KIND_WORDS] = tableOf(TFO_KIND_COUNT, [&](int id) {
     return id == TFO_KIND_REFUSED ? "Refused" : tfo::verdictKindWords(kind(id));

@@ -31,8 +31,8 @@
 #include <stdint.h>
 
 /* The version this header belongs to; tfo_version() says the library's. */
-#define TFO_VERSION_MAJOR 2
-#define TFO_VERSION_MINOR 2
+#define TFO_VERSION_MAJOR 3
+#define TFO_VERSION_MINOR 0
 #define TFO_VERSION_PATCH 0
 /* 10000 * major + 100 * minor + patch, for comparisons in #if. */
 #define TFO_VERSION_NUMBER (TFO_VERSION_MAJOR * 10000 + TFO_VERSION_MINOR * 100 + TFO_VERSION_PATCH)
@@ -136,7 +136,7 @@ typedef int32_t tfo_status;
 #define TFO_NAMES_FORMAT 12         /* "text", "csv", "json" */
 #define TFO_NAMES_COUNT 13
 
-/* The version of the library that runs, such as "2.2.0"; a constant of the
+/* The version of the library that runs, such as "3.0.0"; a constant of the
  * library. It equals the macros above when the library is the one this
  * header came with. */
 TFO_C_API const char* tfo_version(void);
