@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 """line_editing.py PROGRAM: the prompt with line editing, under a pseudo-
 terminal: a typed pair is decided, the Up arrow recalls it, Tab completes a
-codec type; every byte typed reaches the line as --plain reads it, or the line
+codec type (its own spelling first); every byte typed reaches the line as --plain reads it, or the line
 is refused; Ctrl-C drops a half-typed line, Ctrl-D ends on a line of its own;
 the history is kept line by line (after Ctrl-C and SIGHUP too), readable by
 the user alone, read from editline's own format, and a history that is no
@@ -100,6 +100,30 @@ else:
 
 if failures:
     print("the screen ended with:", screen.seen[-600:])
+
+# Tab offers the types' own spellings, and another spelling only once the
+# text typed fits none of them: the line kept is the line completed.
+completions = [
+    (b"UMTS_AMR_\t1 HR_AMR 1", "UMTS_AMR_2 1 HR_AMR 1"),
+    (b"OFR\t1 OFR_AMR-WB 1", "OFR_AMR-WB 1 OFR_AMR-WB 1"),
+    (b"UMTS_AMR_W\t1 FR_AMR-WB 0", "UMTS_AMR_WB 1 FR_AMR-WB 0"),
+    (b"GSM_E\t1 GSM_EFR 1", "GSM_EFR 1 GSM_EFR 1"),
+    (b"UMTS_AMR\t_2 1 HR_AMR 1", "UMTS_AMR_2 1 HR_AMR 1"),  # UMTS_AMR is a type of its own
+]
+for typed, line in completions:
+    pid, fd = start()
+    screen = Screen(fd)
+    screen.wait_for(prompt)
+    screen.type_edited(typed + b"\r")
+    screen.wait_for(prompt, 2)
+    screen.type_edited(b"e\r")
+    screen.wait_for(b"Exiting TFO Morvandelix")
+    os.waitpid(pid, 0)
+    kept = open(history, "rb").read().decode().splitlines() if os.path.exists(history) else []
+    if kept[-2:-1] != [line]:
+        failures.append(f"{typed!r} with Tab: the line {kept[-2:-1]!r}, not {line!r}")
+    if os.path.exists(history):
+        os.remove(history)
 
 # --plain: the arrow reaches the program as the bytes it is, and is refused.
 if os.path.exists(history):

@@ -93,15 +93,32 @@ bool load() {
 }
 
 // The keywords that begin with the text, one a call, as editline asks.
+// Whether a keyword is its type's own spelling (the first of its type in
+// the table), not another that the reader accepts too.
+bool isOwnSpelling(std::span<const Keyword> keywords, std::size_t i) {
+  return std::none_of(keywords.begin(), keywords.begin() + static_cast<std::ptrdiff_t>(i),
+                      [&](const Keyword& earlier) { return earlier.type == keywords[i].type; });
+}
+
+// Tab offers the types' own spellings; another spelling only once the text
+// fits none of them, typed past where it differs (UMTS_AMR_ completes to
+// UMTS_AMR_2, UMTS_AMR_W to UMTS_AMR_WB).
 char* nextKeyword(const char* text, int state) {
   static std::size_t at;
-  if (state == 0) at = 0;
+  static bool otherSpellings;
   const std::span<const Keyword> keywords = allKeywords();
-  const std::size_t length = std::strlen(text);
+  const std::string_view typed(text);
+  if (state == 0) {
+    at = 0;
+    otherSpellings = true;
+    for (std::size_t i = 0; i < keywords.size(); ++i) {
+      if (isOwnSpelling(keywords, i) && keywords[i].word.starts_with(typed)) otherSpellings = false;
+    }
+  }
   while (at < keywords.size()) {
-    const std::string_view word = keywords[at++].word;
-    if (word.substr(0, length) == std::string_view(text, length))
-      return strndup(word.data(), word.size());
+    const std::size_t i = at++;
+    if ((otherSpellings || isOwnSpelling(keywords, i)) && keywords[i].word.starts_with(typed))
+      return strndup(keywords[i].word.data(), keywords[i].word.size());
   }
   return nullptr;
 }
