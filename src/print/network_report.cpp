@@ -8,6 +8,7 @@
 
 #include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
+#include "output/shown_text.h"
 #include "print/listing.h"
 #include "print/notes.h"
 #include "print/records.h"
@@ -158,7 +159,7 @@ std::string changeLine(std::size_t rank, const NetworkChange& change) {
 void writeText(Output& out, const NetworkReport& report, std::string_view inventoryName) {
   const std::size_t count = report.configurations.size();
   out.write("network ");
-  out.write(inventoryName);
+  out.write(shownText(inventoryName));
   out.write(": " + std::to_string(report.named) + " named configurations, " +
             std::to_string(count) + " distinct, " + std::to_string(count * count) +
             " ordered pairs of them, " + callsText(report.calls) + " calls\n\n");
@@ -393,8 +394,9 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
     NoteText text;
     return std::string(text.quoted(value).view());
   };
+  const std::string shownFile = shownText(file);
   for (const InventoryFault& fault : faults) {
-    const std::string at = std::string(file) + ':' + std::to_string(fault.line) + ": ";
+    const std::string at = shownFile + ':' + std::to_string(fault.line) + ": ";
     const FaultWords& words = faultWords[static_cast<int>(fault.fault)];
     std::string message = at + "error: ";
     NoteText note;

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "decide/names.h"
+#include "output/shown_text.h"
 #include "read/explicit_config.h"
 #include "read/keywords.h"
 #include "read/mode_sets.h"
@@ -28,10 +29,8 @@ NoteText& NoteText::add(long number) {
 
 NoteText& NoteText::quoted(std::string_view text) {
   add("\"");
-  for (const char c : text.substr(0, 64)) {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    add(control ? std::string_view("?") : std::string_view(&c, 1));
-  }
+  for (const char c : text.substr(0, 64))
+    add(isControlByte(c) ? std::string_view("?") : std::string_view(&c, 1));
   if (text.size() > 64) add("...");
   return add("\"");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "output/output.h"
+#include "output/shown_text.h"
 
 namespace tfo {
 
@@ -25,11 +26,11 @@ void writeText(Output& output, const SuggestionSettings& settings, const RunReco
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     output.write({digits, static_cast<std::size_t>(end - digits)});
   };
-  writeOut(line.source);
+  writeOut(shownText(line.source));
   writeOut(":");
   writeNumber(static_cast<std::size_t>(line.line));
   writeOut(": ");
-  writeOut(line.input);
+  writeOut(shownText(line.input));
   writeOut("\nverdict: ");
   writeOut(verdictLine(found.verdict.value_or(Verdict::notPossible)));
   writeOut("\n");

@@ -19,6 +19,7 @@
 #include "console/console.h"
 #include "console/vectors.h"
 #include "output/output.h"
+#include "output/shown_text.h"
 #include "print/listing.h"
 #include "program/line_editor.h"
 #include "program/options.h"
@@ -121,7 +122,7 @@ int runNetwork(Output& output, const Options& options) {
   for (const auto& [path, text] :
        {std::pair(options.inventory, &inventory), std::pair(options.traffic, &traffic)}) {
     if (path.empty() || readWhole(path, text, &why)) continue;
-    output.problem({shownName(path), ": ", why});
+    output.problem({shownText(shownName(path)), ": ", why});
     return finish(output, unopenedFileStatus);
   }
   Progress progress;

@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "output/output.h"
+#include "output/shown_text.h"
 #include "read/keywords.h"
 
 namespace tfo {
@@ -153,13 +154,7 @@ constexpr std::size_t inlineSynopsis = descriptionColumn - 4;
 
 // A word of the command line as an error message shows it: on one line,
 // each control character as '?'.
-std::string shown(std::string_view word) {
-  std::string text(word);
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return text;
-}
+std::string shown(std::string_view word) { return shownText(word); }
 
 class Parser {
  public:

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "output/output.h"
+#include "output/shown_text.h"
 
 namespace tfo {
 
@@ -22,10 +23,7 @@ constexpr std::string_view standardInputNames[] = {standardInputFile};
 
 void InputSources::setName(std::string_view name) {
   name_ = name;
-  shownName_.assign(name);
-  for (char& c : shownName_) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
+  shownName_ = shownText(name);
 }
 
 void InputSources::start(std::span<const std::string_view> files) {
