@@ -79,13 +79,49 @@ constexpr std::string_view lastItems[] = {"the distant preferred configuration",
 // A message about the latest line, as "FILE:LINE: message" (or
 // "FILE:LINE:COLUMN: message" for a piece after a line's first 254 bytes),
 // without bells.
-void Console::writeLocated(std::string_view message) {
-  message.remove_prefix(std::min(message.find_first_not_of('\a'), message.size()));
-  char text[4400];
-  std::size_t size = writeLocation(text);
-  message = message.substr(0, sizeof text - size);
-  size += message.copy(text + size, message.size());
-  output_.message({text, size});
+void Console::writeLocated(std::string_view message, std::string_view second) {
+  const auto withoutBells = [](std::string_view text) {
+    if (!text.empty() && text.front() == '\a')
+      text.remove_prefix(std::min(text.find_first_not_of('\a'), text.size()));
+    return text;
+  };
+  const std::string_view where = place();
+  // As one message of at most 4,400 bytes each, as a located line always was.
+  constexpr std::size_t most = 4400;
+  message = withoutBells(message).substr(0, most - where.size());
+  if (second.empty()) {
+    output_.message(where, message);
+    return;
+  }
+  output_.message(where, message, where, withoutBells(second).substr(0, most - where.size()));
+}
+
+// The latest line's place, as writeLocation() writes it: kept from the line
+// before, its number counted up in place by the lines between them.
+std::string_view Console::place() {
+  const long line = lineNumber();
+  const std::size_t source = input_.sourcesOpened();
+  if (column() != 1 || source != placeSource_ || line < placeLine_ || line - placeLine_ > 9999) {
+    placeSize_ = writeLocation(place_.data());
+    placeSource_ = column() != 1 ? noPlace : source;  // a column is not counted up
+    placeLine_ = line;
+    return {place_.data(), placeSize_};
+  }
+  // The digits end before ": ".
+  long carry = line - placeLine_;
+  placeLine_ = line;
+  char* const digitsEnd = place_.data() + placeSize_ - 2;
+  char* digit = digitsEnd - 1;
+  for (; carry != 0 && *digit != ':'; --digit) {
+    const long sum = *digit - '0' + carry;
+    *digit = static_cast<char>('0' + sum % 10);
+    carry = sum / 10;
+  }
+  if (carry != 0) {
+    // More digits than before: written again.
+    placeSize_ = writeLocation(place_.data());
+  }
+  return {place_.data(), placeSize_};
 }
 
 // The latest line's place, "FILE:LINE: " or "FILE:LINE:COLUMN: ", into at
@@ -186,6 +222,21 @@ void Console::refuse(Refusal refusal, const TfoConfig& pair) {
   if (!flags_.batch) {
     output_.message(refusalText(refusal));
     return;
+  }
+  sayRefusal(refusal, pair);
+}
+
+// A refusal located, with its note, in batch mode; and its record.
+void Console::sayRefusal(Refusal refusal, const TfoConfig& pair) {
+  if (refusal != Refusal::recordFault) {
+    // Most notes are one of a few texts: chosen, and said with the message.
+    if (const ChosenNotes::Note chosen = notes_.choose(scanned_, pair); !chosen.line.empty()) {
+      writeLocated(refusalText(refusal), chosen.line);
+      note_ = chosen.note;
+      if (flags_.records) writeLineRecord(nullptr, Verdict::notPossible, {});
+      note_ = {};
+      return;
+    }
   }
   writeLocated(refusalText(refusal));
   NoteText note;

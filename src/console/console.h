@@ -6,6 +6,7 @@
 // console, batch, CSV and JSON records, suggestions).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "decide/coverage.h"
 #include "decide/trace.h"
 #include "output/output.h"
+#include "print/notes.h"
 #include "print/record_pieces.h"
 #include "print/records.h"
 #include "read/input_sources.h"
@@ -119,9 +121,12 @@ class Console {
   void explainPair(TfoConfig* config);
   void recordPair(TfoConfig* config);
   void refuse(Refusal refusal, const TfoConfig& pair);
+  // Out of line: the console's own refusal stays inlined where it is made.
+  [[gnu::noinline]] void sayRefusal(Refusal refusal, const TfoConfig& pair);
   void warnIfIgnored();
   std::size_t writeLocation(char* text) const;
-  void writeLocated(std::string_view message);
+  std::string_view place();
+  void writeLocated(std::string_view message, std::string_view second = {});
   // Out of the way of the run's usual path, which they would slow.
   [[gnu::cold, gnu::noinline]] void coverPair(TfoConfig* config);
   [[gnu::cold, gnu::noinline]] void coverRefusal(Refusal refusal);
@@ -144,6 +149,14 @@ class Console {
   ScannedLine scanned_;          // what it is
   std::string_view label_;       // its words after the pair that start with '#', without it
   std::string_view note_;        // what a refused word's place accepts
+  ChosenNotes notes_;            // the notes that are the same for many lines
+  // The latest place said, "FILE:LINE: ", kept from line to line: its line
+  // number is counted up in place where the file is the same.
+  std::array<char, 4064> place_;
+  std::size_t placeSize_ = 0;
+  long placeLine_ = -1;
+  static constexpr std::size_t noPlace = ~std::size_t{0};
+  std::size_t placeSource_ = noPlace;
   LineContext context_;
   bool promptDue_ = true;  // before the next line read: at the start, and after an answer
   bool ended_ = false;     // by "e"

@@ -139,6 +139,20 @@ class Output {
     messages_->put(text);
     if (messagesAtOnce_) messages_->flush();
   }
+  // The same of a message in two parts, or four, put one after another.
+  [[gnu::always_inline]] void message(std::string_view first, std::string_view second) {
+    messages_->put(first);
+    messages_->put(second);
+    if (messagesAtOnce_) messages_->flush();
+  }
+  [[gnu::always_inline]] void message(std::string_view first, std::string_view second,
+                                      std::string_view third, std::string_view fourth) {
+    messages_->put(first);
+    messages_->put(second);
+    messages_->put(third);
+    messages_->put(fourth);
+    if (messagesAtOnce_) messages_->flush();
+  }
   // One message of the program about its arguments, files or streams: the
   // name, ": ", the parts, and a line end, as one message.
   void problem(std::initializer_list<std::string_view> parts);

@@ -81,6 +81,21 @@ void typeNote(std::string_view word, Column column, NoteText* note) {
   }
 }
 
+// The notes that say what a type accepts.
+void preferredOnlyNote(CodecType type, NoteText* note) {
+  note->add(codecKeyword(type)).add(" is given by a preferred number only (");
+  addNumberRanges(type, note, true);
+  note->add(")");
+}
+void numbersNote(CodecType type, NoteText* note) {
+  note->add(codecKeyword(type)).add(" takes the numbers ");
+  addNumberRanges(type, note, true);
+}
+void macsNote(CodecType type, NoteText* note) {
+  note->add(codecKeyword(type)).add(" takes a MACS of 1 to ").add(largestMacs(type));
+}
+constexpr std::string_view hrTopModes = "HR_AMR has no 12.2 or 10.2";
+
 // The note of a refused side: the refusal as a local one, and the side.
 void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* item,
               const TfoConfig& pair, NoteText* note) {
@@ -95,21 +110,14 @@ void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* 
         typeNote(keyword, Column::b, note);
         return;
       }
-      note->add(codecKeyword(known)).add(" is given by a preferred number only (");
-      addNumberRanges(known, note, true);
-      note->add(")");
+      preferredOnlyNote(known, note);
       return;
     }
-    case Refusal::localPreferredNotAllowed:
-      note->add(codecKeyword(type)).add(" takes the numbers ");
-      addNumberRanges(type, note, true);
-      return;
+    case Refusal::localPreferredNotAllowed: numbersNote(type, note); return;
     case Refusal::localAcsLength: note->quoted(sets[0].text).add(setWords); return;
     case Refusal::localScsLength: note->quoted(sets[1].text).add(setWords); return;
     case Refusal::localMacsOver4:
-    case Refusal::localMacsRange:
-      note->add(codecKeyword(type)).add(" takes a MACS of 1 to ").add(largestMacs(type));
-      return;
+    case Refusal::localMacsRange: macsNote(type, note); return;
     case Refusal::localOmValue:
       note->quoted(std::string_view(sets[3].text.data(), 1)).add(" is no OM: y or n");
       return;
@@ -123,12 +131,93 @@ void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* 
       note->add("the ").add(sideWord(side)).add(" ACS holds ").add(nModes(s2cs(sets[0].text)));
       note->add(" modes, more than its MACS of ").add(static_cast<long>(sets[2].number));
       return;
-    case Refusal::localHrTopModes: note->add("HR_AMR has no 12.2 or 10.2"); return;
+    case Refusal::localHrTopModes: note->add(hrTopModes); return;
     default: return;
   }
 }
 
+// Which of the chosen notes a refused line has: of a type, or of the word
+// it misspelt for a type; none for a note that quotes more of the line.
+struct NoteChoice {
+  ChosenNotes::Kind kind;
+  CodecType type;
+  std::string_view word;
+};
+NoteChoice noteChoice(const ScannedLine& line, const TfoConfig& pair) {
+  using Kind = ChosenNotes::Kind;
+  if (line.refusal == Refusal::notSupported) return {Kind::formats, {}, {}};
+  const RefusedPlace place = refusedPlace(line);
+  if (place.items == nullptr) return {Kind::none, {}, {}};
+  const CodecType type = place.side == Side::local ? pair.l_Type : pair.d_Type;
+  const std::string_view keyword = line.items[place.items->keyword].text;
+  switch (place.asLocal) {
+    case Refusal::unknownLocalType: return {Kind::noType, {}, keyword};
+    case Refusal::localTypeNotAllowed: {
+      CodecType known;
+      if (!lookupKeyword(keyword, Column::a, &known)) return {Kind::noTypeHere, {}, keyword};
+      return {Kind::preferredOnly, known, {}};
+    }
+    case Refusal::localPreferredNotAllowed: return {Kind::numbers, type, {}};
+    case Refusal::localMacsOver4:
+    case Refusal::localMacsRange: return {Kind::macs, type, {}};
+    case Refusal::localHrTopModes: return {Kind::hrTopModes, {}, {}};
+    default: return {Kind::none, {}, {}};
+  }
+}
+
+// The line of a note as the console says it ("note: ...\n"), the note as
+// refusalNote() makes it; false for a note too long to be said whole.
+bool makeChosen(const NoteChoice& choice, NoteText* line) {
+  using Kind = ChosenNotes::Kind;
+  NoteText text;
+  switch (choice.kind) {
+    case Kind::formats: text.add(formats); break;
+    case Kind::preferredOnly: preferredOnlyNote(choice.type, &text); break;
+    case Kind::numbers: numbersNote(choice.type, &text); break;
+    case Kind::macs: macsNote(choice.type, &text); break;
+    case Kind::hrTopModes: text.add(hrTopModes); break;
+    case Kind::noType: typeNote(choice.word, Column::a, &text); break;
+    case Kind::noTypeHere: typeNote(choice.word, Column::b, &text); break;
+    case Kind::none: break;
+  }
+  line->add("note: ").add(text.view()).add("\n");
+  return line->view().size() == text.view().size() + 7;
+}
+
+ChosenNotes::Note noteOfLine(std::string_view line) {
+  return {line, line.substr(6, line.size() - 7)};  // without "note: " and its line end
+}
+
 }  // namespace
+
+ChosenNotes::Note ChosenNotes::choose(const ScannedLine& refused, const TfoConfig& pair) {
+  const NoteChoice choice = noteChoice(refused, pair);
+  if (choice.kind == Kind::none) return {};
+  if (choice.kind == Kind::noType || choice.kind == Kind::noTypeHere) {
+    // A misspelt type: the note of the word the line before had, or made anew.
+    const std::string_view word(word_.data(), wordSize_);
+    if (choice.kind != wordKind_ || choice.word != word) {
+      NoteText line;
+      wordKind_ = Kind::none;
+      if (choice.word.size() > word_.size() || !makeChosen(choice, &line)) return {};
+      wordLineSize_ = line.view().copy(wordLine_.data(), wordLine_.size());
+      wordSize_ = choice.word.copy(word_.data(), word_.size());
+      wordKind_ = choice.kind;
+    }
+    return noteOfLine({wordLine_.data(), wordLineSize_});
+  }
+  const auto type = static_cast<std::size_t>(choice.type);
+  Made& made =
+      made_[static_cast<std::size_t>(choice.kind) * typeSlots + (type < typeSlots ? type : 0)];
+  if (made.size == 0) {
+    // Made the first time it is needed, kept in the run's room for them.
+    NoteText line;
+    if (!makeChosen(choice, &line) || line.view().size() > room_.size() - used_) return {};
+    made = {used_, line.view().copy(room_.data() + used_, line.view().size())};
+    used_ += made.size;
+  }
+  return noteOfLine({room_.data() + made.at, made.size});
+}
 
 void refusalNote(const ScannedLine& line, const TfoConfig& pair, NoteText* note) {
   if (line.refusal == Refusal::notSupported) {

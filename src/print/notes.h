@@ -5,7 +5,9 @@
 // allocated for a line.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "read/reader.h"
@@ -35,5 +37,45 @@ void addNumberRanges(CodecType type, NoteText* note, bool withAnd = false);
 // The note for a refused line: its scanned items and the pair as far as its
 // sides were settled. Empty for a refusal that needs none.
 void refusalNote(const ScannedLine& line, const TfoConfig& pair, NoteText* note);
+
+// The notes of a run's refused lines where they are the same for many: what
+// a type accepts, the line formats (each made once, the first time a run
+// needs it), and the note of a misspelt type's word, kept while the same
+// word comes again. Chosen for a line, not composed.
+class ChosenNotes {
+ public:
+  enum class Kind : std::uint8_t {
+    formats,
+    preferredOnly,
+    numbers,
+    macs,
+    hrTopModes,
+    noType,      // a word that is no codec type
+    noTypeHere,  // a word that is no codec type of an explicit side
+    none
+  };
+  // The note of a refused line as refusalNote() makes it, and its line as
+  // the console says it ("note: ...\n"); both empty where it must be composed.
+  struct Note {
+    std::string_view line, note;
+  };
+  Note choose(const ScannedLine& refused, const TfoConfig& pair);
+
+ private:
+  static constexpr std::size_t typeSlots = codecTypeCount;
+  // Each note's line in a room of the run's, made once: nothing is allocated.
+  struct Made {
+    std::size_t at = 0, size = 0;
+  };
+  std::array<Made, 5 * typeSlots> made_{};
+  std::array<char, 4096> room_;  // more than the lines of every type's notes
+  std::size_t used_ = 0;
+  // The latest misspelt word and its note's line.
+  Kind wordKind_ = Kind::none;
+  std::array<char, 256> word_;
+  std::size_t wordSize_ = 0;
+  std::array<char, 480> wordLine_;
+  std::size_t wordLineSize_ = 0;
+};
 
 }  // namespace tfo

@@ -58,6 +58,8 @@ class InputSources {
   // known without waiting), and how many more files follow it.
   bool restOfFileLeft() const { return reader_.anyLeft(); }
   std::size_t filesLeft() const { return files_.size() - nextFile_; }
+  // How many sources have been opened: which one the latest piece is of.
+  std::size_t sourcesOpened() const { return nextFile_; }
   bool anyFileUnopened() const { return unopened_; }
   bool anyReadFailed() const { return readFailed_; }
 
