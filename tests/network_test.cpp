@@ -95,7 +95,9 @@ TEST(Network, APairsRecordIsTheToolsRecordOfItsLine) {
   const NetworkReport report = networkReport(text, "inv");
   const std::string records = networkText(report, RecordFormat::json, "inv");
   std::size_t at = 0;
-  for (const NetworkPair& pair : report.pairs) {
+  const std::size_t count = report.configurations.size();
+  for (std::size_t i = 0; i < count * count; ++i) {
+    const NetworkPair pair = report.pair(i / count, i % count);
     const std::size_t end = records.find('\n', at);
     const std::string record = records.substr(at, end - at);
     at = end + 1;

@@ -93,13 +93,24 @@ struct NetworkReport {
   bool faulty = false;                               // a line was bad
   std::size_t named = 0;                             // the named configurations read
   std::vector<NetworkConfiguration> configurations;  // distinct, in the report's order
-  std::vector<NetworkPair> pairs;  // every ordered pair, local by local, then distant
-  Calls calls;                     // all calls
+  // The verdict of every ordered pair, local by local, then distant: a
+  // byte a pair, so that a large network's report is held in little memory
+  // (pair() gives the rest of a pair).
+  std::vector<Verdict> verdicts;
+  // With traffic, the calls of each pair that has any, by its place
+  // (local x configurations + distant), in that order; without traffic a
+  // pair's calls are its configurations' calls multiplied, over all calls.
+  bool withTraffic = false;
+  std::vector<std::pair<std::size_t, Calls>> trafficCalls;
+  Calls calls;  // all calls
   std::array<long, verdictKindCount> pairsOfKind{};
   std::array<Calls, verdictKindCount> callsOfKind{};
   Calls tfoCalls;                     // the calls with TFO: immediate or after modification
   std::vector<NetworkChange> best;    // the best single changes, best first
   std::vector<NetworkChange> greedy;  // each chosen after those before it are made
+
+  // One ordered pair of the configurations, by their places in the report.
+  [[nodiscard]] NetworkPair pair(std::size_t local, std::size_t distant) const;
 };
 
 // Reads an inventory and, when traffic is not empty, a traffic file, and
@@ -143,6 +154,12 @@ struct NetworkReport {
 // names and calls; then a summary record; then one for each change).
 [[nodiscard]] std::string networkText(const NetworkReport& report, RecordFormat format,
                                       std::string_view inventoryName);
+// The same, handed to write a piece at a time as it is made, so that the
+// records of a large network (9 million pairs for 3,000 configurations)
+// are never held whole.
+void writeNetworkText(const NetworkReport& report, RecordFormat format,
+                      std::string_view inventoryName,
+                      void (*write)(void* context, std::string_view piece), void* context);
 
 }  // namespace tfo
 

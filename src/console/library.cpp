@@ -157,7 +157,7 @@ NetworkReport networkReport(std::string_view inventory, std::string_view invento
   NetworkReport report;
   const Inventory read = readInventory(inventory);
   appendFaultMessages(&report.messages, inventoryName, false, read.faults);
-  std::vector<InventoryFault> trafficFaults;
+  Faults trafficFaults;
   std::vector<TrafficEntry> calls;
   const bool withTraffic = !trafficName.empty() || !traffic.empty();
   if (withTraffic) {
@@ -172,7 +172,22 @@ NetworkReport networkReport(std::string_view inventory, std::string_view invento
 std::string networkText(const NetworkReport& report, RecordFormat format,
                         std::string_view inventoryName) {
   return writtenText(
-      [&](Output& output) { writeNetworkReport(output, report, format, inventoryName); });
+      [&](Output& output) { writeNetworkReport(output, report, format, inventoryName, [] {}); });
+}
+
+void writeNetworkText(const NetworkReport& report, RecordFormat format,
+                      std::string_view inventoryName,
+                      void (*write)(void* context, std::string_view piece), void* context) {
+  std::string text;
+  Output output;
+  output.toMemory(&text, &text);
+  const auto drain = [&] {
+    output.flush();
+    if (!text.empty()) write(context, text);
+    text.clear();
+  };
+  writeNetworkReport(output, report, format, inventoryName, drain);
+  drain();
 }
 
 }  // namespace tfo

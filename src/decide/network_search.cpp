@@ -232,10 +232,6 @@ class Network {
   Calls callsOf(std::size_t c) const { return Calls{weight_[c]}; }
   Calls total() const { return Calls{total_}; }
   bool spread() const { return traffic_ == nullptr; }
-  // A pair of configurations' calls without traffic, exactly.
-  Calls spreadCalls(std::size_t local, std::size_t distant) const {
-    return rounded(static_cast<Wide>(weight_[local]) * weight_[distant], denominator_);
-  }
   Calls figure(Wide calls) const { return rounded(calls, denominator_); }
   std::size_t holder(std::size_t name) const { return holder_[name]; }
   std::size_t origin(std::size_t name) const { return origin_[name]; }
@@ -351,6 +347,25 @@ class Network {
                      : pairLine(partner.side, partner.form, changed.side, changed.form);
     }
     return pairLine(table_[to].side, table_[to].form, table_[to].side, table_[to].form);
+  }
+
+  // The kinds of the configurations as given, from their pairs' verdicts
+  // in the report (by the configurations' places in it).
+  void takeKinds(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& placeOf) {
+    const std::size_t count = reported_;
+    const auto kind = [&](std::size_t local, std::size_t distant) {
+      return static_cast<std::uint8_t>(
+          verdictKind(verdicts[placeOf[local] * count + placeOf[distant]]));
+    };
+    for (std::size_t u = 0; u < count; ++u) {
+      asLocal_[u].resize(count);
+      asDistant_[u].resize(count);
+      for (std::size_t j = 0; j < count; ++j) {
+        asLocal_[u][j] = kind(u, current_[j]);
+        asDistant_[u][j] = kind(current_[j], u);
+      }
+      selfKind_[u] = kind(u, u);
+    }
   }
 
   const SideCandidate& candidate(std::size_t origin, std::size_t place) {
@@ -672,16 +687,25 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
   for (std::size_t i = 0; i < count; ++i) placeInReport[order[i]] = i;
   // With traffic, each pair's calls summed from its names' pairs, and each
   // configuration's from the lines that touch its names.
-  std::vector<std::int64_t> trafficCalls;
   std::vector<std::int64_t> configurationTraffic(count, 0);
+  report->withTraffic = traffic != nullptr;
   if (traffic != nullptr) {
-    trafficCalls.assign(count * count, 0);
+    std::vector<std::pair<std::size_t, std::int64_t>> lines;
+    lines.reserve(traffic->size());
     for (const TrafficEntry& t : *traffic) {
       const std::size_t l = placeInReport[network.holder(t.local)];
       const std::size_t d = placeInReport[network.holder(t.distant)];
-      trafficCalls[l * count + d] += t.calls;
+      lines.emplace_back(l * count + d, t.calls);
       configurationTraffic[l] += t.calls;
       if (d != l) configurationTraffic[d] += t.calls;
+    }
+    std::sort(lines.begin(), lines.end());
+    for (const auto& [place, calls] : lines) {
+      if (!report->trafficCalls.empty() && report->trafficCalls.back().first == place) {
+        report->trafficCalls.back().second.millionths += calls;
+      } else {
+        report->trafficCalls.push_back({place, Calls{calls}});
+      }
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
@@ -695,28 +719,26 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
     for (const std::size_t name : network.namesOf(c)) shown.names.push_back(entries[name].name);
     report->configurations.push_back(std::move(shown));
   }
+  // Every pair decided once, on the jobs' threads; the search takes their kinds.
+  report->verdicts.resize(count * count);
+  onThreads(options.jobs, count, [&](std::size_t l, unsigned) {
+    for (std::size_t d = 0; d < count; ++d)
+      report->verdicts[l * count + d] =
+          verdictOf(report->configurations[l].side, report->configurations[d].side);
+  });
+  network.takeKinds(report->verdicts, placeInReport);
   std::array<Wide, verdictKindCount> callsOfKind{};
   for (std::size_t l = 0; l < count; ++l) {
     for (std::size_t d = 0; d < count; ++d) {
-      const NetworkConfiguration& local = report->configurations[l];
-      const NetworkConfiguration& distant = report->configurations[d];
-      NetworkPair pair{l,
-                       d,
-                       verdictOf(local.side, distant.side),
-                       pairLine(local.side, local.form, distant.side, distant.form),
-                       {},
-                       static_cast<long>(local.names.size() * distant.names.size())};
-      pair.calls = traffic != nullptr ? Calls{trafficCalls[l * count + d]}
-                                      : network.spreadCalls(order[l], order[d]);
-      const auto kind = static_cast<std::size_t>(verdictKind(pair.verdict));
+      const auto kind = static_cast<std::size_t>(verdictKind(report->verdicts[l * count + d]));
       ++report->pairsOfKind[kind];
-      callsOfKind[kind] += traffic != nullptr
-                               ? static_cast<Wide>(trafficCalls[l * count + d])
-                               : static_cast<Wide>(network.callsOf(order[l]).millionths) *
-                                     network.callsOf(order[d]).millionths;
-      report->pairs.push_back(std::move(pair));
+      if (traffic == nullptr)
+        callsOfKind[kind] += static_cast<Wide>(network.callsOf(order[l]).millionths) *
+                             network.callsOf(order[d]).millionths;
     }
   }
+  for (const auto& [place, calls] : report->trafficCalls)
+    callsOfKind[static_cast<std::size_t>(verdictKind(report->verdicts[place]))] += calls.millionths;
   for (std::size_t k = 0; k < verdictKindCount; ++k)
     report->callsOfKind[k] = network.figure(callsOfKind[k]);
   report->tfoCalls = network.figure(callsOfKind[0] + callsOfKind[1]);
@@ -740,6 +762,51 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
     network.move(network.moversOf(best.front()), best.front().to);
     setCallsAfter(network, &change);
     report->greedy.push_back(std::move(change));
+  }
+}
+
+NetworkPair NetworkReport::pair(std::size_t local, std::size_t distant) const {
+  const NetworkConfiguration& l = configurations[local];
+  const NetworkConfiguration& d = configurations[distant];
+  const std::size_t place = local * configurations.size() + distant;
+  NetworkPair shown{local,
+                    distant,
+                    verdicts[place],
+                    pairLine(l.side, l.form, d.side, d.form),
+                    {},
+                    static_cast<long>(l.names.size() * d.names.size())};
+  if (withTraffic) {
+    const auto at =
+        std::lower_bound(trafficCalls.begin(), trafficCalls.end(),
+                         std::pair(place, Calls{std::numeric_limits<std::int64_t>::min()}),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (at != trafficCalls.end() && at->first == place) shown.calls = at->second;
+  } else if (calls.millionths > 0) {
+    shown.calls =
+        rounded(static_cast<Wide>(l.calls.millionths) * d.calls.millionths, calls.millionths);
+  }
+  return shown;
+}
+
+void eachDecidedPair(const NetworkReport& report,
+                     const std::function<void(const DecidedNetworkPair&)>& take) {
+  const std::size_t count = report.configurations.size();
+  DecidedNetworkPair decided{};
+  for (std::size_t l = 0; l < count; ++l) {
+    for (std::size_t d = 0; d < count; ++d) {
+      const NetworkConfiguration& local = report.configurations[l];
+      const NetworkConfiguration& distant = report.configurations[d];
+      decided.shown = report.pair(l, d);
+      decided.pair = TfoConfig{};
+      setSide(&decided.pair, Side::local, local.side);
+      setSide(&decided.pair, Side::distant, distant.side);
+      QuietNotes notes;
+      decided.shown.verdict = decideTfo(notes, &decided.pair);
+      // As the line gives them: after an explicit local side, the distant one
+      // explicitly too (and both so where no line gives the pair).
+      decided.forms = {local.form, local.form.preferred ? distant.form : SideForm{}};
+      take(decided);
+    }
   }
 }
 

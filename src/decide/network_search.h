@@ -4,6 +4,8 @@
 // the changes of one named configuration that gain the most calls.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +20,19 @@ namespace tfo {
 void analyseNetwork(const std::vector<InventoryEntry>& entries,
                     const std::vector<TrafficEntry>* traffic, const NetworkOptions& options,
                     NetworkReport* report);
+
+// One ordered pair of a report's configurations as its record gives it:
+// decided, with its computed sets, and how its console line gives its sides
+// (both explicitly where no line gives the pair).
+struct DecidedNetworkPair {
+  NetworkPair shown;
+  TfoConfig pair;
+  std::array<SideForm, 2> forms;
+};
+
+// Each ordered pair of the report's configurations decided, local by local,
+// handed to take in the report's order; none is kept.
+void eachDecidedPair(const NetworkReport& report,
+                     const std::function<void(const DecidedNetworkPair&)>& take);
 
 }  // namespace tfo

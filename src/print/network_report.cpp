@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "decide/network_search.h"
 #include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
 #include "output/shown_text.h"
@@ -46,6 +47,7 @@ constexpr FaultWords faultWords[] = {
     {"the lines end in CR alone: the file is not read",
      {},
      "lines end in LF or CR LF; tr '\\r' '\\n' turns CR line ends into LF"},
+    {"the line holds a NUL byte: the file is no text, and is read no further", {}, {}},
 };
 
 // A bad side's refusal in words of the side alone, by its local twin.
@@ -156,6 +158,10 @@ std::string changeLine(std::size_t rank, const NetworkChange& change) {
          signedText(change.mismatchGained) + " from not possible to mismatch";
 }
 
+// The most configurations whose grid of kinds the text draws (a million
+// cells, three characters each); the records carry every pair's kind.
+constexpr std::size_t largestTextGrid = 1000;
+
 void writeText(Output& out, const NetworkReport& report, std::string_view inventoryName) {
   const std::size_t count = report.configurations.size();
   out.write("network ");
@@ -170,12 +176,16 @@ void writeText(Output& out, const NetworkReport& report, std::string_view invent
         {std::to_string(c + 1), shown.items, callsText(shown.calls), joined(shown.names)});
   }
   configurations.write(out, "  ");
-  if (count > 0) {
+  if (count > largestTextGrid) {
+    out.write("\nthe kinds of the " + std::to_string(count * count) +
+              " ordered pairs are not drawn above " + std::to_string(largestTextGrid) +
+              " distinct configurations: --format=json or csv gives each\n");
+  } else if (count > 0) {
     out.write("\nthe kind of each ordered pair, local (rows) with distant (columns):\n\n");
     std::vector<long> labels(count);
     for (std::size_t c = 0; c < count; ++c) labels[c] = static_cast<long>(c + 1);
     writeKindGrid(out, labels, labels, [&](std::size_t l, std::size_t d) {
-      return verdictKind(report.pairs[l * count + d].verdict);
+      return verdictKind(report.verdicts[l * count + d]);
     });
   }
   out.write("\n");
@@ -308,7 +318,7 @@ void addLineFields(NetworkFields* f, const RecordFields* line) {
 }
 
 void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
-                  std::string_view inventoryName) {
+                  std::string_view inventoryName, const std::function<void()>& drain) {
   const bool csv = format == RecordFormat::csv;
   using Kind = NetworkFields::Kind;
   bool first = true;
@@ -322,37 +332,25 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     addChange(f, rank, change);
     addSummary(f, summary, after ? change : nullptr);
   };
-  for (std::size_t i = 0; i < report.pairs.size(); ++i) {
-    const NetworkPair& p = report.pairs[i];
+  std::size_t written = 0;
+  eachDecidedPair(report, [&](const DecidedNetworkPair& decided) {
+    const NetworkPair& p = decided.shown;
     const NetworkConfiguration& local = report.configurations[p.local];
     const NetworkConfiguration& distant = report.configurations[p.distant];
     // The pair's own record, as tfo --format=json gives it for its line.
-    TfoConfig pair{};
-    ScannedLine scanned{};
-    LineContext context;
     const std::string shownLine = p.line.empty() ? local.items + ' ' + distant.items : p.line;
-    if (!p.line.empty()) {
-      recogniseLine(p.line, &context, &pair, &scanned);
-    } else {
-      scanned.kind = LineKind::accepted;
-      scanned.format = 10;  // no line gives it: both sides as their values
-      setSide(&pair, Side::local, local.side);
-      setSide(&pair, Side::distant, distant.side);
-    }
-    QuietNotes notes;
-    const Verdict verdict = decideTfo(notes, &pair);
     const RunRecord record{inventoryName,
-                           static_cast<long>(i + 1),
+                           static_cast<long>(++written),
                            1,
                            shownLine,
                            Refusal::none,
                            {},
                            {},
                            {},
-                           &pair,
-                           sideForms(scanned),
-                           verdict,
-                           showsSets(pairClass(pair.l_Type, pair.d_Type)),
+                           &decided.pair,
+                           decided.forms,
+                           p.verdict,
+                           showsSets(pairClass(decided.pair.l_Type, decided.pair.d_Type)),
                            {}};
     const RecordFields line(record, false);
     NetworkFields f(Kind::pair, csv);
@@ -362,7 +360,8 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     f.decimal("calls", f.keep(decimalText(p.calls)));
     others(&f, nullptr, 0, nullptr, false);
     write(f);
-  }
+    if (written % 4096 == 0) drain();
+  });
   NetworkFields summary(Kind::summary, csv);
   addLineFields(&summary, nullptr);
   summary.skip("local_names");
@@ -387,7 +386,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
 }  // namespace
 
 void appendFaultMessages(std::string* messages, std::string_view file, bool traffic,
-                         const std::vector<InventoryFault>& faults) {
+                         const Faults& faults) {
   // A value of the file, quoted as the batch runs' notes quote words: each
   // control character as '?', so that no byte of it acts on a terminal.
   const auto quoted = [](std::string_view value) {
@@ -395,7 +394,7 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
     return std::string(text.quoted(value).view());
   };
   const std::string shownFile = shownText(file);
-  for (const InventoryFault& fault : faults) {
+  for (const InventoryFault& fault : faults.list()) {
     const std::string at = shownFile + ':' + std::to_string(fault.line) + ": ";
     const FaultWords& words = faultWords[static_cast<int>(fault.fault)];
     std::string message = at + "error: ";
@@ -430,8 +429,9 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
       }
       case LineFault::badCsv: message += std::string(words.before) + fault.value; break;
       case LineFault::crLineEnds:
+      case LineFault::nulByte:
         message += words.before;
-        note.add(words.note);
+        if (!words.note.empty()) note.add(words.note);
         break;
       case LineFault::badHeader:
         if (fault.value.empty()) {
@@ -449,12 +449,16 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
     *messages += message + '\n';
     if (!note.empty()) *messages += at + "note: " + std::string(note.view()) + '\n';
   }
+  if (faults.count() > faults.list().size())
+    *messages += shownFile + ": error: " + std::to_string(faults.count()) +
+                 " bad lines in all; the first " + std::to_string(faults.list().size()) +
+                 " are shown\n";
 }
 
 void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
-                        std::string_view inventoryName) {
+                        std::string_view inventoryName, const std::function<void()>& drain) {
   if (format == RecordFormat::text) return writeText(out, report, inventoryName);
-  writeRecords(out, report, format, inventoryName);
+  writeRecords(out, report, format, inventoryName, drain);
 }
 
 }  // namespace tfo

@@ -3,6 +3,7 @@
 // lines of its inventory and traffic.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,11 +16,12 @@ namespace tfo {
 
 // Each fault as "FILE:LINE: error: ...", and a note line where there is one.
 void appendFaultMessages(std::string* messages, std::string_view file, bool traffic,
-                         const std::vector<InventoryFault>& faults);
+                         const Faults& faults);
 
 // The report: text, or a record for each ordered pair, a summary record and
-// one for each change.
+// one for each change; drain is called every few thousand pairs, for the
+// output to be handed on.
 void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
-                        std::string_view inventoryName);
+                        std::string_view inventoryName, const std::function<void()>& drain);
 
 }  // namespace tfo

@@ -88,7 +88,11 @@ bool readWhole(std::string_view path, std::string* text, std::string* why) {
     if (got > 0 && text->size() + static_cast<std::size_t>(got) > largest)
       *why = "larger than 256 MiB";
     if (got <= 0 || !why->empty()) break;
-    text->append(block, static_cast<std::size_t>(got));
+    // A NUL byte makes it no text: what follows is not read (/dev/zero ends).
+    const std::string_view read(block, static_cast<std::size_t>(got));
+    const std::size_t nul = read.find('\0');
+    text->append(read.substr(0, nul == std::string_view::npos ? read.size() : nul + 1));
+    if (nul != std::string_view::npos) break;
   }
   if (!standardInput) ::close(fd);
   return why->empty();
@@ -140,7 +144,10 @@ int runNetwork(Output& output, const Options& options) {
     static_cast<void>(::write(STDERR_FILENO, clear.data(), clear.size()));
   }
   if (!report.messages.empty()) output.message(report.messages);
-  output.write(networkText(report, options.run.format, shownName(options.inventory)));
+  writeNetworkText(
+      report, options.run.format, shownName(options.inventory),
+      [](void* context, std::string_view piece) { static_cast<Output*>(context)->write(piece); },
+      &output);
   return finish(output, report.faulty ? refusedLineStatus : 0);
 }
 

@@ -203,11 +203,15 @@ bool readRow(std::string_view row, const std::array<std::size_t, count>& places,
 // the file is CSV (its first line that is neither blank nor a comment holds
 // a comma, and is its header, handed to header()).
 template <class Header, class Read>
-void eachLine(std::string_view text, Header header, Read read) {
+void eachLine(std::string_view text, Faults* faults, Header header, Read read) {
   bool started = false, csv = false;
   long number = 0;
   for (const std::string_view line : linesOf(text)) {
     ++number;
+    if (line.find('\0') != std::string_view::npos) {
+      faults->push_back({number, LineFault::nulByte, {}, 0, {}});
+      return;
+    }
     if (passedOver(wordsOf(line))) continue;
     if (!started) {
       started = true;
@@ -307,12 +311,12 @@ Inventory readInventory(std::string_view text) {
     lineOfName.emplace(entry.name, number);
     inventory.entries.push_back(std::move(entry));
   };
-  eachLine(text, header, read);
+  eachLine(text, &inventory.faults, header, read);
   return inventory;
 }
 
 std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& inventory,
-                                      std::vector<InventoryFault>* faults) {
+                                      Faults* faults) {
   if (crLineEnds(text)) {
     faults->push_back({1, LineFault::crLineEnds, {}, 0, {}});
     return {};
@@ -369,7 +373,7 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
     total += *calls;
     traffic.push_back({sides[0], sides[1], *calls});
   };
-  eachLine(text, header, read);
+  eachLine(text, faults, header, read);
   return traffic;
 }
 

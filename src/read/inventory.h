@@ -44,6 +44,7 @@ enum class LineFault : std::uint8_t {
   badHeader,    // a CSV header that names none of the columns, or one twice
   extraWords,   // words after the side that are no calls=N (value: them)
   crLineEnds,   // the file's lines end in CR alone: it is refused whole
+  nulByte,      // the line holds a NUL byte: the file is no text, read no further
 };
 
 struct InventoryFault {
@@ -54,15 +55,33 @@ struct InventoryFault {
   std::string pairLine;  // for badSide: a console line whose local or distant side is the side
 };
 
+// The faults of a file: the first ones kept whole, the others only counted,
+// so that a file of bad lines takes no more memory than its first ones.
+class Faults {
+ public:
+  static constexpr std::size_t kept = 100;
+  void push_back(InventoryFault fault) {
+    if (list_.size() < kept) list_.push_back(std::move(fault));
+    ++count_;
+  }
+  bool empty() const { return count_ == 0; }
+  std::size_t count() const { return count_; }
+  const std::vector<InventoryFault>& list() const { return list_; }
+
+ private:
+  std::vector<InventoryFault> list_;
+  std::size_t count_ = 0;
+};
+
 // An inventory read: its entries in order, and its faults.
 struct Inventory {
   std::vector<InventoryEntry> entries;
-  std::vector<InventoryFault> faults;
+  Faults faults;
 };
 
 Inventory readInventory(std::string_view text);
 // The traffic between the inventory's names; its faults appended to faults.
 std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& inventory,
-                                      std::vector<InventoryFault>* faults);
+                                      Faults* faults);
 
 }  // namespace tfo
