@@ -7,7 +7,8 @@ background and probed, a venv install run in a copy of the tree), each
 ```console block's commands with what they print compared to what it shows,
 the example session fed the lines typed in it and compared with what it
 shows, the ```cpp and ```cmake blocks built against the installation the
-library guide makes, and the ```pycon blocks run as doctests against it."""
+library guide makes (and the ```c blocks as C99, each followed by a ```text
+block of what it prints), and the ```pycon blocks run as doctests against it."""
 import os
 import pathlib
 import re
@@ -169,6 +170,26 @@ def build_code(cpp, cmake):
         print("built and ran the CMake example")
 
 
+def build_c(blocks):
+    """Each ```c block compiled as C99 with pkg-config against the installed
+    C interface and run; what it prints equal to the ```text block after it."""
+    environment = dict(os.environ, PKG_CONFIG_PATH=f"{INSTALLED}/lib/pkgconfig")
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "tfo-c"], env=environment,
+                           capture_output=True, text=True, check=True).stdout.split()
+    work = pathlib.Path(tempfile.mkdtemp())
+    for number, (code, shown) in enumerate(blocks):
+        source, program = work / f"example{number}.c", work / f"example{number}"
+        source.write_text(code)
+        if subprocess.run(["cc", "-std=c99", "-Wall", "-Wextra", "-Wpedantic", "-Werror",
+                           str(source), "-o", str(program), *flags,
+                           f"-Wl,-rpath,{INSTALLED}/lib"]).returncode != 0:
+            fail(f"the C example {number + 1} does not build")
+        result = subprocess.run([str(program)], capture_output=True, text=True)
+        if result.returncode != 0 or result.stdout != shown:
+            fail(f"the C example {number + 1} prints {result.stdout!r}, not {shown!r}")
+        print("built and ran the C example", number + 1, "as shown")
+
+
 def python_session(blocks):
     """Each ```pycon block run as a doctest, against the installed module,
     with the distribution's interpreter (where its pandas is)."""
@@ -186,7 +207,7 @@ def python_session(blocks):
 # --shown: only the outputs shown, against the tool already built (quick, and
 # installs nothing).
 shown_only = sys.argv[1:] == ["--shown"]
-cpp, cmake, pycon = [], [], []
+cpp, cmake, pycon, c = [], [], [], []
 for document in guides:
     print("==", document, flush=True)
     text = (root / document).read_text()
@@ -208,9 +229,14 @@ for document in guides:
             cmake.append(block)
         elif language == "pycon":
             pycon.append(block)
+        elif language == "c":
+            c.append([block, None])
+        elif language == "text" and c and c[-1][1] is None:
+            c[-1][1] = block
 document = "the guides"
 if shown_only:
     sys.exit(0)
 build_code(cpp, cmake)
+build_c(c)
 python_session(pycon)
 print("README and guides: every command ran as it says")
