@@ -65,9 +65,12 @@ class LineReader {
       const std::size_t available = end_ - begin_;
       const std::size_t window = std::min(available, most);
       const char* start = data_ + begin_;
-      const void* lineEnd = window == 0              ? nullptr
-                            : data_ == buffer_.get() ? lineEndIn(start, window)
-                                                     : std::memchr(start, '\n', window);
+      // A console line's end found sixteen bytes at a time; a record's (a
+      // longer window) by the C library, which takes more at once.
+      const void* lineEnd = window == 0 ? nullptr
+                            : data_ == buffer_.get() && most <= maxRead
+                                ? lineEndIn(start, window)
+                                : std::memchr(start, '\n', window);
       std::size_t length;
       if (lineEnd != nullptr) {
         length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;

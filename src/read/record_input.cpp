@@ -271,6 +271,7 @@ class JsonText {
     return at_ < text_.size() ? text_[at_] : '\0';
   }
   std::size_t at() const { return at_; }
+  void seek(std::size_t at) { at_ = at; }
   std::string_view since(std::size_t start) const { return {text_.data() + start, at_ - start}; }
   // Whether the text here is the pattern of a key (`"key":`), taken if so.
   [[gnu::always_inline]] bool takePattern(const NameWords& pattern) {
@@ -761,11 +762,86 @@ bool RecordInput::readJsonKey(std::size_t name, std::string_view key, Field* fie
   return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
 }
 
+// The pairs of a record as tfo writes them, read in few steps with the place
+// in a register: each key the one foreseen and named once, each value a
+// string without escapes, a plain count, null, true or false, no blanks.
+// Stops at the first pair that is anything else, for the reading of any
+// JSON text to go on from there.
+RecordInput::Quick RecordInput::readPairsQuickly(std::string_view text, std::size_t* at,
+                                                 std::size_t* foreseen) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin + *at;
+  for (;;) {
+    *at = static_cast<std::size_t>(p - begin);
+    const std::size_t name = *foreseen;
+    const NameWords& pattern = keysForeseen.patterns[name];
+    if (static_cast<std::size_t>(end - p) < pattern.size + 1) return Quick::stopped;
+    const NameWords given = wordsAt(p, pattern.size);
+    if (given.first != pattern.first || given.last != pattern.last) return Quick::stopped;
+    if ((namesSeen_ >> name & 1) != 0) return Quick::stopped;
+    const Field field = name < fieldCount ? static_cast<Field>(name) : none;
+    const char* v = p + pattern.size;
+    const char c = *v;
+    if (c == '"') {
+      const std::size_t start = static_cast<std::size_t>(v + 1 - begin);
+      const std::size_t stop = findMark<Marks::jsonStringStop>(text, start);
+      if (stop >= text.size()) return Quick::stopped;
+      if (text[stop] == '"') [[likely]] {
+        if (field != none) setText(field, {begin + start, stop - start});
+        v = begin + stop + 1;
+      } else {
+        // Escapes: the string read again by the reader of any JSON text.
+        JsonText json(text);
+        json.seek(static_cast<std::size_t>(v - begin));
+        std::string_view value;
+        if (field == none ? !json.skipString() : !json.string(&value, &unescaped_[field]))
+          return Quick::stopped;
+        if (field != none) setText(field, value);
+        v = begin + json.at();
+      }
+    } else if (isDigit(c)) {
+      const char* digit = v + 1;
+      while (digit < end && isDigit(*digit)) ++digit;
+      // A count as tfo writes one: no leading zero, fraction or exponent.
+      if (digit >= end || (*digit != ',' && *digit != '}') || (c == '0' && digit != v + 1))
+        return Quick::stopped;
+      if (field != none && !setValue(field, {v, static_cast<std::size_t>(digit - v)}, true))
+        return Quick::fault;
+      v = digit;
+    } else if (c == 'n' && end - v >= 4 && std::memcmp(v, "null", 4) == 0) {
+      if (field != none) given_[field] = false;
+      v += 4;
+    } else if (field == none && c == 't' && end - v >= 4 && std::memcmp(v, "true", 4) == 0) {
+      v += 4;
+    } else if (field == none && c == 'f' && end - v >= 5 && std::memcmp(v, "false", 5) == 0) {
+      v += 5;
+    } else {
+      return Quick::stopped;
+    }
+    // After the value: the next pair, or the object's end.
+    if (v >= end || (*v != ',' && *v != '}')) return Quick::stopped;
+    namesSeen_ |= std::uint32_t{1} << name;
+    *foreseen = keysForeseen.next[name];
+    if (*v == '}') {
+      *at = static_cast<std::size_t>(v + 1 - begin);
+      return Quick::ended;
+    }
+    p = v + 1;
+  }
+}
+
 bool RecordInput::readJson(std::string_view text) {
   JsonText json(text);
   if (!json.take('{')) return fail("is not a JSON object", none);
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
   std::size_t foreseen = keysForeseen.first;
+  std::size_t at = json.at();
+  switch (readPairsQuickly(text, &at, &foreseen)) {
+    case Quick::fault: return false;
+    case Quick::ended: json.seek(at); return json.atEnd() || fail("is not a JSON object", none);
+    case Quick::stopped: json.seek(at); break;
+  }
   for (;;) {
     const std::size_t keyStart = json.at();
     std::size_t name = foreseen;

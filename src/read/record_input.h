@@ -101,6 +101,9 @@ class RecordInput {
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readJson(std::string_view text);
+  // How the quick reading of a record's pairs ended.
+  enum class Quick : std::uint8_t { ended, stopped, fault };
+  Quick readPairsQuickly(std::string_view text, std::size_t* at, std::size_t* foreseen);
   bool readJsonKey(std::size_t name, std::string_view key, Field* field);
   void setText(Field field, std::string_view value);
   bool setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain = true);
