@@ -395,7 +395,7 @@ class JsonText {
   // closing quote taken: unescaped into out, or only checked.
   template <bool keep>
   bool restOfString(std::string* out) {
-    const auto put = [out](char c) {
+    const auto put = [&](char c) {
       if constexpr (keep) out->push_back(c);
     };
     for (;;) {
