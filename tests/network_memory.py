@@ -46,7 +46,7 @@ with tempfile.TemporaryDirectory() as tmp:
                           preexec_fn=limited(200), stdout=subprocess.PIPE) as tool:
         records = sum(1 for _ in tool.stdout)
     assert tool.returncode == 0, tool.returncode
-    assert records == 1000 * 1000 + 1 + 2, records
+    assert records == 1000 * 1000 + 1 + 1000 + 2, records  # pairs, summary, names, changes
 
     bad = Path(tmp, "bad")
     bad.write_bytes(b"bad line with words here\n" * (16 * MIB // 25))

@@ -254,7 +254,7 @@ class Model:
         return out
 
 
-def check_change(record, model, state, where):
+def check_change(record, model, state, where, after_figures=True):
     names = tuple(record["names"].split())
     to = side_of(record["to"])
     assert record["from"] == model.origin[names[0]].items(), (where, record)
@@ -267,6 +267,8 @@ def check_change(record, model, state, where):
     count = model.cands[model.origin[names[0]]][to]
     assert record["changes"] == count, (where, record, count)
     key = (g[0], g[1], g[2], -count, g[3], -len(names))
+    if not after_figures:
+        return key, names, to
     after = dict(state)
     for n in names:
         after[n] = to
@@ -311,7 +313,7 @@ def check_csv(inventory):
                          text=True, check=True).stdout
     rows = list(csv.reader(out.splitlines(keepends=True)))
     kinds = {row[0] for row in rows[1:]}
-    assert kinds == {"pair", "summary", "change", "step"}, kinds
+    assert kinds == {"pair", "summary", "name", "change", "step"}, kinds
     assert all(len(row) == len(rows[0]) for row in rows), {len(row) for row in rows}
 
 
@@ -356,6 +358,28 @@ def main():
                 key, _, _ = check_change(record, model, state, where)
                 assert key == best[i][0], (where, i, record, best[i][0])
                 changes += 1
+            # Every name: its calls by kind, those that lose most first, and
+            # its best change alone.
+            shown = [r for r in records if r["record"] == "name"]
+            assert sorted(r["name"] for r in shown) == sorted(n for n, _ in names), where
+            losses = []
+            for record in shown:
+                name = record["name"]
+                calls = [Fraction(0)] * 4
+                for (a, b), c in model.pair_calls.items():
+                    if name in (a, b):
+                        calls[model.kinds(state[a], state[b])] += c
+                for kind, value in zip(KINDS, calls):
+                    assert record_micro(record["calls_" + kind]) == micro(value), (where, record)
+                assert record_micro(record["lost_calls"]) == micro(calls[2] + calls[3]), where
+                losses.append(calls[2] + calls[3])
+                own = [r for r in best if r[1] == (name,)]
+                if own:
+                    key, _, _ = check_change(record, model, state, where, False)
+                    assert key == own[0][0], (where, record, own[0][0])
+                else:
+                    assert "to" not in record, (where, record)
+            assert losses == sorted(losses, reverse=True), (where, losses)
             # The greedy steps: each the best after those before it.
             plan = {}
             for i, record in enumerate(r for r in records if r["record"] == "step"):

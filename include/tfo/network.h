@@ -74,6 +74,19 @@ struct NetworkChange {
   Calls tfoAfter;
 };
 
+// A name of the network and what it loses: the calls of its pairs of names
+// (as local and as distant, its pair with itself once), by kind, and its
+// best change alone.
+struct NetworkName {
+  std::string name;
+  std::string items;  // its configuration, as an inventory line gives it
+  Calls calls;
+  std::array<Calls, verdictKindCount> callsOfKind{};
+  Calls lost;            // its calls without TFO: those of kind mismatch or not possible
+  bool hasChange;        // it has a change that gains (change is it)
+  NetworkChange change;  // without the network's calls after it
+};
+
 // What networkReport is asked.
 struct NetworkOptions {
   std::size_t limit = 5;  // the best single changes, and the greedy sequence's length
@@ -108,6 +121,10 @@ struct NetworkReport {
   Calls tfoCalls;                     // the calls with TFO: immediate or after modification
   std::vector<NetworkChange> best;    // the best single changes, best first
   std::vector<NetworkChange> greedy;  // each chosen after those before it are made
+  // Every name, those that lose the most calls first (then in the
+  // inventory's order).
+  std::vector<NetworkName> names;
+  std::size_t limit = 0;  // the changes and names the text shows, as asked
 
   // One ordered pair of the configurations, by their places in the report.
   [[nodiscard]] NetworkPair pair(std::size_t local, std::size_t distant) const;

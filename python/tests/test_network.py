@@ -30,11 +30,12 @@ def test_the_frames_are_the_tools_records():
     records = [json.loads(line) for line in done.stdout.splitlines()]
     report = tfo.network(EXAMPLE)
     for kind, frame in (("pair", report.pairs), ("change", report.changes),
-                        ("step", report.steps)):
-        expected = [{k: v for k, v in r.items() if k not in ("record", "source")}
+                        ("step", report.steps), ("name", report.names)):
+        # A name without a change has no change's fields: null in its frame.
+        expected = [{k: v for k, v in r.items() if k not in ("record", "source") and v is not None}
                     for r in records if r["record"] == kind]
         got = frame.astype(object).where(frame.notna(), None).to_dict("records")
-        got = [{k: v for k, v in r.items() if k != "source"} for r in got]
+        got = [{k: v for k, v in r.items() if k != "source" and v is not None} for r in got]
         assert got == expected, kind
     assert report.summary == {k: v for k, v in records[len(report.pairs)].items() if k != "record"}
     assert set(report.pairs["source"]) == {"<inventory>"}
@@ -61,14 +62,17 @@ def test_a_frame_is_read_as_the_inventory_it_holds():
     assert with_traffic.summary["calls"] == 57
     assert with_traffic.pairs["calls"].sum() == 57
     assert len(with_traffic.changes) <= 1
+    # A float's shortest decimal form, to a millionth: a third of a call is 0.333333.
+    thirds = frame.assign(calls=[1 / 3, 2 / 3, 1.0, 0.1])
+    assert tfo.network(thirds).summary["calls"] == 2.1  # 0.333333 + 0.666667 + 1 + 0.1
 
 
 def test_csv_records_hold_the_tools_records_of_each_pairs_line():
     done = tool("--network", "-", "--format=csv", "--limit", "1", stdin=EXAMPLE)
     rows = list(csv.DictReader(io.StringIO(done.stdout.decode(), newline="")))
     pairs = [row for row in rows if row["record"] == "pair"]
-    assert len(pairs) == 18 * 18 and {r["record"] for r in rows} == {"pair", "summary", "change",
-                                                                       "step"}
+    assert len(pairs) == 18 * 18 and {r["record"] for r in rows} == {"pair", "summary", "name",
+                                                                       "change", "step"}
     # Those of an explicit local side beside an AMR-WB side have no line.
     lined = [row for row in pairs if row["l_number"] or not row["d_type"].endswith("-WB")]
     assert 0 < len(lined) < len(pairs)

@@ -225,6 +225,9 @@ class Network(NamedTuple):
     steps: Any  #: a DataFrame of the greedy sequence's changes, in order
     messages: str  #: each bad line, as tfo --network says it
     faulty: bool  #: a line of the inventory or the traffic was bad
+    #: a DataFrame of every name, those that lose most calls first: its calls by kind,
+    #: lost_calls (those without TFO) and its best change alone
+    names: Any = None
 
 
 _INVENTORY_COLUMNS = ("name", "type", "number", "acs", "scs", "macs", "om", "calls")
@@ -235,6 +238,7 @@ def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
     """A frame's columns as CSV with its header: nulls empty, whole numbers
     without a fraction, each field quoted where it needs to be."""
     import csv
+    import decimal
     import io
     import math
 
@@ -245,6 +249,10 @@ def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
             return ""
         if isinstance(value, float) and value.is_integer():
             return str(int(value))
+        if isinstance(value, float):  # its shortest decimal form, to a millionth
+            text = format(decimal.Decimal(repr(value)).quantize(
+                decimal.Decimal("0.000001"), rounding=decimal.ROUND_HALF_UP), "f")
+            return text.rstrip("0").rstrip(".")
         return str(value)
 
     present = [c for c in columns if c in frame.columns]
@@ -262,7 +270,9 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     macs, om and calls) and, when given, its traffic (text, or a DataFrame
     with local, distant and calls), as frames: one row per ordered pair of
     distinct configurations with the record fields of its line, its names
-    and calls; the summary; the best changes and the greedy sequence.
+    and calls; the summary; the best changes and the greedy sequence; and
+    every name by what it loses. A frame's float calls are taken by their
+    shortest decimal form rounded to six decimals (1/3 as 0.333333).
     Decided without the interpreter's lock, on jobs threads.
     """
     import json
@@ -274,7 +284,8 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     if traffic is not None and hasattr(traffic, "columns"):
         traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
     records, messages, faulty = _tfo.network_records(inventory, traffic, limit, jobs)
-    kinds: Dict[str, List[Dict[str, Any]]] = {"pair": [], "summary": [], "change": [], "step": []}
+    kinds: Dict[str, List[Dict[str, Any]]] = {"pair": [], "summary": [], "name": [],
+                                               "change": [], "step": []}
     for line in records.splitlines():
         record = json.loads(line)
         kinds[record.pop("record")].append(record)
@@ -283,4 +294,4 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     pairs = pairs.astype({name: "Int64" for name in ("l_number", "d_number", "l_macs", "d_macs")})
     return Network(pairs, kinds["summary"][0],
                    pandas.DataFrame(kinds["change"]), pandas.DataFrame(kinds["step"]),
-                   messages.decode("utf-8", "replace"), faulty)
+                   messages.decode("utf-8", "replace"), faulty, pandas.DataFrame(kinds["name"]))

@@ -177,5 +177,6 @@ class Network(NamedTuple):
     steps: Any
     messages: str
     faulty: bool
+    names: Any = ...
 
 def network(inventory: Any, traffic: Any = ..., *, limit: int = ..., jobs: int = ...) -> Network: ...

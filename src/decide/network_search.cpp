@@ -152,14 +152,34 @@ class Best {
     for (const Ranked& r : other.kept_) offer(r);
   }
   const std::vector<Ranked>& kept() const { return kept_; }
-  // Whether a change of this TFO gain may still be kept.
-  bool mayKeep(Wide tfo) const {
+  static constexpr bool together = true;  // changes of names together too
+  // Whether a change of this TFO gain (of this name, or of any) may still be kept.
+  bool mayKeep(Wide tfo, std::size_t) const {
     return limit_ > 0 && (kept_.size() < limit_ || tfo >= kept_.back().gain.tfo);
   }
 
  private:
   std::size_t limit_;
   std::vector<Ranked> kept_;
+};
+
+// The best change of each name alone, by its place in the inventory.
+class EachName {
+ public:
+  static constexpr bool together = false;
+  static constexpr std::size_t anyName = static_cast<std::size_t>(-1);
+  explicit EachName(std::size_t names) : kept_(names), has_(names, 0) {}
+  void offer(const Ranked& r) {
+    if (has_[r.name] == 0 || r < kept_[r.name]) kept_[r.name] = r, has_[r.name] = 1;
+  }
+  bool mayKeep(Wide tfo, std::size_t name) const {
+    return name == anyName || has_[name] == 0 || tfo >= kept_[name].gain.tfo;
+  }
+  const Ranked* of(std::size_t name) const { return has_[name] != 0 ? &kept_[name] : nullptr; }
+
+ private:
+  std::vector<Ranked> kept_;
+  std::vector<char> has_;  // a byte each, as threads set those of their names
 };
 
 // Runs work(i) for i below count on the jobs' threads, each a share.
@@ -201,8 +221,11 @@ class Network {
       out_.resize(entries.size());
       in_.resize(entries.size());
       self_.assign(entries.size(), 0);
+      nameTraffic_.assign(entries.size(), 0);
       for (const TrafficEntry& t : *traffic) {
         total_ += t.calls;
+        nameTraffic_[t.local] += t.calls;
+        if (t.distant != t.local) nameTraffic_[t.distant] += t.calls;
         if (t.local == t.distant) {
           self_[t.local] += t.calls;
         } else {
@@ -291,6 +314,46 @@ class Network {
     return found[0].kept();
   }
 
+  // The best change of each name alone, in the network as it stands.
+  EachName bestOfEachName() {
+    std::vector<SearchFrom> from;
+    std::vector<std::size_t> wanted;
+    for (const std::size_t c : current_) {
+      if (names_[c].empty()) continue;
+      wanted.push_back(c);
+      from.push_back({c, origin_[names_[c].front()], npos});
+      for (const std::size_t u : candidatesOf(c)) wanted.push_back(u);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    ensureKinds(wanted, true);
+    EachName found(holder_.size());  // each name is searched from one place alone
+    onThreads(options_.jobs, from.size(),
+              [&](std::size_t i, unsigned) { search(from[i], &found); });
+    return found;
+  }
+
+  // A name's calls of each kind: its pairs of names as local and as
+  // distant, its pair with itself once.
+  std::array<Wide, verdictKindCount> callsOfName(std::size_t name) const {
+    std::array<Wide, verdictKindCount> calls{};
+    const std::size_t x = holder_[name];
+    if (traffic_ != nullptr) {
+      for (const auto& [other, t] : out_[name]) calls[asLocal_[x][place_[holder_[other]]]] += t;
+      for (const auto& [other, t] : in_[name]) calls[asDistant_[x][place_[holder_[other]]]] += t;
+      calls[selfKind_[x]] += self_[name];
+      return calls;
+    }
+    const std::int64_t c = entries_[name].calls;
+    for (std::size_t j = 0; j < current_.size(); ++j) {
+      const std::int64_t w = weight_[current_[j]];
+      calls[asLocal_[x][j]] += static_cast<Wide>(c) * w;
+      calls[asDistant_[x][j]] += static_cast<Wide>(c) * w;
+    }
+    calls[selfKind_[x]] -= static_cast<Wide>(c) * c;
+    return calls;
+  }
+
   // The names a change moves: one, or all those still at its origin.
   std::vector<std::size_t> moversOf(const Ranked& r) const {
     if (!r.together) return {r.name};
@@ -306,8 +369,15 @@ class Network {
   // with themselves is to against itself.
   std::string showingLine(std::size_t from, std::size_t to,
                           const std::vector<std::size_t>& movers) const {
-    std::vector<char> moving(holder_.size(), 0);
-    for (const std::size_t name : movers) moving[name] = 1;
+    // Whether a name moves along: one name is told apart without a table.
+    std::vector<char> table;
+    if (movers.size() > 1) {
+      table.assign(holder_.size(), 0);
+      for (const std::size_t name : movers) table[name] = 1;
+    }
+    const auto moving = [&](std::size_t name) {
+      return table.empty() ? name == movers.front() : table[name] != 0;
+    };
     for (const bool asLocal : {true, false}) {
       // The calls of the movers' pairs with each configuration, themselves apart.
       std::vector<Wide> calls(current_.size(), 0);
@@ -315,7 +385,7 @@ class Network {
       if (traffic_ != nullptr) {
         for (const std::size_t name : movers) {
           for (const auto& [other, t] : asLocal ? out_[name] : in_[name])
-            (moving[other] != 0 ? own : calls[place_[holder_[other]]]) += t;
+            (moving(other) ? own : calls[place_[holder_[other]]]) += t;
           if (asLocal) own += self_[name];
         }
       } else {
@@ -460,7 +530,8 @@ class Network {
   // Every change of the names at a configuration, offered to best: each
   // name that still holds it, and all of them together; or the one name
   // changed before, to any other candidate of its origin.
-  void search(const SearchFrom& at, Best* best) const {
+  template <class Keep>
+  void search(const SearchFrom& at, Keep* best) const {
     const std::size_t from = at.from;
     const std::vector<std::size_t>& candidates = candidateTable_.at(at.origin);
     const std::vector<SideCandidate>& sides = candidates_.at(at.origin);
@@ -471,10 +542,12 @@ class Network {
       for (const std::size_t name : names_[from])
         if (origin_[name] == from) movers.push_back(name);
     }
+    const bool groups = Keep::together && movers.size() > 1;
     std::int64_t leastCalls = std::numeric_limits<std::int64_t>::max(), mostCalls = 0;
-    std::int64_t movingCalls = 0;
+    std::int64_t movingCalls = 0, movingTraffic = 0;
     for (const std::size_t name : movers) {
       movingCalls += entries_[name].calls;
+      if (!nameTraffic_.empty()) movingTraffic += nameTraffic_[name];
       leastCalls = std::min(leastCalls, entries_[name].calls);
       mostCalls = std::max(mostCalls, entries_[name].calls);
     }
@@ -527,7 +600,7 @@ class Network {
                                    std::size_t count) {
         Gain g;
         g.tfo = part(calls, spread.tfo, own.tfo, self.tfo);
-        if (g.tfo < 0 || !best->mayKeep(g.tfo)) return;
+        if (g.tfo < 0 || !best->mayKeep(g.tfo, count == 1 ? first : npos)) return;
         g.immediate = part(calls, spread.immediate, own.immediate, self.immediate);
         g.mismatch = part(calls, spread.mismatch, own.mismatch, self.mismatch);
         g.pairs = calling * (spread.pairs - calling * own.pairs) + calling * calling * self.pairs;
@@ -565,13 +638,12 @@ class Network {
         Wide most = std::max(at(leastCalls), at(mostCalls));
         if (a < 0 && b > 0 && b <= -2 * a * mostCalls && b >= -2 * a * leastCalls)
           most = b * b / (-4 * a) + 1;  // the top of the parabola, within the calls
-        return most >= 0 && best->mayKeep(most);
+        return most >= 0 && best->mayKeep(most, npos);
       };
       const bool trySingles = traffic_ != nullptr || mayKeepAny();
       if (traffic_ == nullptr) {
         const Wide together = part(movingCalls, spread.tfo, own.tfo, self.tfo);
-        if (!trySingles && (movers.size() < 2 || together < 0 || !best->mayKeep(together)))
-          continue;
+        if (!trySingles && (!groups || together < 0 || !best->mayKeep(together, npos))) continue;
         addTheRest();
       }
       std::int64_t allCalls = 0;
@@ -581,8 +653,10 @@ class Network {
         if (traffic_ == nullptr) {
           if (trySingles) offerSpread(c, c > 0 ? 1 : 0, name, 1);
         } else {
+          // No change of a name gains more than all its traffic.
+          if (!best->mayKeep(nameTraffic_[name], name)) continue;
           const std::int64_t tfo = trafficTfo(name, false);
-          if (tfo >= 0 && best->mayKeep(tfo)) {
+          if (tfo >= 0 && best->mayKeep(tfo, name)) {
             Sums sums;
             trafficSums(name, false, &sums);
             offerSums(sums, name, 1);
@@ -591,13 +665,14 @@ class Network {
         allCalls += c;
         allCalling += c > 0 ? 1 : 0;
       }
-      if (movers.size() < 2) continue;
+      if (!groups) continue;
       if (traffic_ == nullptr) {
         offerSpread(allCalls, allCalling, movers.front(), movers.size());
       } else {
+        if (!best->mayKeep(movingTraffic, npos)) continue;
         std::int64_t tfo = 0;
         for (const std::size_t name : movers) tfo += trafficTfo(name, true);
-        if (tfo < 0 || !best->mayKeep(tfo)) continue;
+        if (tfo < 0 || !best->mayKeep(tfo, npos)) continue;
         Sums sums;
         for (const std::size_t name : movers) trafficSums(name, true, &sums);
         offerSums(sums, movers.front(), movers.size());
@@ -613,6 +688,7 @@ class Network {
   // With traffic: each name's calls to and from the other names, and to itself.
   std::vector<std::vector<std::pair<std::size_t, std::int64_t>>> out_, in_;
   std::vector<std::int64_t> self_;
+  std::vector<std::int64_t> nameTraffic_;  // all of each name's, with traffic
   std::vector<Config> table_;
   std::map<OrderKey, std::size_t> index_;
   std::vector<std::vector<std::size_t>> names_;
@@ -676,6 +752,7 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
   Network network(entries, traffic, options);
   const std::size_t count = network.reported();
   report->named = entries.size();
+  report->limit = options.limit;
   report->calls = network.total();
   // The configurations as given are the first of the table, in the report's order.
   std::vector<std::size_t> order(count);
@@ -743,6 +820,29 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
     report->callsOfKind[k] = network.figure(callsOfKind[k]);
   report->tfoCalls = network.figure(callsOfKind[0] + callsOfKind[1]);
   if (options.limit == 0) return;
+
+  // Each name's losses and its best change, those that lose most first.
+  const EachName eachName = network.bestOfEachName();
+  std::vector<std::pair<Wide, std::size_t>> losses;
+  for (std::size_t name = 0; name < entries.size(); ++name) {
+    const std::array<Wide, verdictKindCount> calls = network.callsOfName(name);
+    NetworkName shown{entries[name].name, entries[name].items, {}, {}, {}, false, {}};
+    for (std::size_t k = 0; k < verdictKindCount; ++k)
+      shown.callsOfKind[k] = network.figure(calls[k]);
+    shown.calls = network.figure(calls[0] + calls[1] + calls[2] + calls[3]);
+    shown.lost = network.figure(calls[2] + calls[3]);
+    if (const Ranked* best = eachName.of(name); best != nullptr) {
+      shown.hasChange = true;
+      shown.change = changeOf(network, *best, entries);
+    }
+    losses.emplace_back(-(calls[2] + calls[3]), name);
+    report->names.push_back(std::move(shown));
+  }
+  std::sort(losses.begin(), losses.end());
+  std::vector<NetworkName> ordered;
+  ordered.reserve(losses.size());
+  for (const auto& [loss, name] : losses) ordered.push_back(std::move(report->names[name]));
+  report->names = std::move(ordered);
 
   // The best changes, each alone; then the greedy sequence.
   const double steps = static_cast<double>(options.limit + 1);

@@ -158,6 +158,31 @@ std::string changeLine(std::size_t rank, const NetworkChange& change) {
          signedText(change.mismatchGained) + " from not possible to mismatch";
 }
 
+// The first names that lose calls, worst first, each with its best change.
+void writeLosses(Output& out, const NetworkReport& report) {
+  out.write(
+      "\nthe names that lose most (their calls without TFO, worst first; the records list every "
+      "name):\n");
+  TextTable table(
+      {"#", "name", "configuration", "calls", "lost", "TFO", "immediate", "best change"},
+      {true, false, false, true, true, true, true, false});
+  std::size_t shown = 0;
+  for (const NetworkName& name : report.names) {
+    if (shown == report.limit || name.lost.millionths == 0) break;
+    const Calls tfo{name.callsOfKind[0].millionths + name.callsOfKind[1].millionths};
+    const NetworkChange& change = name.change;
+    table.add({std::to_string(++shown), name.name, name.items, callsText(name.calls),
+               callsText(name.lost), shareText(tfo, name.calls),
+               shareText(name.callsOfKind[0], name.calls),
+               name.hasChange ? "-> " + change.to + " (" + change.changed +
+                                    "): " + signedText(change.tfoGained) + " with TFO, " +
+                                    signedText(change.immediateGained) + " immediate"
+                              : "none gives TFO to more calls"});
+  }
+  if (shown == 0) return out.write("  none loses calls\n");
+  table.write(out, "  ");
+}
+
 // The most configurations whose grid of kinds the text draws (a million
 // cells, three characters each); the records carry every pair's kind.
 constexpr std::size_t largestTextGrid = 1000;
@@ -202,6 +227,7 @@ void writeText(Output& out, const NetworkReport& report, std::string_view invent
   kinds.write(out, "");
   out.write("\ncalls with TFO (immediate or after modification): " + callsText(report.tfoCalls) +
             " (" + shareText(report.tfoCalls, report.calls) + ")\n");
+  writeLosses(out, report);
   out.write(
       "\nthe best changes (each figure the calls that gain it less those that lose it; a change "
       "of names that share a configuration moves them all):\n");
@@ -223,7 +249,7 @@ void writeText(Output& out, const NetworkReport& report, std::string_view invent
 // (and in CSV, empty ones for the others, so that every row has them all).
 class NetworkFields : public FieldList {
  public:
-  enum class Kind : std::uint8_t { pair, summary, change, step };
+  enum class Kind : std::uint8_t { pair, summary, name, change, step };
   NetworkFields(Kind kind, bool csv) : kind_(kind), csv_(csv) {
     text("record", kindNames[static_cast<int>(kind)]);
   }
@@ -236,7 +262,7 @@ class NetworkFields : public FieldList {
   std::string& keep(std::string text) { return kept_[keptCount_++] = std::move(text); }
 
  private:
-  static constexpr std::string_view kindNames[] = {"pair", "summary", "change", "step"};
+  static constexpr std::string_view kindNames[] = {"pair", "summary", "name", "change", "step"};
   Kind kind_;
   bool csv_;
   std::array<std::string, 24> kept_;
@@ -331,6 +357,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                          const NetworkChange* change, bool after) {
     addChange(f, rank, change);
     addSummary(f, summary, after ? change : nullptr);
+    f->skip("lost_calls");
   };
   std::size_t written = 0;
   eachDecidedPair(report, [&](const DecidedNetworkPair& decided) {
@@ -369,6 +396,29 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
   summary.decimal("calls", summary.keep(decimalText(report.calls)));
   others(&summary, &report, 0, nullptr, false);
   write(summary);
+  // Each name, those that lose most first: its calls by kind and its best change.
+  for (std::size_t i = 0; i < report.names.size(); ++i) {
+    const NetworkName& name = report.names[i];
+    NetworkFields f(Kind::name, csv);
+    addLineFields(&f, nullptr);
+    f.skip("local_names");
+    f.skip("distant_names");
+    f.decimal("calls", f.keep(decimalText(name.calls)));
+    if (name.hasChange) {
+      addChange(&f, i + 1, &name.change);
+    } else {
+      f.number("rank", static_cast<long>(i + 1));
+      f.text("name", name.name);
+      f.text("names", name.name);
+      f.text("from", name.items);
+      for (std::size_t k = 4; k < std::size(changeNames); ++k) f.skip(changeNames[k]);
+    }
+    for (std::size_t k = 0; k < 7; ++k) f.skip(summaryNames[k]);
+    addCallsOfKinds(&f, name.callsOfKind,
+                    Calls{name.callsOfKind[0].millionths + name.callsOfKind[1].millionths});
+    f.decimal("lost_calls", f.keep(decimalText(name.lost)));
+    write(f);
+  }
   for (const auto& [changes, kind] :
        {std::pair(&report.best, Kind::change), std::pair(&report.greedy, Kind::step)}) {
     for (std::size_t i = 0; i < changes->size(); ++i) {
