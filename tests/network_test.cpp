@@ -106,6 +106,8 @@ TEST(Network, APairsRecordIsTheToolsRecordOfItsLine) {
     ASSERT_NE(names, std::string::npos);
     if (pair.line.empty()) {  // an explicit local side beside an AMR-WB side: no line gives it
       EXPECT_NE(record.find("\"kind\":\"not_possible\""), std::string::npos) << record;
+      EXPECT_NE(record.find("\"note\":\"no console line gives this pair"), std::string::npos)
+          << record;
       continue;
     }
     std::string out, err;

@@ -343,6 +343,11 @@ void addLineFields(NetworkFields* f, const RecordFields* line) {
   for (const Field& field : empty) f->skip(field.name);  // names of constants: they outlive it
 }
 
+// The note of a pair's record that no console line gives.
+constexpr std::string_view noLineNote =
+    "no console line gives this pair (an explicit local side beside an AMR-WB distant side): it "
+    "is decided from its sides' values";
+
 void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                   std::string_view inventoryName, const std::function<void()>& drain) {
   const bool csv = format == RecordFormat::csv;
@@ -373,7 +378,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                            Refusal::none,
                            {},
                            {},
-                           {},
+                           p.line.empty() ? noLineNote : std::string_view(),
                            &decided.pair,
                            decided.forms,
                            p.verdict,
