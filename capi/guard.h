@@ -32,4 +32,25 @@ bool liveHandle(const void* handle, HandleKind kind);
 // Takes it out of the table; false when it was not a live handle of the kind.
 bool removeHandle(const void* handle, HandleKind kind);
 
+// A call that reads a live handle into *out: null and bad handles said
+// before the body runs.
+template <typename Handle, typename Out, typename Body>
+tfo_status readHandle(const Handle* handle, HandleKind kind, const Out* out, Body body) noexcept {
+  return guarded([&] {
+    if (out == nullptr) return TFO_ERR_NULL;
+    if (!liveHandle(handle, kind)) return TFO_ERR_BAD_HANDLE;
+    return body();
+  });
+}
+
+// Frees a live handle; a bad one is said, not freed.
+template <typename Handle>
+tfo_status freeHandle(Handle* handle, HandleKind kind) noexcept {
+  return guarded([&] {
+    if (!removeHandle(handle, kind)) return TFO_ERR_BAD_HANDLE;
+    delete handle;
+    return TFO_OK;
+  });
+}
+
 }  // namespace tfo_c

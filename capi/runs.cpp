@@ -96,9 +96,7 @@ tfo_status tfo_run_network(const char* inventory, size_t inventory_size, const c
 }
 
 tfo_status tfo_run_output(const tfo_run* run, int32_t stream, const char** text, size_t* size) {
-  return tfo_c::guarded([&] {
-    if (text == nullptr) return TFO_ERR_NULL;
-    if (!tfo_c::liveHandle(run, HandleKind::run)) return TFO_ERR_BAD_HANDLE;
+  return tfo_c::readHandle(run, HandleKind::run, text, [&] {
     if (stream != TFO_STDOUT && stream != TFO_STDERR) return TFO_ERR_RANGE;
     const std::string& written = stream == TFO_STDOUT ? run->out : run->err;
     *text = written.c_str();
@@ -108,20 +106,12 @@ tfo_status tfo_run_output(const tfo_run* run, int32_t stream, const char** text,
 }
 
 tfo_status tfo_run_status(const tfo_run* run, int32_t* status) {
-  return tfo_c::guarded([&] {
-    if (status == nullptr) return TFO_ERR_NULL;
-    if (!tfo_c::liveHandle(run, HandleKind::run)) return TFO_ERR_BAD_HANDLE;
+  return tfo_c::readHandle(run, HandleKind::run, status, [&] {
     *status = run->status;
     return TFO_OK;
   });
 }
 
-tfo_status tfo_run_free(tfo_run* run) {
-  return tfo_c::guarded([&] {
-    if (!tfo_c::removeHandle(run, HandleKind::run)) return TFO_ERR_BAD_HANDLE;
-    delete run;
-    return TFO_OK;
-  });
-}
+tfo_status tfo_run_free(tfo_run* run) { return tfo_c::freeHandle(run, HandleKind::run); }
 
 }  // extern "C"

@@ -55,9 +55,7 @@ tfo_status tfo_suggest(const char* line, size_t size, int32_t sides, uint32_t li
 }
 
 tfo_status tfo_suggestions_count(const tfo_suggestions* suggestions, size_t* count) {
-  return tfo_c::guarded([&] {
-    if (count == nullptr) return TFO_ERR_NULL;
-    if (!tfo_c::liveHandle(suggestions, HandleKind::suggestions)) return TFO_ERR_BAD_HANDLE;
+  return tfo_c::readHandle(suggestions, HandleKind::suggestions, count, [&] {
     *count = suggestions->items.size();
     return TFO_OK;
   });
@@ -65,9 +63,7 @@ tfo_status tfo_suggestions_count(const tfo_suggestions* suggestions, size_t* cou
 
 tfo_status tfo_suggestion_at(const tfo_suggestions* suggestions, size_t index,
                              tfo_suggestion* suggestion) {
-  return tfo_c::guarded([&] {
-    if (suggestion == nullptr) return TFO_ERR_NULL;
-    if (!tfo_c::liveHandle(suggestions, HandleKind::suggestions)) return TFO_ERR_BAD_HANDLE;
+  return tfo_c::readHandle(suggestions, HandleKind::suggestions, suggestion, [&] {
     if (index >= suggestions->items.size()) return TFO_ERR_RANGE;
     *suggestion = suggestions->items[index];
     return TFO_OK;
@@ -75,20 +71,14 @@ tfo_status tfo_suggestion_at(const tfo_suggestions* suggestions, size_t index,
 }
 
 tfo_status tfo_suggestions_note(const tfo_suggestions* suggestions, const char** note) {
-  return tfo_c::guarded([&] {
-    if (note == nullptr) return TFO_ERR_NULL;
-    if (!tfo_c::liveHandle(suggestions, HandleKind::suggestions)) return TFO_ERR_BAD_HANDLE;
+  return tfo_c::readHandle(suggestions, HandleKind::suggestions, note, [&] {
     *note = suggestions->found.note.c_str();
     return TFO_OK;
   });
 }
 
 tfo_status tfo_suggestions_free(tfo_suggestions* suggestions) {
-  return tfo_c::guarded([&] {
-    if (!tfo_c::removeHandle(suggestions, HandleKind::suggestions)) return TFO_ERR_BAD_HANDLE;
-    delete suggestions;
-    return TFO_OK;
-  });
+  return tfo_c::freeHandle(suggestions, HandleKind::suggestions);
 }
 
 }  // extern "C"
