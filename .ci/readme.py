@@ -15,6 +15,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import urllib.request
 
@@ -50,14 +51,66 @@ def commands(block):
     return joined
 
 
-def run(command, cwd=root, environment=None, where=""):
-    print("$", command, *([where] if where else []), flush=True)
+def run(command, cwd=root, environment=None, where="", log=None):
+    """A command, its time said after it; log, a file, takes its output."""
+    print("$", command, *([where] if where else []), file=log or sys.stdout, flush=True)
     environment = dict(environment or os.environ)
     if "dpkg-buildpackage" in command:
         environment.pop("CXXFLAGS", None)  # the packages take Debian's own build flags
+        # Built, and tested, on every core.
+        environment.setdefault("DEB_BUILD_OPTIONS", f"parallel={os.cpu_count() or 1}")
+    if "web/build.sh" in command:  # emscripten's compilers go without the compiler cache
+        environment.pop("CMAKE_CXX_COMPILER_LAUNCHER", None)
+        environment.pop("CMAKE_C_COMPILER_LAUNCHER", None)
+    start = time.time()
     if subprocess.run(["bash", "-eo", "pipefail", "-c", command], cwd=cwd, env=environment,
-                      stdin=subprocess.DEVNULL, timeout=1200).returncode != 0:
+                      stdin=subprocess.DEVNULL, stdout=log, stderr=log and subprocess.STDOUT,
+                      timeout=1800).returncode != 0:
         fail(f"this command failed: {command}")
+    print(f"  ({time.time() - start:.0f} s)", file=log or sys.stdout, flush=True)
+
+
+# Commands that need only what the README's first commands built and whose
+# results no later command reads (the packages, the page, the sanitizers,
+# valgrind, the fuzzers, the benchmarks): each runs beside the commands
+# after it, its output shown when it ends; all have ended before the
+# examples are built against the installation.
+BESIDE = ("dpkg-buildpackage", "build-asan", "TFO_WRAPPER=", "build-fuzz", "build-bench",
+          "bench/batch.sh", "serve.mjs")
+beside = []
+
+
+def run_beside(command, work):
+    """work(log) in a thread of its own, with its output in a file."""
+    record = {"command": command, "log": tempfile.TemporaryFile("w+")}
+
+    def body():
+        start = time.time()
+        try:
+            work(record["log"])
+        except BaseException as why:  # fail() ends the work with SystemExit
+            record["failed"] = f"{why!r}"
+        record["seconds"] = time.time() - start
+
+    print("$", command, "(beside what follows)", flush=True)
+    record["thread"] = threading.Thread(target=body)
+    record["thread"].start()
+    beside.append(record)
+
+
+def join_beside():
+    failed = []
+    for record in beside:
+        record["thread"].join()
+        record["log"].seek(0)
+        print(f"== beside: {record['command']}")
+        sys.stdout.write(record["log"].read())
+        print(f"== beside: {record['seconds']:.0f} s, "
+              f"{'failed' if 'failed' in record else 'passed'}: {record['command']}", flush=True)
+        if "failed" in record:
+            failed.append(record["command"])
+    if failed:
+        fail(f"these commands failed: {failed}")
 
 
 def run_in_copy(block):
@@ -71,12 +124,12 @@ def run_in_copy(block):
         run(command, work, environment, f"(in a copy of the tree, {work})")
 
 
-def serve(command):
+def serve(command, log=None):
     """The build, then the server in the background, probed, then stopped."""
     build, server = command.rsplit("&&", 1)
-    run(build)
-    print("$", server.strip(), "&", flush=True)
-    process = subprocess.Popen(server.split(), cwd=root)
+    run(build, log=log)
+    print("$", server.strip(), "&", file=log or sys.stdout, flush=True)
+    process = subprocess.Popen(server.split(), cwd=root, stdout=log, stderr=log)
     try:
         port = server.split()[-1]
         for _ in range(50):
@@ -218,7 +271,12 @@ for document in guides:
             run_in_copy(block)
         elif language == "sh":
             for command in commands(block):
-                serve(command) if "serve.mjs" in command else run(command)
+                work = (lambda log, c=command: serve(c, log=log)) if "serve.mjs" in command \
+                    else (lambda log, c=command: run(c, log=log))
+                if any(part in command for part in BESIDE):
+                    run_beside(command, work)
+                else:
+                    work(None)
         elif language == "console":
             console(block)
         elif language == "" and block.startswith("$ build/tfo\n"):
@@ -236,6 +294,7 @@ for document in guides:
 document = "the guides"
 if shown_only:
     sys.exit(0)
+join_beside()
 build_code(cpp, cmake)
 build_c(c)
 python_session(pycon)

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: Apache-2.0
-"""round_trip.py PROGRAM SCRIPT_MAKER [LINES]: the records of the benchmark
+"""round_trip.py PROGRAM SCRIPT_MAKER [LINES [FORMS]]: the records of the benchmark
 script (a million lines, or LINES) and of a hostile one (control bytes,
 CRs, 300-byte lines, words after pairs), fed back with --input-format (JSON,
 then CSV), give every record again, accepted or refused: its verdict, kind,
 sides, sets, refusal, message and note, in order. (What records cannot carry
 back is left out: a NUL, which CSV writes as U+FFFD, and bytes that are no
-UTF-8, which both formats write as U+FFFD.)"""
+UTF-8, which both formats write as U+FFFD.) FORMS, json,csv by default,
+are the forms tried (one a run, to run them side by side)."""
 import csv
 import io
 import json
@@ -17,6 +18,7 @@ import tempfile
 
 program, maker = sys.argv[1], sys.argv[2]
 lines = sys.argv[3] if len(sys.argv) > 3 else "1000000"
+forms = sys.argv[4].split(",") if len(sys.argv) > 4 else ["json", "csv"]
 FIELDS = ("accepted", "message", "l_type", "l_acs", "l_scs", "l_macs", "l_om", "d_type",
           "d_acs", "d_scs", "d_macs", "d_om", "verdict", "kind", "text", "iACS", "oACS", "cSCS",
           "refusal", "note")
@@ -59,7 +61,7 @@ with tempfile.TemporaryDirectory() as work:
     strange.write_bytes(hostile())
     failures = 0
     for script in (benchmark, strange):
-        for form in ("json", "csv"):
+        for form in forms:
             records = pathlib.Path(work) / f"records.{form}"
             records.write_bytes(run(f"--format={form}", str(script)))
             text = records.read_text(encoding="utf-8")
