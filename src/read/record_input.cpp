@@ -569,6 +569,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   if (isBlank(text)) return Outcome::blank;
   given_.fill(false);
   namesSeen_ = 0;
+  counted_ = 0;
   inputGiven_ = false;
   otherKeys_.clear();
   line_.clear();
@@ -609,6 +610,8 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
     if (!isNumberField(field)) return fail("is not a string", field);
     if (!jsonInteger(value, &numbers_[field]))
       return failWith(field, value, "is not a whole number");
+    // Up to nine digits: a console number already, of the value just read.
+    if (plain && value.size() <= 9 && isDigit(value[0])) counted_ |= std::uint32_t{1} << field;
     // The line shows a number as the console would read it.
     if (!plain) {
       char digits[16];
@@ -622,6 +625,7 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
 
 // A used side field: one item of a console line, and of its item's kind.
 bool RecordInput::checkValue(Field field) {
+  if ((counted_ >> field & 1) != 0) return true;
   const std::string_view value = values_[field];
   if (!isOneItem(value)) return failWith(field, value, "is not one item");
   if (field == lType && value.size() == 1 && (value[0] == 'e' || value[0] == 'h'))

@@ -130,6 +130,7 @@ class RecordInput {
   std::array<std::string, fieldCount> unescaped_;
   std::array<bool, fieldCount> given_{};  // a value, not null or empty
   std::uint32_t namesSeen_ = 0;           // the known keys named in a JSON record
+  std::uint32_t counted_ = 0;             // the fields that are JSON counts of up to nine digits
   std::array<std::int32_t, fieldCount> numbers_{};
   std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
   ScannedLine scanned_{};
