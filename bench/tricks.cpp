@@ -446,7 +446,7 @@ void setReads(benchmark::State& state) {
     benchmark::DoNotOptimize(total);
   }
 }
-BENCHMARK(setReads<s2cs>)->Name("setReadsAtOnce");
+BENCHMARK(setReads<modeSetOfText>)->Name("setReadsAtOnce");
 BENCHMARK(setReads<setByCharacters>)->Name("setReadsByCharacters");
 
 // ---- Keywords: the table in order, or a slot each ---------------------------

@@ -5,5 +5,7 @@
 
 #include <pybind11/pybind11.h>
 
-// Adds record_columns(lines, text, input_format) to the native module.
+// Adds record_columns(lines, records) to the native module: the columns of
+// the records of lines (a list of str or bytes), or of a text of JSON records
+// read as tfo --input-format=json reads them when records is true.
 void defineRecordColumns(pybind11::module_& m);

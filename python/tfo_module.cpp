@@ -48,12 +48,6 @@ py::object makeEnum(py::module_& m, const char* name, const std::vector<std::str
   return made;
 }
 
-std::string_view withoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  return text;
-}
-
 // What a line is: its outcome as the console reads it, and the text given.
 struct Line {
   py::object input;          // str or bytes, as given
@@ -177,7 +171,7 @@ py::object likeInput(const Line& line, std::string_view bytes) {
 }
 
 py::object lineInput(const Line& line) {
-  return likeInput(line, withoutLineEnd(textOf(line.input).bytes));
+  return likeInput(line, tfo::withoutLineEnd(textOf(line.input).bytes));
 }
 
 std::string quoted(const py::object& text) { return py::repr(text); }

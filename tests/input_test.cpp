@@ -150,7 +150,7 @@ TEST(ExplicitConfig, TextToModeSet) {
       {"x--x-x-y", 0x94}, {"--------", 0x00}, {"xxxxxxx", 0x00},  {"xxxxxxxxx", 0x00},
       {"", 0x00},         {"xxxxxxxx", 0xFF}, {"abcdefgx", 0x01}, {"x.......", 0x80},
   };
-  for (const Case& c : cases) EXPECT_EQ(s2cs(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(modeSetOfText(c.text), c.expected) << c.text;
   // Every byte in every place: only 'x' and 'X' mark a mode, whatever
   // stands beside them ('x' | 0x80, 'X' - 0x20 and NUL are no marks).
   for (int place = 0; place < 8; ++place) {
@@ -162,7 +162,7 @@ TEST(ExplicitConfig, TextToModeSet) {
         for (int i = 0; i < 8; ++i) {
           if (text[i] == 'x' || text[i] == 'X') expected |= static_cast<ModeSet>(0x80 >> i);
         }
-        ASSERT_EQ(s2cs(text), expected) << "byte " << byte << " at " << place;
+        ASSERT_EQ(modeSetOfText(text), expected) << "byte " << byte << " at " << place;
       }
     }
   }
@@ -239,8 +239,8 @@ TEST(ExplicitConfig, ChecksInOrder) {
         if (familyOf(c.type) == Family::gsm) {
           expectSide(config, side, {0, 0, 1, 0});
         } else {
-          EXPECT_EQ(got.acs, s2cs(c.acs));
-          EXPECT_EQ(got.scs, s2cs(c.scs));
+          EXPECT_EQ(got.acs, modeSetOfText(c.acs));
+          EXPECT_EQ(got.scs, modeSetOfText(c.scs));
           EXPECT_EQ(got.macs, c.macs);
           EXPECT_EQ(got.om, c.om == 'y' ? 1 : 0);
         }

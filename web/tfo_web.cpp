@@ -201,9 +201,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_decide(const char* bytes, std::size_t si
 
 // The best changes of the pair on the line, both sides searched, as `tfo
 // --suggest` gives them: {"note" (why there are none, or empty), "better",
-// "searched", "suggestions": [{"line", "changed", "changes", and the verdict's
-// "verdict", "category", "headline" and "text" (on one line)}]}; null for a
-// line that is no accepted pair.
+// "searched", "suggestions": [{"suggestion" (its console line), "changed", "changes", and the
+// verdict's "verdict", "category", "headline" and "text" (on one line)}]}; null for a line that is
+// no accepted pair.
 EMSCRIPTEN_KEEPALIVE const char* tfoweb_suggest(const char* bytes, std::size_t size) {
   const tfo::LineOutcome input = tfo::readLine({bytes, size});
   if (input.kind != tfo::LineKind::accepted) return "null";

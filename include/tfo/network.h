@@ -3,8 +3,8 @@
 // and gateways (an inventory), every ordered pair of its distinct
 // configurations decided, the share of pairs and of calls of each kind, and
 // the changes of one name (or of the names sharing a configuration) that
-// give TFO to the most calls. Needs C++17, as tfo/tfo.h, which includes it; nothing here prints,
-// and any call may run on many threads at once.
+// give TFO to the most calls. Needs C++17, as tfo/tfo.h; it includes tfo/console.h.
+// Nothing here prints, and any call may run on many threads at once.
 #pragma once
 
 #include "tfo/console.h"

@@ -226,6 +226,14 @@ struct SideForm {
   std::int32_t number = 0;  // the preferred configuration number, when preferred
 };
 
+// A line as records give it: without its line end, the LF at its end and
+// a CR before it, or a CR that ends it where input ends.
+constexpr std::string_view withoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
 struct LineOutcome {
   LineKind kind;
   // For a refused line, why: Refusal::none for every other kind.
@@ -313,10 +321,12 @@ inline constexpr std::string_view refusedKindId = "refused";
 [[nodiscard]] char verdictKindSymbol(VerdictKind kind);
 // The verdict as the console prints it after "==> ", line ends included.
 [[nodiscard]] std::string_view verdictText(Verdict verdict);
-// The views of the functions above point to constants of the library; a
-// value outside the enumeration gives empty views.
+// The views of verdictId, verdictKindId, verdictKindWords and verdictText
+// point to constants of the library; a value outside the enumeration gives
+// an empty view.
 // The verdict on one line: its lines trimmed of blanks and joined by " / ",
-// the single-mode heading of the UMTS verdicts left out.
+// the single-mode heading of the UMTS verdicts left out; an empty text for a
+// value outside the enumeration.
 [[nodiscard]] std::string verdictLine(Verdict verdict);
 
 // ---- The trace of a decision ----------------------------------------------------

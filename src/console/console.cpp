@@ -25,7 +25,7 @@ RunFlags runFlags(const ConsoleOptions& options) {
   const bool quiet = records || options.suggest || options.coverage;
   const bool batch = options.batch || quiet || options.inputFormat != RecordFormat::text;
   const bool countIgnored = options.summary || (options.failOn & failOnIgnored) != 0;
-  return {batch, records, quiet, options.warnExtra || batch, batch, countIgnored};
+  return {batch, records, quiet, options.warnExtra || batch, countIgnored};
 }
 
 Console::Console(const RunSettings& settings, Output& output)
@@ -53,19 +53,8 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
 
 namespace {
 
-// A line as records give it: without its line end, a CR before it included.
-std::string_view withoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') {
-    text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  }
-  return text;
-}
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-
 // Whether the line holds nothing but white space as the console sees it.
-bool isBlank(std::string_view line) {
+bool isWhiteSpaceOnly(std::string_view line) {
   return std::all_of(line.begin(), line.end(),
                      [](char c) { return classOf(c) == CharClass::space; });
 }
@@ -178,7 +167,7 @@ RunRecord Console::lineRecord(const TfoConfig* pair, Verdict verdict,
   RunRecord record{input_.name(),
                    lineNumber(),
                    column(),
-                   withoutLineEnd(line_),
+                   input_.pieceEndsLine() ? withoutLineEnd(line_) : line_,
                    pair == nullptr ? scanned_.refusal : Refusal::none,
                    label_.empty() ? ignored_ : std::string_view(),
                    label_,
@@ -353,7 +342,7 @@ Console::LineRead Console::readLine(TfoConfig* config, int* echoInput) {
   if (*echoInput != 0 && !flags_.quiet) output_.write(line_);
   if (scanned_.kind == LineKind::comment) return LineRead::other;  // no prompt after it
   // A run of files is not a person at a prompt: a blank line is passed over.
-  if (scanned_.kind == LineKind::refused && flags_.batch && isBlank(line_)) {
+  if (scanned_.kind == LineKind::refused && flags_.batch && isWhiteSpaceOnly(line_)) {
     ++blanks_;
     // Summed up as a comment is: a line that gives nothing.
     scanned_.kind = LineKind::comment;

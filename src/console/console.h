@@ -44,7 +44,6 @@ struct RunFlags {
   bool records;       // CSV or JSON on standard output, and nothing else
   bool quiet;         // no copies of input lines and no exit acknowledgement
   bool warnExtra;     // a warning for words after a line's format
-  bool notes;         // a note after each refusal, and the warnings of batch runs
   bool countIgnored;  // lines with words ignored after their pair counted
 };
 RunFlags runFlags(const ConsoleOptions& options);

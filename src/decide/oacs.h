@@ -147,7 +147,7 @@ constexpr bool run(Notes& n, std::span<const SequenceStep> steps, ModeSet* candi
 enum Kind { limit1Sequence, limit2Sequence, generalSequence };
 
 struct OfRate {
-  int kind;  // the rate kind: 1 full rate, 0 half rate
+  int rateKind;  // as rateKind() gives it: 1 full rate, 0 half rate
   std::span<const SequenceStep> limit1, limit2;
   std::uint8_t limit1Missed, limit2Missed, generalMissed;  // their point numbers
 };
@@ -160,10 +160,10 @@ template <class Notes>
 constexpr bool runOfRate(Notes& n, const OfRate& rate, Kind kind,
                          std::span<const SequenceStep> steps, ModeSet* candidates,
                          ModeSet* selection, std::int32_t limit) {
-  n.reach(sequenceItem(rate.kind, kind));
-  n.note(StepKind::sequence, nullptr, rate.kind, false, kind, *candidates, *selection);
+  n.reach(sequenceItem(rate.rateKind, kind));
+  n.note(StepKind::sequence, nullptr, rate.rateKind, false, kind, *candidates, *selection);
   const bool complete = run(n, steps, candidates, selection, limit);
-  n.reach(sequenceEndItem(rate.kind, kind, complete));
+  n.reach(sequenceEndItem(rate.rateKind, kind, complete));
   return complete;
 }
 
@@ -197,7 +197,7 @@ template <class Notes>
   }
   if (nModes(selection) < limit && candidates != 0) {
     selection |= candidates;
-    n.reach(finalStepItem(rate.kind));
+    n.reach(finalStepItem(rate.rateKind));
     n.note(StepKind::finalStep, nullptr, 0, false, candidates, selection);
   }
   return selection;
@@ -221,7 +221,7 @@ template <class Notes>
 constexpr ModeSet optimised(Notes& n, const OfRate& rate, ModeSet candidates, std::int32_t limit) {
   if constexpr (!Notes::observed) {
     if (limit >= 0 && limit < tabledLimits) {
-      const Optimised& found = optimisedSelections[rate.kind][candidates][limit];
+      const Optimised& found = optimisedSelections[rate.rateKind][candidates][limit];
       if (!found.reachesPoint) return found.selection;
     }
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The TFO decision of a pair: its class, the verdict chain of the class and
-// the verdict; and the one place that chooses the notes it is made with.
+// the verdict; and decideNoted, which chooses the notes of a decision that
+// may be traced or covered.
 #pragma once
 
 #include "decide/items.h"

@@ -88,7 +88,13 @@ void preferredOnlyNote(CodecType type, NoteText* note) {
   note->add(")");
 }
 void numbersNote(CodecType type, NoteText* note) {
-  note->add(codecKeyword(type)).add(" takes the numbers ");
+  note->add(codecKeyword(type));
+  SideConfig row;
+  if (presetRow(type, -1, &row)) {  // a GSM type: any number, negative ones too
+    note->add(" takes any number up to 15");
+    return;
+  }
+  note->add(" takes the numbers ");
   addNumberRanges(type, note, true);
 }
 void macsNote(CodecType type, NoteText* note) {
@@ -122,13 +128,17 @@ void sideNote(Refusal local, Side side, const SideItems& items, const ScanItem* 
       note->quoted(std::string_view(sets[3].text.data(), 1)).add(" is no OM: y or n");
       return;
     case Refusal::localAcsNotWithinScs: {
-      const auto outside = static_cast<ModeSet>(s2cs(sets[0].text) & ~s2cs(sets[1].text));
+      const auto outside =
+          static_cast<ModeSet>(modeSetOfText(sets[0].text) & ~modeSetOfText(sets[1].text));
       note->add("the ").add(sideWord(side)).add(" ACS holds ");
       note->add(modeNames(outside, false, " and ")).add(", which its SCS does not");
       return;
     }
     case Refusal::localAcsOverMacs:
-      note->add("the ").add(sideWord(side)).add(" ACS holds ").add(nModes(s2cs(sets[0].text)));
+      note->add("the ")
+          .add(sideWord(side))
+          .add(" ACS holds ")
+          .add(nModes(modeSetOfText(sets[0].text)));
       note->add(" modes, more than its MACS of ").add(static_cast<long>(sets[2].number));
       return;
     case Refusal::localHrTopModes: note->add(hrTopModes); return;

@@ -113,10 +113,20 @@ constexpr OptionEntry optionTable[] = {
 
 // The kinds --fail-on takes, bit k of the run's failOn: the verdict kinds'
 // identifiers, refused, and ignored (a pair with words ignored after it).
-constexpr std::string_view failKinds[] = {"immediate",    "modification", "mismatch",
-                                          "not_possible", refusedKindId,  "ignored"};
-static_assert(1u << (std::size(failKinds) - 2) == failOnRefused &&
-              1u << (std::size(failKinds) - 1) == failOnIgnored);
+constexpr std::string_view ignoredKindId = "ignored";
+static_assert(failOnRefused == 1u << verdictKindCount && failOnIgnored == failOnRefused << 1);
+constexpr int failKindCount = verdictKindCount + 2;
+std::string_view failKindId(int k) {
+  if (k < verdictKindCount) return verdictKindId(static_cast<VerdictKind>(k));
+  return k == verdictKindCount ? refusedKindId : ignoredKindId;
+}
+// "immediate, modification, ..., refused or ignored", for the message of a kind that is none.
+std::string failKindsInWords() {
+  std::string words;
+  for (int k = 0; k < failKindCount; ++k)
+    words.append(k == 0 ? "" : k + 1 == failKindCount ? " or " : ", ").append(failKindId(k));
+  return words;
+}
 
 struct SidesName {
   std::string_view name;
@@ -362,11 +372,10 @@ class Parser {
   bool failOnKinds(std::string_view value) {
     while (true) {
       const std::string_view kind = value.substr(0, value.find(','));
-      std::size_t k = 0;
-      while (k < std::size(failKinds) && failKinds[k] != kind) ++k;
-      if (k == std::size(failKinds))
-        return fail("unknown kind '" + shown(kind) +
-                    "': immediate, modification, mismatch, not_possible, refused or ignored");
+      int k = 0;
+      while (k < failKindCount && failKindId(k) != kind) ++k;
+      if (k == failKindCount)
+        return fail("unknown kind '" + shown(kind) + "': " + failKindsInWords());
       options_.run.failOn = static_cast<std::uint8_t>(options_.run.failOn | 1u << k);
       if (kind.size() == value.size()) return true;
       value.remove_prefix(kind.size() + 1);

@@ -17,7 +17,7 @@ namespace tfo {
 // The mode set of an eight-character text, highest mode first: "x" or "X"
 // for a mode that is present; 0 for a text of another length. All eight at
 // once, inlined where a line's sides are settled.
-[[gnu::always_inline]] inline ModeSet s2cs(std::string_view text) {
+[[gnu::always_inline]] inline ModeSet modeSetOfText(std::string_view text) {
   if (text.size() != 8) return 0;
   if constexpr (std::endian::native == std::endian::little) {
     // A byte is 'x' or 'X' when, lowered, it equals 'x'; the multiplication
@@ -72,7 +72,10 @@ Refusal sideFault(CodecType type, const SideConfig& config, Side side);
     store(fields, gsmRow);
     return Refusal::none;
   }
-  const SideConfig given{s2cs(acsText), s2cs(scsText), macs, om == 'y' ? 1 : om == 'n' ? 0 : -1};
+  const SideConfig given{modeSetOfText(acsText), modeSetOfText(scsText), macs,
+                         om == 'y'   ? 1
+                         : om == 'n' ? 0
+                                     : -1};
   if (!passesEveryCheck(fields.type, given)) [[unlikely]] {
     const Refusal refusal = sideFault(fields.type, given, side);
     if (refusal != Refusal::none) return refusal;

@@ -53,6 +53,7 @@ class InputSources {
   std::string_view shownName() const { return shownName_; }
   long lineNumber() const { return lineNumber_; }  // of the file's line, from 1
   long column() const { return column_; }          // the byte where the piece starts, from 1
+  bool pieceEndsLine() const { return reader_.endsLine(); }        // see LineReader::endsLine
   bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
   // Whether input is left after the latest piece: in its file (as far as
   // known without waiting), and how many more files follow it.
@@ -66,7 +67,7 @@ class InputSources {
  private:
   // The latest piece's place: its line and column.
   void notePiece(std::string_view piece) {
-    byteOrderMark_ = lineNumber_ == 0 && piece.starts_with("\xEF\xBB\xBF");
+    byteOrderMark_ = lineNumber_ == 0 && piece.starts_with(byteOrderMark);
     if (lineEnded_) {
       ++lineNumber_;
       column_ = 1;

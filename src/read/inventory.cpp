@@ -11,13 +11,12 @@
 
 #include "read/csv_fields.h"
 #include "read/keywords.h"
+#include "read/line_input.h"
 #include "read/scanner.h"
 
 namespace tfo {
 
 namespace {
-
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // The most calls a network carries in all, so that exact sums of their
 // products (in millionths) stay within 128 bits.
@@ -25,7 +24,7 @@ constexpr std::int64_t maxCalls = 2'000'000'000'000;
 
 // The lines of a text, each without its line end (LF, or CR LF).
 std::vector<std::string_view> linesOf(std::string_view text) {
-  if (text.substr(0, byteOrderMark.size()) == byteOrderMark) text.remove_prefix(3);
+  if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());

@@ -74,9 +74,14 @@ class LineReader {
       std::size_t length;
       if (lineEnd != nullptr) {
         length = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - start) + 1;
-      } else if (available >= most || ended_) {
+        endsLine_ = true;
+      } else if (available > most || ended_) {
         length = window;
-      } else {
+        endsLine_ = available <= most || start[most] == '\n';
+      } else if (available == most && start[most - 1] != '\r') {
+        length = window;
+        endsLine_ = false;
+      } else {  // a cut piece ending in CR: the next byte says whether it ends the line
         refill();
         continue;
       }
@@ -89,6 +94,9 @@ class LineReader {
   // Once next() is false: the errno of the read that failed, or 0 when input
   // simply ended (a closed descriptor counts as ended).
   int error() const { return error_; }
+  // Whether the latest line or piece ends its line: with its LF, before the
+  // LF (a piece cut there), or at the end of input.
+  bool endsLine() const { return endsLine_; }
   // Whether input is known to be left after the latest line: bytes read but
   // not yet handed out, the rest of a regular file, or what has arrived in a
   // pipe or at a terminal. (What they would give later is not known without
@@ -107,11 +115,14 @@ class LineReader {
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
+  bool endsLine_ = false;
   // A megabyte, allocated at the first read: texts in memory need none.
   std::unique_ptr<char[]> buffer_;
 };
 
 inline constexpr std::size_t inputBlock = 1 << 20;
+// What some editors start a file with: UTF-8's byte order mark.
+inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 inline constexpr std::size_t inputSlack = 16;  // zeroed bytes after what was read
 
 }  // namespace tfo

@@ -158,7 +158,8 @@ std::string_view refusedWord(const ScannedLine& line) {
     case Refusal::localScsLength: return sets[1].text;
     // The set that holds a mode HR_AMR lacks: the ACS, or else the SCS.
     case Refusal::localHrTopModes:
-      return (s2cs(sets[0].text) & (mode12_2 | mode10_2)) != 0 ? sets[0].text : sets[1].text;
+      return (modeSetOfText(sets[0].text) & (mode12_2 | mode10_2)) != 0 ? sets[0].text
+                                                                        : sets[1].text;
     case Refusal::localMacsOver4:
     case Refusal::localMacsRange: return sets[2].text;
     case Refusal::localOmValue: return sets[3].text.substr(0, 1);

@@ -458,16 +458,8 @@ class JsonText {
   std::size_t at_ = 0;
 };
 
-// A record's text without its line end: the LF, and a CR before it.
-std::string_view withoutLineEnd(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') {
-    text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-  }
-  return text;
-}
-
-bool isBlank(std::string_view text) {
+// Whether a record's text holds nothing but the white space of JSON and CSV.
+bool isBlankRecord(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
@@ -566,7 +558,7 @@ RecordInput::Outcome RecordInput::unclosed() {
 
 RecordInput::Outcome RecordInput::read(std::string_view text) {
   text = withoutLineEnd(text);
-  if (isBlank(text)) return Outcome::blank;
+  if (isBlankRecord(text)) return Outcome::blank;
   given_.fill(false);
   namesSeen_ = 0;
   counted_ = 0;
