@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "binding.h"
 #include "line_text.h"
 #include "tfo/tfo.h"
 
@@ -35,8 +36,6 @@ constexpr int amrSetCodes = 256;  // then the 32 AMR-WB sets
 std::int16_t setCode(tfo::ModeSet set, bool wideband) {
   return static_cast<std::int16_t>(wideband ? amrSetCodes + (set & tfo::wbAllModes) : set);
 }
-
-bool wideband(tfo::CodecType type) { return tfo::familyOf(type) == tfo::Family::amrWb; }
 
 template <class Number>
 py::bytes bytesOfColumn(const std::vector<Number>& column) {
@@ -118,7 +117,7 @@ class ColumnSink final : public tfo::RecordSink {
     kind_.push_back(decided ? static_cast<std::int8_t>(tfo::verdictKind(r.verdict))
                             : std::int8_t{tfo::verdictKindCount});  // refused
     const bool sets = decided && r.computedSets;
-    const bool wide = sets && wideband(r.pair->l_Type);
+    const bool wide = sets && tfopy::isWideband(r.pair->l_Type);
     computed_[0].push_back(sets ? setCode(r.pair->iACS, wide) : std::int16_t{-1});
     computed_[1].push_back(sets ? setCode(r.pair->oACS, wide) : std::int16_t{-1});
     computed_[2].push_back(sets ? setCode(r.pair->cSCS, wide) : std::int16_t{-1});
@@ -161,7 +160,7 @@ class ColumnSink final : public tfo::RecordSink {
     }
     const tfo::PairSide side = tfo::side(*r.pair, static_cast<tfo::Side>(s));
     const tfo::SideForm form = r.forms[static_cast<std::size_t>(s)];
-    const bool wide = wideband(side.type);
+    const bool wide = tfopy::isWideband(side.type);
     c.type.push_back(static_cast<std::int8_t>(side.type));
     c.number.push_back(form.preferred ? form.number : 0);
     c.numberNull.push_back(form.preferred ? 0 : 1);

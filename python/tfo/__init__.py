@@ -128,6 +128,51 @@ def _filled(numpy: Any, rows: int, where: bytes, kind: str, values: List[Any],
     return column
 
 
+def _decoded(columns: Dict[str, Tuple[Any, ...]], rows: int, numpy: Any,
+             pandas: Any = None) -> Dict[str, Any]:
+    """The native columns decoded, field by field of RECORD_FIELDS but source:
+    as pandas arrays (categoricals, nullable integers) when pandas is given,
+    as NumPy arrays when NumPy is, and as lists otherwise; None where a
+    record has null."""
+    made: Dict[str, Any] = {}
+    for name in RECORD_FIELDS[1:]:
+        form, data, *rest = columns[name]
+        if form == "object":
+            made[name] = data if numpy is None else numpy.fromiter(data, dtype=object, count=rows)
+        elif form == "sparse":
+            made[name] = _filled(numpy, rows, data, *rest)
+        elif numpy is None:
+            values: Any = memoryview(data).cast(rest[0]).tolist()
+            if form == "codes":
+                values = [None if code < 0 else rest[1][code] for code in values]
+            elif form == "nullable":
+                values = [None if null else value
+                          for value, null in zip(values, memoryview(rest[1]).cast("B"))]
+            elif form == "bool":
+                values = [value != 0 for value in values]
+            made[name] = values
+        else:
+            values = numpy.frombuffer(data, dtype=rest[0])
+            if form == "codes" and pandas is not None:
+                made[name] = pandas.Categorical.from_codes(values,
+                                                           pandas.Index(rest[1], dtype=object))
+            elif form == "codes":
+                named = numpy.array((*rest[1], None), dtype=object)
+                made[name] = named[values]  # -1, a null, is the None at the end
+            elif form == "nullable" and pandas is not None:
+                made[name] = pandas.arrays.IntegerArray(
+                    values.astype(numpy.int64), numpy.frombuffer(rest[1], dtype=numpy.bool_))
+            elif form == "nullable":
+                objects = values.astype(object)
+                objects[numpy.frombuffer(rest[1], dtype=numpy.bool_)] = None
+                made[name] = objects
+            elif form == "bool":
+                made[name] = values.astype(bool)
+            else:
+                made[name] = values.copy()
+    return made
+
+
 def decide_columns(lines: Any, source: str = "<lines>") -> Dict[str, Any]:
     """The records that `tfo --format=json` gives for the lines read as one
     script, as columns: a dict of RECORD_FIELDS to NumPy arrays (object
@@ -141,37 +186,7 @@ def decide_columns(lines: Any, source: str = "<lines>") -> Dict[str, Any]:
         numpy = None
     made: Dict[str, Any] = {"source": [source] * rows if numpy is None
                             else numpy.full(rows, source, dtype=object)}
-    for name in RECORD_FIELDS[1:]:
-        form, data, *rest = columns[name]
-        if form == "object":
-            made[name] = data if numpy is None else numpy.fromiter(data, dtype=object, count=rows)
-            continue
-        if form == "sparse":
-            made[name] = _filled(numpy, rows, data, *rest)
-            continue
-        if numpy is None:
-            values: Any = memoryview(data).cast(rest[0]).tolist()
-            if form == "codes":
-                values = [None if code < 0 else rest[1][code] for code in values]
-            elif form == "nullable":
-                values = [None if null else value
-                          for value, null in zip(values, memoryview(rest[1]).cast("B"))]
-            elif form == "bool":
-                values = [value != 0 for value in values]
-            made[name] = values
-            continue
-        values = numpy.frombuffer(data, dtype=rest[0])
-        if form == "codes":
-            named = numpy.array((*rest[1], None), dtype=object)
-            made[name] = named[values]  # -1, a null, is the None at the end
-        elif form == "nullable":
-            objects = values.astype(object)
-            objects[numpy.frombuffer(rest[1], dtype=numpy.bool_)] = None
-            made[name] = objects
-        elif form == "bool":
-            made[name] = values.astype(bool)
-        else:
-            made[name] = values.copy()
+    made.update(_decoded(columns, rows, numpy))
     return made
 
 
@@ -195,24 +210,7 @@ def decide_frame(lines: Any, source: str = "<lines>") -> Any:
     columns, rows = _record_columns(lines)
     made: Dict[str, Any] = {
         "source": pandas.Categorical.from_codes(numpy.zeros(rows, dtype=numpy.int8), [source])}
-    for name in RECORD_FIELDS[1:]:
-        form, data, *rest = columns[name]
-        if form == "object":
-            made[name] = numpy.fromiter(data, dtype=object, count=rows)
-            continue
-        if form == "sparse":
-            made[name] = _filled(numpy, rows, data, *rest)
-            continue
-        values = numpy.frombuffer(data, dtype=rest[0])
-        if form == "codes":
-            made[name] = pandas.Categorical.from_codes(values, pandas.Index(rest[1], dtype=object))
-        elif form == "nullable":
-            made[name] = pandas.arrays.IntegerArray(values.astype(numpy.int64),
-                                                    numpy.frombuffer(rest[1], dtype=numpy.bool_))
-        elif form == "bool":
-            made[name] = values.astype(bool)
-        else:
-            made[name] = values.copy()
+    made.update(_decoded(columns, rows, numpy, pandas))
     return pandas.DataFrame(made, copy=False)
 
 
