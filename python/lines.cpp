@@ -181,6 +181,14 @@ Line lineOf(const py::object& item) {
 }
 
 void defineLines(py::module_& m, const Enums& enums) {
+  m.def(
+      "_record_text",
+      [](const py::bytes& bytes) {
+        std::string text;
+        tfo::appendRecordText(&text, std::string_view(bytes));
+        return py::str(text);
+      },
+      "The bytes as a record's field holds them: each byte that is no UTF-8 as U+FFFD.");
   py::class_<Line> line(m, "Line", R"(What one input line is, as the console reads it.
 
 Made by read_line() and decide_many(); immutable. Its fields are named as
@@ -213,8 +221,9 @@ None for a line that is no pair.)");
             const std::string note = tfo::refusalNote(textOf(l.input).bytes);
             if (note.empty()) return py::none();
             // It may quote bytes of the line that are no UTF-8: as the records write them.
-            return py::reinterpret_steal<py::object>(
-                PyUnicode_DecodeUTF8(note.data(), static_cast<Py_ssize_t>(note.size()), "replace"));
+            std::string text;
+            tfo::appendRecordText(&text, note);
+            return py::str(text);
           },
           "what the refused place accepts, as the console's note says it; None without one")
       .def_property_readonly(

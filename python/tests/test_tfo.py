@@ -58,11 +58,9 @@ def expect_agreement(data: bytes, where: str):
         mine = tfo.to_records([outcome])[0]
         for field in COMPARED:
             assert mine[field] == record[field], (where, record["line"], field)
-        assert mine["message"] == record["message"], (where, record["line"])
-        # The records write bytes that are no UTF-8 as U+FFFD.
-        for field in ("ignored", "label"):
-            value = mine[field].decode("utf-8", "replace") if mine[field] is not None else None
-            assert value == record[field], (where, record["line"], field)
+        # Texts as the records hold them, bytes that are no UTF-8 each a U+FFFD.
+        for field in ("message", "input", "ignored", "label", "note"):
+            assert mine[field] == record[field], (where, record["line"], field)
         if isinstance(outcome, tfo.Decision):
             assert outcome.kind is tfo.Kind(record["kind"])
             assert outcome.verdict_line == record["verdict_line"] == tfo.decide(piece).verdict_line
@@ -346,3 +344,15 @@ def test_a_decision_draws_itself_in_a_notebook():
     wide = Cells()
     wide.feed(tfo.decide("UMTS_AMR-WB 3 UMTS_AMR-WB 5")._repr_html_())
     assert wide.rows == 2 + 5
+
+
+@pytest.mark.parametrize("line", [b"UMTS_AMR 1 UMTS_A\xe2\x82MR 15", b"FR_AMR 12 HR_AMR 10 \xff#\xe2\x82",
+                                  b"FR_AMR 12 HR_AMR 10 # cell\xe9 7"])
+def test_records_of_bytes_are_the_tools_field_by_field(line):
+    tool = json.loads(subprocess.run([PROGRAM, "--format=json"], input=line + b"\n",
+                                     capture_output=True, check=False).stdout)
+    mine = tfo.to_records(tfo.decide_many([line]), source="<stdin>")[0]
+    assert mine == tool
+    outcome = tfo.decide_many([line])[0]
+    if outcome.note is not None:
+        assert outcome.note == tool["note"] == tfo.read_line(line).note

@@ -90,6 +90,9 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
         record["kind"] = (outcome.kind.value if decided else
                           "refused" if outcome.line_kind == LineKind.REFUSED else None)
         record.update(refusal=outcome.refusal, column=1, label=outcome.label, note=outcome.note)
+        for name in ("input", "ignored", "label"):  # texts, as the records hold them
+            if isinstance(record[name], bytes):
+                record[name] = _tfo._record_text(record[name])
         records.append({name: record[name] for name in RECORD_FIELDS})
     return records
 
