@@ -17,16 +17,11 @@ function showBanner(look, words, text) {
   byId("verdict-text").textContent = text;
   byId("verdict-text").className = `banner-text ${look}`;
   byId("verdict-text").hidden = text === "";
-  byId("deciding").hidden = true;
-}
-
-// A line being typed: the banner is that of the line before, until decided.
-export function markDeciding() {
-  byId("verdict").classList.add("stale");
-  byId("deciding").hidden = false;
 }
 
 // ---- The line box: the refused or ignored words marked in it ---------------------
+
+const MARKED_BYTES = 1 << 14;
 
 function markLine(answer, line) {
   const marks = byId("line-marks");
@@ -36,12 +31,15 @@ function markLine(answer, line) {
   marks.replaceChildren();
   if (!refused && !ignored) return;
   const [at, size] = refused ? [answer.refusedAt, answer.refusedSize] : [answer.ignoredAt, answer.ignoredSize];
-  const text = (from, to) => decoder.decode(line.bytes.subarray(from, to));
+  // The marks' text ends at MARKED_BYTES: laying out a line of millions of
+  // characters twice would hold up the page.
+  const text = (from, to) => decoder.decode(line.bytes.subarray(Math.min(from, MARKED_BYTES), Math.min(to, MARKED_BYTES)));
   const mark = document.createElement("mark");
   mark.className = refused ? "refused" : "ignored";
   mark.textContent = text(at, at + size);
   marks.append(text(0, at), mark, text(at + size, line.bytes.length));
-  marks.scrollLeft = byId("line").scrollLeft;
+  // In the frame, where the box is laid out anyway.
+  requestAnimationFrame(() => { marks.scrollLeft = byId("line").scrollLeft; });
 }
 
 // The notes of a refusal (what the refused place accepts), said under the box.
@@ -76,30 +74,36 @@ const COMPUTED = [
   ["cSCS", "common SCS: the modes both sides support"],
 ];
 
-// Each side's ACS and SCS beside the computed sets, a mode a row; a mode a
-// set holds is a filled cell. The cells keep the console's x and -, for
+// Each side's ACS and SCS beside the computed sets, a mode a row, the
+// columns in the console's order (SCS ACS | iACS oACS cSCS | ACS SCS); a
+// mode a set holds is a filled cell. The cells keep the console's x and -, for
 // copying and for screen readers.
 function buildResultTable(library, answer) {
   const names = answer.wideband ? library.wbModes : library.amrModes;
   const sideHead = (name, side) => `<th scope="colgroup" colspan="2" class="group">${name}
     <span class="facts">MACS ${side.macs} <span class="nowrap">· OM ${side.om ? "yes" : "no"}</span></span></th>`;
   const groups = [
-    ["local", [answer.local.acs, answer.local.scs]],
+    ["local", [answer.local.scs, answer.local.acs]],
     ["computed", [answer.iACS, answer.oACS, answer.cSCS]],
     ["distant", [answer.distant.acs, answer.distant.scs]],
   ];
   byId("result").querySelector("thead").innerHTML = `<tr><th scope="col" rowspan="2">Mode</th>
     ${sideHead("Local", answer.local)}<th scope="colgroup" colspan="3" class="group computed">Computed</th>
     ${sideHead("Distant", answer.distant)}</tr>
-    <tr><th scope="col" class="first">ACS</th><th scope="col">SCS</th>${COMPUTED.map(([name, title], i) =>
+    <tr><th scope="col" class="first">SCS</th><th scope="col">ACS</th>${COMPUTED.map(([name, title], i) =>
     `<th scope="col" class="computed${i === 0 ? " first" : ""}"><abbr title="${title}">${name}</abbr></th>`).join("")}
     <th scope="col" class="first">ACS</th><th scope="col">SCS</th></tr>`;
+  // A screen reader reads a cell as "10.2 in the local ACS" (or "not in");
+  // the cell's own text stays the console's, for copying.
+  const setNames = { local: ["SCS", "ACS"], computed: COMPUTED.map(([name]) => name), distant: ["ACS", "SCS"] };
+  const setWords = (group, i) => (group === "computed" ? setNames.computed[i] : `${group} ${setNames[group][i]}`);
   byId("result").querySelector("tbody").innerHTML = names.map((mode, row) => {
     const bit = names.length - 1 - row;
     return `<tr><th scope="row">${mode}</th>${groups.map(([group, sets]) => sets.map((set, i) => {
       const on = (set >> bit) & 1;
       const classes = [on ? "on" : "off", group === "computed" ? "computed" : "", i === 0 ? "first" : ""];
-      return `<td class="${classes.join(" ").trim()}">${on ? "x" : "-"}</td>`;
+      const said = `${mode} ${on ? "in" : "not in"} the ${setWords(group, i)}`;
+      return `<td class="${classes.join(" ").trim()}" aria-label="${said}">${on ? "x" : "-"}</td>`;
     }).join("")).join("")}</tr>`;
   }).join("");
 }
@@ -116,6 +120,13 @@ function showTrace(steps) {
   steps.forEach((step, i) => {
     const item = document.createElement("li");
     item.style.setProperty("--depth", step.depth);
+    // A step that computes a set names it first, and lights its column.
+    const computes = /^(iACS|oACS|cSCS)( =|:)/.exec(step.text);
+    if (computes) {
+      item.dataset.set = computes[1];
+      item.tabIndex = 0;
+      item.className = "computes";
+    }
     if (i === deciding) {
       const mark = document.createElement("mark");
       mark.textContent = step.text;
@@ -123,12 +134,31 @@ function showTrace(steps) {
       words.className = "visually-hidden";
       words.textContent = " (the deciding test)";
       item.append(mark, words);
-      item.className = "deciding-test";
+      item.classList.add("deciding-test");
     } else {
       item.textContent = step.text;
     }
     list.append(item);
   });
+}
+
+// The result table's column of a computed set lit, or none (name null).
+function lightSet(name) {
+  const column = COMPUTED.findIndex(([set]) => set === name);
+  for (const lit of byId("result").querySelectorAll(".lit")) lit.classList.remove("lit");
+  if (column < 0) return;
+  // The computed sets' columns follow the mode's and the local side's two.
+  for (const row of byId("result").querySelectorAll("tbody tr")) row.children[3 + column].classList.add("lit");
+  byId("result").querySelectorAll("thead tr:last-child th")[2 + column].classList.add("lit");
+}
+
+export function startTrace() {
+  const trace = byId("trace");
+  const light = (event) => lightSet(event.target.closest?.("li[data-set]")?.dataset.set ?? null);
+  trace.addEventListener("focusin", light);
+  trace.addEventListener("pointerover", light);
+  trace.addEventListener("focusout", () => lightSet(null));
+  trace.addEventListener("pointerleave", () => lightSet(null));
 }
 
 // ---- What to change ------------------------------------------------------------------
@@ -155,11 +185,11 @@ function showSuggestions(library, answer, bytes, choose) {
     const changed = document.createElement("span");
     changed.className = "changed";
     changed.textContent = suggestion.changed;
-    const kindWords = document.createElement("span");
-    kindWords.className = "visually-hidden";
-    kindWords.textContent = ` (${kind.words})`;
+    const verdict = document.createElement("span");
+    verdict.className = "changed-verdict";
+    verdict.textContent = suggestion.text;
     // The name starts with the visible line, so that it can be spoken to.
-    button.append(kindBadge(kind.id), code, changed, kindWords);
+    button.append(kindBadge(kind.id), code, changed, verdict);
     button.addEventListener("click", () => choose(suggestion.suggestion));
     const item = document.createElement("li");
     item.append(button);
@@ -168,6 +198,12 @@ function showSuggestions(library, answer, bytes, choose) {
 }
 
 // ---- The answer ------------------------------------------------------------------------
+
+// The verdict's table and what follows it (on a phone, after the controls).
+function showDecided(shown) {
+  byId("decided").hidden = !shown;
+  byId("decided-more").hidden = !shown;
+}
 
 const NO_PAIR = { exit: "the exit command", help: "the help command", comment: "a comment" };
 
@@ -178,8 +214,7 @@ export function showAnswer(library, answer, line, choose) {
   const blank = line.text.trim() === "";
   const notes = accepted || blank ? [] : answer.messages.filter((m) => m.startsWith("note: "))
     .map((m) => m.slice("note: ".length));
-  byId("decided").hidden = !accepted;
-  byId("verdict").classList.remove("stale");
+  showDecided(accepted);
   byId("line").setAttribute("aria-invalid", String(answer.kind === "refused" && !blank));
   markLine(answer, line);
   showRefusalNote(notes);
@@ -207,7 +242,7 @@ export function showAnswer(library, answer, line, choose) {
 // The page shows no verdict while the decision is started afresh.
 export function showFailure(why) {
   showBanner("refused", "The decision failed", `${why}; it is being started afresh.`);
-  byId("decided").hidden = true;
+  showDecided(false);
   byId("messages").hidden = true;
   byId("controls-note").hidden = false;
 }

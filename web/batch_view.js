@@ -20,10 +20,15 @@ const LINE_CODES = ["comment", "exit", "help", "refused"];
 let library = null;
 let openLine = () => {};  // opens a line in the configurator
 const batch = {
-  worker: null, script: null, source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
+  worker: null, script: null, name: "<stdin>", source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
   lines: new Uint32Array(0), numbers: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
   scriptLines: 1, failed: () => {},
 };
+
+// Every count the view shows, in one format.
+const count = (n) => n.toLocaleString("en");
+// The words for the kinds of line that are no pair.
+const LINE_WORDS = { comment: "Comment or blank", exit: "Exit command", help: "Help command", refused: "Refused" };
 
 // The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
 const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : library.kinds[(code & 7) - 4].id;
@@ -71,8 +76,15 @@ function showBatchOutput({ output, size, head }) {
 
 // The output's text in blocks of LINES_A_BLOCK lines (style.css lays out
 // only those in sight); their text together is the text, byte for byte.
+// A verdict or message carries its script line's number (shown beside it,
+// not part of the text) and opens that line.
 function showOutputText(text) {
   const blocks = [];
+  const pairs = { index: 0 };  // the lines read, walked to the next pair's
+  const nextPairLine = () => {
+    while (pairs.index < batch.count && (batch.lines[2 * pairs.index + 1] >>> 8 & 7) < 4) pairs.index += 1;
+    return pairs.index < batch.count ? batch.numbers[pairs.index++] : null;
+  };
   for (let start = 0; start < text.length;) {
     const block = document.createElement("span");
     let end = start;
@@ -85,6 +97,11 @@ function showOutputText(text) {
         const marked = document.createElement("span");
         marked.className = look;
         marked.textContent = text.slice(end, next);
+        const number = look === "out-verdict" ? nextPairLine() : Number(/^:(\d+)/.exec(text.slice(end + batch.name.length))[1]);
+        if (number !== null) {
+          marked.dataset.line = number;
+          marked.title = `Line ${number}: open it in the configurator`;
+        }
         block.append(marked);
         start = next;
       }
@@ -97,12 +114,13 @@ function showOutputText(text) {
   byId("batch-output").replaceChildren(...blocks);
 }
 
-// How a line of the output is marked: a verdict, or a message by its severity.
-const MESSAGE = /^[^\n:]*:\d+(:\d+)?: (ERROR|error|warning|note)/;
+// How a line of the output is marked: a verdict, or a message by its
+// severity (messages start with the script's name).
+const MESSAGE = /^:\d+(:\d+)?: (ERROR|error|warning|note)/;
 function outputLineLook(text, at) {
   if (text.startsWith("==> ", at)) return "out-verdict";
-  if (text.charCodeAt(at) !== 0x3c) return "";  // messages start with the script's name, "<stdin>"
-  const found = MESSAGE.exec(text.slice(at, at + 300));
+  if (!text.startsWith(batch.name, at)) return "";
+  const found = MESSAGE.exec(text.slice(at + batch.name.length, at + batch.name.length + 40));
   if (!found) return "";
   return found[2] === "warning" ? "out-warning" : found[2] === "note" ? "out-note" : "out-error";
 }
@@ -112,17 +130,20 @@ function summariseBatch(ended) {
   const kinds = library.kinds;
   const pairs = kinds.reduce((sum, k) => sum + counts[k.id], 0);
   const refused = counts.refused;
-  const words = `${pairs} ${pairs === 1 ? "pair" : "pairs"}: ${kinds.map((k) => `${counts[k.id]} ${k.words}`).join(", ")}; `
-    + `${refused} refused ${refused === 1 ? "line" : "lines"}; ${batch.warned} with ignored words.`;
-  byId("batch-summary").textContent = ended === "cancelled" ? `Cancelled after ${batch.count} lines. ${words}`
-    : ended === "failed" ? `The run failed after ${batch.count} lines. ${words}` : words;
-  // The counts as chips: each shows its lines, line by line.
+  const words = `${count(pairs)} ${pairs === 1 ? "pair" : "pairs"}: ${kinds.map((k) => `${count(counts[k.id])} ${k.words}`)
+    .join(", ")}; ${count(refused)} refused ${refused === 1 ? "line" : "lines"}; ${count(batch.warned)} with ignored words.`;
+  byId("batch-summary").textContent = ended === "cancelled" ? `Cancelled after ${count(batch.count)} lines. ${words}`
+    : ended === "failed" ? `The run failed after ${count(batch.count)} lines. ${words}` : words;
+  // The counts as chips: each shows its lines, line by line; a count of no
+  // lines is a mark, not a button.
   byId("batch-chips").replaceChildren(...batchFilters().filter(([id]) => id !== "all" && id !== "other")
     .map(([id, label]) => {
-      const chip = document.createElement("button");
-      chip.type = "button";
+      const lines = id === "warned" ? batch.warned : counts[id];
+      const chip = document.createElement(lines === 0 ? "span" : "button");
       chip.className = `chip ${id}`;
-      chip.textContent = `${(id === "warned" ? batch.warned : counts[id]).toLocaleString("en")} ${label}`;
+      chip.textContent = `${count(lines)} ${label}`;
+      if (lines === 0) return chip;
+      chip.type = "button";
       chip.addEventListener("click", () => {
         byId("batch-filter").value = id;
         batch.page = 0;
@@ -136,9 +157,8 @@ function summariseBatch(ended) {
   batch.shown.reduce((at, part) => { shown.set(part, at); return at + part.length; }, 0);
   showOutputText(decoder.decode(shown));
   byId("batch-shown").textContent = batch.outputSize > batch.shownSize
-    ? `The first ${batch.shownSize.toLocaleString("en")} of ${batch.outputSize.toLocaleString("en")} bytes; `
-      + "the download holds all of them."
-    : `${batch.outputSize.toLocaleString("en")} bytes.`;
+    ? `The first ${count(batch.shownSize)} of ${count(batch.outputSize)} bytes; the download holds all of them.`
+    : `${count(batch.outputSize)} bytes.`;
   byId("batch-results").hidden = false;
   byId("batch-stale").hidden = true;
   showBatchLines();
@@ -160,8 +180,10 @@ export function endBatch(how) {
 // The chosen file, or else the box's text.
 function runBatch() {
   if (batch.worker) return;
-  const source = batch.source ?? { name: "the box", bytes: encoder.encode(byId("script").value) };
-  Object.assign(batch, { script: source.bytes, parts: [], outputSize: 0, shown: [], shownSize: 0,
+  // A file's messages are named after it, as `tfo --batch FILE` names them;
+  // the box's as standard input's.
+  const source = batch.source ?? { name: "<stdin>", bytes: encoder.encode(byId("script").value) };
+  Object.assign(batch, { script: source.bytes, name: source.name, parts: [], outputSize: 0, shown: [], shownSize: 0,
     count: 0, warned: 0, page: 0,
     counts: Object.fromEntries([...LINE_CODES, ...library.kinds.map((k) => k.id)].map((k) => [k, 0])) });
   window.tfoBatchDone = null;
@@ -170,7 +192,7 @@ function runBatch() {
   byId("download-batch").disabled = true;
   byId("batch-progress").hidden = false;
   byId("batch-progress").value = 0;
-  byId("batch-summary").textContent = `Running the script of ${source.name}…`;
+  byId("batch-summary").textContent = `Running ${source.file ? source.name : "the script in the box"}…`;
   const worker = new Worker("batch_worker.js", { type: "module" });
   batch.worker = worker;
   worker.onmessage = ({ data }) => {
@@ -191,10 +213,10 @@ function runBatch() {
   // The worker reads a file itself; the box's text it gets as a copy. The page
   // keeps the script for the per-line view.
   if (source.file) {
-    worker.postMessage({ script: source.file, shown: SHOWN_BYTES });
+    worker.postMessage({ script: source.file, name: source.name, shown: SHOWN_BYTES });
   } else {
     const copy = source.bytes.slice().buffer;
-    worker.postMessage({ script: copy, shown: SHOWN_BYTES }, [copy]);
+    worker.postMessage({ script: copy, name: source.name, shown: SHOWN_BYTES }, [copy]);
   }
 }
 
@@ -262,15 +284,18 @@ function batchLineRow({ index, number, code }) {
     .replace(/\r?\n$/, ""));
   cell(input);
   const badge = verdictKind || kind === "refused" ? kindBadge(kind) : document.createElement("span");
-  cell(badge, ` ${verdictKind ? verdictKind.words : kind === "refused" ? "Refused" : kind}`);
-  let says = "";
+  cell(badge, ` ${verdictKind ? verdictKind.words : LINE_WORDS[kind]}`);
+  // What the console says of it, in sentences: the verdict or the refusal
+  // and its note, the words it ignores, the mark passed over.
+  const says = [];
   if (verdictKind || kind === "refused") {
     const answer = library.decide(bytes);
-    says = answer.kind === "accepted" ? answer.text.trim().replace(/\s*\n\s*/g, " / ") : answer.message.trim();
+    if (answer.kind === "accepted") says.push(answer.text.trim().replace(/\s*\n\s*/g, " / "));
+    else says.push(answer.message.trim(), ...answer.messages.filter((m) => m.startsWith("note: ")).map((m) => m.slice(6)));
   }
-  if (code & 8) says += `${says ? "; " : ""}words after the pair ignored`;
-  if (marked) says += `${says ? "; " : ""}the byte order mark before it passed over`;
-  cell(says);
+  if (code & 8) says.push("Words after the pair are ignored.");
+  if (marked) says.push("The byte order mark before it is passed over.");
+  cell(says.map((sentence) => (/[.!?]$/.test(sentence) ? sentence : `${sentence}.`)).join(" "));
   const open = document.createElement("button");
   open.type = "button";
   open.textContent = "Open";
@@ -332,6 +357,15 @@ function countScriptLines() {
   numberScriptLines();
 }
 
+// Opens the script's line of that number (its first piece) in the configurator.
+function openLineNumbered(number) {
+  const index = batch.numbers.subarray(0, batch.count).indexOf(number);
+  if (index < 0) return;
+  const start = batch.lines[2 * index];
+  openLine(decoder.decode(batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff)))
+    .replace(/\r?\n$/, ""));
+}
+
 // openLine(text) shows a line in the configurator; failed(error) is told of
 // a module that failed.
 export function startBatch(theLibrary, { openLine: open, failed }) {
@@ -341,6 +375,10 @@ export function startBatch(theLibrary, { openLine: open, failed }) {
   byId("run-batch").addEventListener("click", runBatch);
   byId("cancel-batch").addEventListener("click", () => endBatch("cancelled"));
   byId("download-batch").addEventListener("click", downloadBatch);
+  byId("batch-output").addEventListener("click", (event) => {
+    const marked = event.target.closest("[data-line]");
+    if (marked && !getSelection().toString()) openLineNumbered(Number(marked.dataset.line));
+  });
   byId("batch-filter").innerHTML = batchFilters().map(([id, words]) => `<option value="${id}">${words}</option>`).join("");
   byId("batch-filter").addEventListener("change", () => { batch.page = 0; showBatchLines(); });
   byId("batch-previous").addEventListener("click", () => { batch.page -= 1; showBatchLines(); });

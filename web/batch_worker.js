@@ -20,11 +20,13 @@ self.onmessage = async ({ data }) => {
   }
   // A file comes as itself and is read here, off the page's thread.
   const script = new Uint8Array(data.script instanceof Blob ? await data.script.arrayBuffer() : data.script);
-  const at = tfo._malloc(Math.max(1, script.length));
+  const name = new TextEncoder().encode(data.name);
+  const at = tfo._malloc(Math.max(1, script.length + name.length));
   let run = 0;
   try {
     tfo.HEAPU8.set(script, at);
-    run = tfo._tfoweb_run_start(at, script.length);
+    tfo.HEAPU8.set(name, at + script.length);
+    run = tfo._tfoweb_run_start(at, script.length, at + script.length, name.length);
     let shown = 0;
     for (let more = 1; more;) {
       more = tfo._tfoweb_run_step(run, LINES_A_PART);

@@ -4,11 +4,13 @@
 // decides it (answer.js shows the answer). The controls express only what
 // the console accepts, as the library says it.
 import { encoder } from "./library.js";
-import { markDeciding, showAnswer, showFailure } from "./answer.js";
+import { showAnswer, showFailure, startTrace } from "./answer.js";
+import { editLongLines } from "./long_line.js";
 import { byId, copyText } from "./page.js";
 
 let library = null;
 let remember = () => {};  // the address's keeper (address.js)
+let decidedAny = false;   // whether the sides have shown a decided pair
 const modeCount = (set) => [...Array(8).keys()].filter((bit) => (set >> bit) & 1).length;
 // Which ways of giving the two sides a line can take, as the library reads
 // lines: "preferred explicit" is a preferred local side beside explicit
@@ -40,9 +42,9 @@ function buildSide(name) {
   const rows = library.amrModes.map((mode, i) => {
     const bit = 7 - i;
     return `<tr><th scope="row">${mode}</th>
-      <td><input type="checkbox" id="${id(`acs-${bit}`)}" aria-label="${name} ACS ${mode}"
-        aria-describedby="${id(`why-${bit}`)}"></td>
-      <td><input type="checkbox" id="${id(`scs-${bit}`)}" aria-label="${name} SCS ${mode}"
+      <td><input type="checkbox" id="${id(`acs-${bit}`)}" aria-label="${mode} in the ${name} ACS"
+        aria-describedby="${id(`why-${bit}`)} ${id("acs-full")}"></td>
+      <td><input type="checkbox" id="${id(`scs-${bit}`)}" aria-label="${mode} in the ${name} SCS"
         aria-describedby="${id(`why-${bit}`)}"></td>
       <td class="why" id="${id(`why-${bit}`)}"></td></tr>`;
   }).join("");
@@ -51,7 +53,7 @@ function buildSide(name) {
       <label for="${id("type")}">Codec type</label>
       <select id="${id("type")}" ${sideName("Codec type", name)}>${library.types.map((t) => `<option>${t}</option>`).join("")}</select>
     </div>
-    <div class="row" role="radiogroup" aria-label="${name} side given by">
+    <div class="row" role="radiogroup" aria-label="How the ${name} side is given">
       <label><input type="radio" name="${id("given")}" value="preferred" id="${id("preferred")}">
         Preferred configuration</label>
       <label><input type="radio" name="${id("given")}" value="explicit" id="${id("explicit")}"
@@ -72,6 +74,7 @@ function buildSide(name) {
           <th scope="col"><span class="visually-hidden">Why a box cannot change</span></th></tr></thead>
         <tbody>${rows}</tbody>
       </table>
+      <p class="note" id="${id("acs-full")}" hidden></p>
       <div class="row">
         <label for="${id("macs")}">MACS</label>
         <select id="${id("macs")}" ${sideName("MACS", name)}></select>
@@ -186,13 +189,29 @@ function sideChanged() {
   decideLine(lineOfPage(), { push: false, fromControls: true });
 }
 
-// Why a mode's boxes cannot change, or "" when both can.
+// Why a mode's boxes cannot change, or "" when both can (a full ACS's
+// limit is said once, under the table).
 function whyModeFixed(side, rule, bit) {
   const mode = 1 << bit;
   if ((rule.modes & mode) === 0) return `not in ${side.type}`;
   if (side.acs & mode) return modeCount(side.acs) === 1 ? "the ACS's one mode" : "in the ACS";
-  if (modeCount(side.acs) >= rule.largestMacs) return `ACS full: ${rule.largestMacs} at most`;
+  if (modeCount(side.acs) >= rule.largestMacs) return "ACS full";
   return "";
+}
+
+// Each preferred configuration number of a type with its ACS's modes
+// ("10.2 6.70 5.90 4.75"), as the library gives them; none for a GSM type.
+const preferredModeNames = new Map();
+function preferredModes(type) {
+  if (!preferredModeNames.has(type)) {
+    const { local, localAcs = [] } = library.matrix(type, type);
+    const names = (acs) => {
+      const modes = acs.length === library.wbModes.length ? library.wbModes : library.amrModes;
+      return [...acs].map((c, i) => (c === "x" ? modes[i] : "")).filter((n) => n).join(" ");
+    };
+    preferredModeNames.set(type, new Map(local.flatMap((n, i) => (localAcs[i] ? [[n, names(localAcs[i])]] : []))));
+  }
+  return preferredModeNames.get(type);
 }
 
 function showSide(name) {
@@ -208,7 +227,9 @@ function showSide(name) {
   value("explicit-why").textContent = whyNot;
   value("explicit-why").hidden = whyNot === "";
   const numbers = rule.numbers.includes(side.number) ? rule.numbers : [side.number, ...rule.numbers];
-  value("number").innerHTML = numbers.map((n) => `<option>${n}</option>`).join("");
+  const modes = preferredModes(side.type);
+  value("number").innerHTML = numbers.map((n) => `<option value="${n}">${n}${modes.has(n) ? ` — ${modes.get(n)}` : ""}`
+    + "</option>").join("");
   value("number").value = String(side.number);
   for (let bit = 0; bit < 8; ++bit) {
     const acs = value(`acs-${bit}`);
@@ -228,6 +249,9 @@ function showSide(name) {
   value("macs").innerHTML = [...Array(rule.largestMacs - smallest + 1).keys()]
     .map((i) => `<option>${smallest + i}</option>`).join("");
   value("macs").value = String(side.macs);
+  const full = modeCount(side.acs) >= rule.largestMacs && rule.largestMacs < modeCount(rule.modes);
+  value("acs-full").textContent = full ? `The ACS is full: a ${side.type} ACS holds ${rule.largestMacs} modes at most.` : "";
+  value("acs-full").hidden = !full;
   value("om").checked = side.om;
   byId(name).querySelector(".gsm-note").hidden = !gsm;
   byId(name).querySelector(".amr-sets").hidden = gsm;
@@ -285,7 +309,10 @@ export function decideLine(text, { push = false, typed = false, address = true, 
       showSide("distant");
     }
     const blank = text.trim() === "";
+    decidedAny ||= accepted;
     byId("controls-note").hidden = accepted || blank;
+    byId("controls-note").textContent = decidedAny ? "The sides below show the last pair decided, not the line above."
+      : "No pair is decided yet: the sides below are the page's first pair, not the line above.";
     for (const name of ["local", "distant"]) byId(name).classList.toggle("stale", !accepted && !blank);
     showAnswer(library, answer, line, choose);
   } catch (error) {
@@ -313,14 +340,16 @@ export const showsPreferredPair = (localType, local, distantType, distant) => st
 // The codec types of the two sides.
 export const sideTypes = () => ({ local: state.local.type, distant: state.distant.type });
 
-let typing = null;
+// Each input is decided at once (a decision takes a few milliseconds, a
+// line of two million characters some tens); the address, which the browser
+// lets a page replace only so often, follows once typing stops.
+let addressing = null;
 function lineTyped() {
-  markDeciding();
   // What was about to be spoken is of a line that is no longer there.
   clearTimeout(speaking);
-  clearTimeout(typing);
-  typing = setTimeout(() => decideLine(byId("line").value, { typed: true }), 250);
-  byId("line-marks").replaceChildren();
+  decideLine(byId("line").value, { typed: true, address: false });
+  clearTimeout(addressing);
+  addressing = setTimeout(() => remember(false), 400);
 }
 
 // The headline is spoken once the line has settled: at once after a
@@ -348,15 +377,23 @@ function learnSideForms() {
   }
 }
 
-// Wide, the verdict's text and details stand under its banner beside the
-// controls; narrow, after the controls, so that nothing above a control
-// moves when it changes. Moved, not merely drawn elsewhere, so that the
-// order of reading and of the keyboard is the order seen.
+// The verdict's text and the result table stand under its banner: wide,
+// beside the controls, with the trace, the changes and the console's text;
+// narrow, the controls follow the table, and those come after the controls,
+// so that a phone's first screen holds the line, the verdict and its table.
+// Moved, not merely drawn elsewhere, so that the order of reading and of the
+// keyboard is the order seen.
 function placeDetails(wide) {
-  const details = byId("details");
-  if (wide) byId("verdict").after(details);
-  else byId("configurator").querySelector(".controls").after(details);
-  details.prepend(byId("verdict-text"));
+  const more = byId("decided-more");
+  byId("verdict").after(byId("details"));
+  byId("details").prepend(byId("verdict-text"));
+  if (wide) {
+    byId("result-wrap").after(byId("why"));
+    byId("decided").append(more);
+  } else {
+    byId("configurator").querySelector(".controls").after(more);
+    more.prepend(byId("why"));
+  }
 }
 
 // keeper(push) keeps the page's address.
@@ -372,11 +409,14 @@ export function startConfigurator(theLibrary, keeper) {
     fitSide(state[name]);
     showSide(name);
   }
+  startTrace();
   const line = byId("line");
   line.addEventListener("input", lineTyped);
+  const flushEdit = editLongLines(line, lineTyped);
   line.addEventListener("keydown", (event) => {
     if (event.key !== "Enter") return;
-    clearTimeout(typing);
+    flushEdit();
+    clearTimeout(addressing);
     decideLine(line.value, { push: true, typed: true });
   });
   // The marks follow the box's text as it scrolls.

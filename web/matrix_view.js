@@ -2,11 +2,14 @@
 // The matrix of two codec types' preferred pairs: a cell a pair, in its
 // kind's colour and shape, each header a number with its ACS; the focused
 // cell's row and column are marked and its pair is shown beside the grid.
-import { byId, downloadText, kindBadgeMarkup, kindIcon } from "./page.js";
+import { cellAfterKey, rowsInSight, scrollCellIntoBox } from "./grid_keys.js";
+import { encoder } from "./library.js";
+import { byId, downloadText, kindBadge, kindBadgeMarkup, kindIcon } from "./page.js";
 
 let library = null;
 let opened = null;      // the cell a pair was opened from, focused on coming back
 let grid = null;        // the matrix shown
+let openPair = () => {};
 
 // An ACS as a picture, a dot a mode (filled when the set holds it), and in words.
 function acsPicture(acs) {
@@ -40,77 +43,138 @@ function render(current) {
   const home = byId("grid").querySelector('button[aria-current="true"]') ?? byId("grid").querySelector("tbody button");
   if (home) home.tabIndex = 0;
   showCell(home);
+  showScrolling();
 }
 
-// The cell's row and column marked, its pair said beside the grid.
+// A set's modes by name, highest first ("none" for an empty set).
+function modeNames(set, wideband) {
+  const names = wideband ? library.wbModes : library.amrModes;
+  return names.filter((_, i) => (set >> (names.length - 1 - i)) & 1).join(" ") || "none";
+}
+
+const COMPUTED_SETS = [["iACS", "immediate ACS: the modes TFO starts on"],
+  ["oACS", "optimised ACS: the modes TFO can move to"], ["cSCS", "common SCS: the modes both sides support"]];
+
+// An element with its class and text.
+function element(tag, className, text = "") {
+  const made = document.createElement(tag);
+  if (className) made.className = className;
+  made.textContent = text;
+  return made;
+}
+
+// The cell's pair beside the grid: its kind, the verdict as the console
+// prints it, both sides, the computed sets by their modes' names, the
+// console line and a button that opens it.
+function showPair(row, column) {
+  const localNumber = grid.local[row];
+  const distantNumber = grid.distant[column];
+  const line = `${grid.localType} ${localNumber} ${grid.distantType} ${distantNumber}`;
+  const answer = library.decide(encoder.encode(line));
+  const kind = library.kind(answer.category);
+  const heading = element("p", "pair-kind");
+  heading.append(kindBadge(kind.id), " ", element("strong", "", kind.words));
+  const side = (type, number, acs) => element("span", "nowrap", `${type} ${number}${acsWords(acs)}`);
+  const sides = element("p", "pair-sides");
+  sides.append(side(grid.localType, localNumber, grid.localAcs?.[row]), " with ",
+    side(grid.distantType, distantNumber, grid.distantAcs?.[column]));
+  const parts = [heading, element("p", "pair-verdict", answer.text.trim()), sides];
+  if (answer.table) {
+    const sets = element("dl", "pair-sets");
+    for (const [name, title] of COMPUTED_SETS) {
+      const term = element("dt");
+      const abbreviation = element("abbr", "", name);
+      abbreviation.title = title;
+      term.append(abbreviation);
+      sets.append(term, element("dd", "", modeNames(answer[name], answer.wideband)));
+    }
+    parts.push(sets);
+  }
+  const opens = element("p", "pair-line");
+  const open = element("button", "", "Open");
+  open.type = "button";
+  open.setAttribute("aria-label", `Open ${line} in the configurator`);
+  open.addEventListener("click", () => {
+    opened = { row, column };
+    openPair(grid.localType, localNumber, grid.distantType, distantNumber);
+  });
+  opens.append(element("code", "", line), " ", open);
+  parts.push(opens);
+  byId("matrix-pair").replaceChildren(...parts);
+}
+
+// The cell's row and column marked, its pair shown beside the grid.
 function showCell(cell) {
   for (const marked of byId("grid").querySelectorAll(".crossed")) marked.classList.remove("crossed");
-  const pair = byId("matrix-pair");
   if (!cell) {
-    pair.replaceChildren();
+    byId("matrix-pair").replaceChildren();
     return;
   }
   const { row, column } = cell.dataset;
   const crossed = `th[data-row="${row}"], th[data-column="${column}"], tbody tr:nth-child(${Number(row) + 1}) td, `
     + `tbody td:nth-child(${Number(column) + 2})`;
   for (const marked of byId("grid").querySelectorAll(crossed)) marked.classList.add("crossed");
-  const kind = library.kind(grid.cells[row][column]);
-  const side = (type, number, acs) => `<span class="nowrap">${type} ${number}${acsWords(acs)}</span>`;
-  pair.innerHTML = `${kindBadgeMarkup(kind.id)}
-    <strong>${kind.words}</strong><br>${side(grid.localType, grid.local[row], grid.localAcs?.[row])}
-    with ${side(grid.distantType, grid.distant[column], grid.distantAcs?.[column])}`;
+  showPair(Number(row), Number(column));
 }
 
-// One tab stop for the grid; the arrows, Home and End move within it.
+const cellAt = (row, column) => byId("grid").querySelector(`button[data-row="${row}"][data-column="${column}"]`);
+const gridBox = () => byId("grid").closest(".grid-wrap");
+
+// The grid's one tab stop moved to the cell, focused and in sight in its box.
+function focusCell(cell) {
+  for (const other of byId("grid").querySelectorAll('tbody button[tabindex="0"]')) other.tabIndex = -1;
+  cell.tabIndex = 0;
+  cell.focus({ preventScroll: true });
+  scrollCellIntoBox(gridBox(), byId("grid"), cell);
+  cell.scrollIntoView({ block: "nearest", inline: "nearest" });
+}
+
+// One tab stop for the grid; the grids' keys move within it.
 function moveInGrid(event) {
   const cell = event.target.closest("#grid button");
   if (!cell) return;
-  const steps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
-  let row = Number(cell.dataset.row);
-  let column = Number(cell.dataset.column);
-  if (event.key in steps) {
-    row += steps[event.key][0];
-    column += steps[event.key][1];
-  } else if (event.key === "Home") {
-    column = 0;
-  } else if (event.key === "End") {
-    column = Number.MAX_SAFE_INTEGER;
-  } else {
-    return;
-  }
+  const next = cellAfterKey(event, { row: Number(cell.dataset.row), column: Number(cell.dataset.column),
+    rows: grid.local.length, columns: grid.distant.length, pageRows: rowsInSight(gridBox(), byId("grid")) });
+  if (!next) return;
   event.preventDefault();
-  const rows = byId("grid").querySelectorAll("tbody tr");
-  row = Math.max(0, Math.min(rows.length - 1, row));
-  const buttons = rows[row].querySelectorAll("button");
-  const next = buttons[Math.max(0, Math.min(buttons.length - 1, column))];
-  cell.tabIndex = -1;
-  next.tabIndex = 0;
-  next.focus();
+  focusCell(cellAt(next.row, next.column));
 }
 
-// The matrix of the two types, the configurator's pair marked; after a pair
-// was opened from it, the focus is back on that cell.
+// Says, where the grid is wider than its box, that it scrolls sideways.
+function showScrolling() {
+  const box = gridBox();
+  const sign = byId("grid-scrolls");
+  const columns = grid?.distant.length ?? 0;
+  const wider = box.scrollWidth > box.clientWidth + 1;
+  sign.hidden = !wider;
+  if (!wider) return;
+  const cellWidth = box.scrollWidth / (columns + 1);
+  const inSight = Math.max(1, Math.floor(box.clientWidth / cellWidth) - 1);
+  sign.textContent = `The grid scrolls sideways: ${columns} columns, about ${inSight} in sight.`;
+}
+
+// The matrix of the two types, the configurator's pair marked, in sight
+// and focused; after a pair was opened from it, the focus is back on that
+// cell.
 export function showMatrix(types, current) {
   if (types) {
     byId("matrix-local").value = types.local;
     byId("matrix-distant").value = types.distant;
   }
   render(current);
-  if (!opened) return;
-  const cell = byId("grid").querySelector(`button[data-row="${opened.row}"][data-column="${opened.column}"]`);
+  const back = opened && cellAt(opened.row, opened.column);
   opened = null;
-  if (!cell) return;
-  byId("grid").querySelectorAll("tbody button").forEach((b) => { b.tabIndex = -1; });
-  cell.tabIndex = 0;
-  cell.focus();
+  const cell = back || byId("grid").querySelector('button[aria-current="true"]');
+  if (cell) focusCell(cell);
 }
 
 export const matrixTypes = () => ({ local: byId("matrix-local").value, distant: byId("matrix-distant").value });
 
-// openPair(localType, localNumber, distantType, distantNumber) opens a cell's
+// open(localType, localNumber, distantType, distantNumber) opens a cell's
 // pair; changed() is called when the types change; current as for render.
-export function startMatrix(theLibrary, { openPair, changed, current }) {
+export function startMatrix(theLibrary, { openPair: open, changed, current }) {
   library = theLibrary;
+  openPair = open;
   for (const id of ["matrix-local", "matrix-distant"]) {
     byId(id).innerHTML = library.types.map((t) => `<option>${t}</option>`).join("");
     byId(id).addEventListener("change", () => { render(current); changed(); });
@@ -130,6 +194,9 @@ export function startMatrix(theLibrary, { openPair, changed, current }) {
     const cell = event.target.closest("#grid button");
     if (cell) showCell(cell);
   });
+  // The pointer gone, the pair shown is the focused cell's again.
+  byId("grid").addEventListener("pointerleave", () => showCell(byId("grid").querySelector('tbody button[tabindex="0"]')));
+  new ResizeObserver(showScrolling).observe(gridBox());
   byId("matrix-csv").addEventListener("click", () => {
     const { local, distant } = matrixTypes();
     downloadText(`tfo-matrix-${local}-${distant}.csv`, library.matrixCsv(local, distant), "text/csv");

@@ -4,6 +4,7 @@
 // the kinds by ordered pair of configurations, the shares of pairs and
 // calls, and the changes that gain the most calls, each pair and change one
 // click from the configurator.
+import { cellAfterKey, rowsInSight } from "./grid_keys.js";
 import { encoder } from "./library.js";
 import { byId, kindBadgeMarkup, kindIcon } from "./page.js";
 
@@ -100,17 +101,16 @@ function showChanges(list, changes) {
   if (!changes.length) list.innerHTML = "<li>None gives TFO to more calls.</li>";
 }
 
-// One tab stop for the heat map; the arrows move within it, Enter opens.
+// One tab stop for the heat map; the grids' keys move within it, Enter opens.
 function moveInHeatmap(event) {
   const cell = event.target.closest("#heatmap button");
   if (!cell) return;
-  const steps = { ArrowUp: [-1, 0], ArrowDown: [1, 0], ArrowLeft: [0, -1], ArrowRight: [0, 1] };
-  if (!(event.key in steps)) return;
+  const heatmap = byId("heatmap");
+  const to = cellAfterKey(event, { row: Number(cell.dataset.row), column: Number(cell.dataset.column),
+    rows: network.count, columns: network.count, pageRows: rowsInSight(heatmap.closest(".grid-wrap"), heatmap) });
+  if (!to) return;
   event.preventDefault();
-  const last = network.count - 1;
-  const row = Math.max(0, Math.min(last, Number(cell.dataset.row) + steps[event.key][0]));
-  const column = Math.max(0, Math.min(last, Number(cell.dataset.column) + steps[event.key][1]));
-  const next = byId("heatmap").querySelector(`button[data-row="${row}"][data-column="${column}"]`);
+  const next = heatmap.querySelector(`button[data-row="${to.row}"][data-column="${to.column}"]`);
   cell.tabIndex = -1;
   next.tabIndex = 0;
   next.focus();

@@ -61,9 +61,11 @@ async function start() {
   function restore() {
     const asked = addressed(library.types);
     decideLine(asked.line ?? configurator.lineOfPage(), { address: false });
+    // The matrix's types are the address's, or else the configurator's pair's.
     if (asked.view === "matrix") {
-      if (asked.types.local) byId("matrix-local").value = asked.types.local;
-      if (asked.types.distant) byId("matrix-distant").value = asked.types.distant;
+      const sides = configurator.sideTypes();
+      byId("matrix-local").value = asked.types.local ?? sides.local;
+      byId("matrix-distant").value = asked.types.distant ?? sides.distant;
     }
     showView(asked.view, { follow: false, history: "none" });
   }

@@ -73,10 +73,11 @@ void numberList(JsonWriter& json, const tfo::PreferredNumbers& accepted) {
   json.endArray();
 }
 
-// The options of `tfo --batch`.
-tfo::ConsoleOptions batchOptions() {
+// The options of `tfo --batch`, its messages naming the script as given.
+tfo::ConsoleOptions batchOptions(std::string_view name = "<stdin>") {
   tfo::ConsoleOptions options;
   options.batch = true;
+  options.inputName = name;
   return options;
 }
 
@@ -130,10 +131,13 @@ tfo::CodecType typeOf(const char* keyword) {
 std::string answer;
 
 // A run of `tfo --batch` over the script, its messages in place, as both
-// streams into one file give them, taken a part at a time. The script must
+// streams into one file give them, taken a part at a time, the messages
+// naming the script as `tfo --batch NAME` names its file. The script must
 // stay until tfoweb_run_end.
 struct Run {
-  explicit Run(std::string_view text) : run(text, batchOptions()), script(text) {}
+  Run(std::string_view text, std::string_view scriptName)
+      : name(scriptName), run(text, batchOptions(name)), script(text) {}
+  std::string name;  // before the run, which keeps a view of it
   tfo::SteppedRun run;
   std::string_view script;
   // Two numbers a line read: where it starts in the script, and its size
@@ -368,9 +372,11 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_matrix_csv(const char* localType, const 
   return answer.c_str();
 }
 
-// A run of `tfo --batch` over the script; the script must stay until tfoweb_run_end.
-EMSCRIPTEN_KEEPALIVE Run* tfoweb_run_start(const char* bytes, std::size_t size) {
-  return new Run({bytes, size});
+// A run of `tfo --batch NAME` over the script; the script must stay until
+// tfoweb_run_end, the name need not.
+EMSCRIPTEN_KEEPALIVE Run* tfoweb_run_start(const char* bytes, std::size_t size, const char* name,
+                                        std::size_t nameSize) {
+  return new Run({bytes, size}, {name, nameSize});
 }
 
 // Reads at least `lines` more lines, or up to the end; 0 once the run has ended.

@@ -53,6 +53,9 @@ struct ConsoleOptions {
   // verdict, refusal, rule and test outcome, ...), reported at the end
   // (implies batch).
   bool coverage = false;
+  // The name that messages give a text in memory (runConsoleOnText,
+  // SteppedRun), as tfo --batch FILE names the file; it must outlive the run.
+  std::string_view inputName = "<stdin>";
 };
 inline constexpr std::uint8_t failOnRefused = 1u << verdictKindCount;
 inline constexpr std::uint8_t failOnIgnored = 1u << (verdictKindCount + 1);

@@ -48,7 +48,7 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
       output_(output),
       input_(&output),
       records_(options_.inputFormat) {
-  input_.fromMemory(text);
+  input_.fromMemory(text, options_.inputName);
 }
 
 namespace {

@@ -13,7 +13,7 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { mkdir, mkdtemp, readFile, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
-import { dirname, join, resolve } from "node:path";
+import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 import { serve } from "../serve.mjs";
@@ -39,9 +39,16 @@ function consoleSuggestions(line) {
   return run.stdout.trim().split("\n").map((record) => JSON.parse(record));
 }
 
-// What `tfo --batch` prints for a file, both streams in one, as bytes.
+// What `tfo --batch FILE` prints for a file named as the page knows it (by
+// its name, in its folder), both streams in one, as bytes; and the seconds it took.
 function batchOf(file) {
-  return execFileSync("sh", ["-c", `"${program}" --batch <"${file}" 2>&1`], { maxBuffer: 1 << 30 });
+  return execFileSync("sh", ["-c", '"$0" --batch "$1" 2>&1', program, basename(file)],
+    { cwd: dirname(file), maxBuffer: 1 << 30 });
+}
+function timedBatchOf(file) {
+  const started = process.hrtime.bigint();
+  execFileSync("sh", ["-c", '"$0" --batch "$1" >"$1.out" 2>&1', program, file]);
+  return Number(process.hrtime.bigint() - started) / 1e9;
 }
 
 // The records of `tfo --format=json` for many lines at once.
@@ -161,6 +168,71 @@ function kindsApart(colours, theme) {
       }
     }
   }
+}
+
+// What the page draws with: each kind's fill and edge, the sets' filled
+// cell, the page and the panel.
+const paletteOf = (page) => page.evaluate(() => {
+  const probe = (className, tag = "span") => {
+    const element = document.createElement(tag);
+    element.className = className;
+    element.style.borderStyle = "solid";
+    (tag === "td" ? document.querySelector("#result tbody tr") ?? document.body : document.body).append(element);
+    const style = getComputedStyle(element);
+    const drawn = { fill: style.backgroundColor, edge: style.getPropertyValue("--kind-edge").trim(), ink: style.color };
+    element.remove();
+    return drawn;
+  };
+  const root = getComputedStyle(document.documentElement);
+  const kinds = Object.fromEntries(["immediate", "modification", "mismatch", "not_possible", "refused"]
+    .map((kind) => [kind, probe(`badge ${kind}`)]));
+  return { kinds, page: root.backgroundColor, panel: root.getPropertyValue("--panel").trim(),
+    set: root.getPropertyValue("--set").trim(), onSet: root.getPropertyValue("--on-set").trim(),
+    accent: root.getPropertyValue("--accent").trim() };
+});
+
+// A colour's chroma (its distance from the grey of its lightness).
+const chroma = (colour) => Math.hypot(...lab(channels(colour)).slice(1));
+const asRgb = (colour) => (colour.startsWith("#") ? `rgb(${[1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16))
+  .join(", ")})` : colour);
+
+// What gives TFO is the loudest: the three kinds that give it saturated, at
+// 3:1 against the page; no TFO the quietest fill with its edge and mark at
+// 3:1; the sets' filled cells and the accent neutral, apart from every
+// kind; the kinds apart under colour-vision deficiencies. Prints the figures.
+function checkPalette(palette, theme) {
+  const { kinds, page } = palette;
+  const against = (colour) => contrast(asRgb(colour), page);
+  const figures = [];
+  for (const [kind, { fill, edge, ink }] of Object.entries(kinds)) {
+    const gives = kind !== "not_possible" && kind !== "refused";
+    figures.push(`${kind} ${against(fill).toFixed(2)} (edge ${against(edge).toFixed(2)}, mark on fill `
+      + `${contrast(asRgb(ink), fill).toFixed(2)}, chroma ${chroma(fill).toFixed(0)})`);
+    check(against(edge) >= 3, `${theme}: ${kind}'s edge at ${against(edge).toFixed(2)} against the page`);
+    check(contrast(asRgb(ink), fill) >= 4.5, `${theme}: ${kind}'s mark and words on its fill`);
+    if (gives) {
+      check(against(fill) >= 3, `${theme}: ${kind} at ${against(fill).toFixed(2)} against the page`);
+      check(chroma(fill) >= 40, `${theme}: ${kind} is saturated: ${chroma(fill).toFixed(0)}`);
+    }
+  }
+  const quiet = against(kinds.not_possible.fill);
+  check(Object.values(kinds).every(({ fill }) => against(fill) >= quiet) && quiet < 1.5,
+    `${theme}: no TFO is the quietest fill (${quiet.toFixed(2)})`);
+  check(chroma(kinds.not_possible.fill) < 5, `${theme}: no TFO is grey`);
+  for (const neutral of ["set", "accent"]) {
+    const colour = asRgb(palette[neutral]);
+    check(chroma(colour) < 5, `${theme}: the ${neutral} colour is neutral: ${chroma(colour).toFixed(1)}`);
+    for (const kind of ["immediate", "modification", "mismatch"]) {
+      const apart = distance(lab(channels(colour)), lab(channels(kinds[kind].fill)));
+      check(apart > 30, `${theme}: the ${neutral} colour is ${apart.toFixed(0)} from ${kind}`);
+    }
+  }
+  const filled = contrast(asRgb(palette.set), asRgb(palette.panel));
+  check(filled >= 3 && contrast(asRgb(palette.onSet), asRgb(palette.set)) >= 4.5,
+    `${theme}: a filled cell at ${filled.toFixed(2)} against an empty one`);
+  kindsApart(["immediate", "modification", "mismatch", "not_possible"].map((k) => kinds[k].fill), theme);
+  console.log(`palette, ${theme}: contrast against the page: ${figures.join("; ")}; a set's filled cell `
+    + `${filled.toFixed(2)} against an empty one`);
 }
 
 // ---- The run ---------------------------------------------------------------------
@@ -284,9 +356,20 @@ try {
   check(await page.textContent("#output") === before, "the verdict stays when the same sets are explicit");
 
   // The number offers only what the type accepts, and a type change brings a valid number.
-  const numbers = (name) => page.$$eval(`#${name}-number option`, (o) => o.map((x) => x.textContent).join(","));
+  const numbers = (name) => page.$$eval(`#${name}-number option`, (o) => o.map((x) => x.value).join(","));
   await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
   check(await numbers("distant") === "0,1,2,3,4,5,8,9,10", `HR_AMR numbers: ${await numbers("distant")}`);
+  // Each number's option names its ACS's modes, as tfo --list TYPE shows them.
+  for (const [name, type] of [["local", "FR_AMR"], ["distant", "HR_AMR"]]) {
+    const options = await page.$$eval(`#${name}-number option`, (o) => o.map((x) => x.textContent));
+    const listed = execFileSync(program, ["--list", type], { encoding: "utf8" });
+    const unlisted = options.filter((option) => {
+      const [number, modes] = option.split(" — ");
+      const row = listed.split("\n").find((l) => l.trim().split(/\s+/)[0] === number);
+      return !modes || !row || !row.trim().endsWith(`  ${modes}`);
+    });
+    check(unlisted.length === 0 && options.length > 0, `${type}'s options name their modes: ${unlisted.join(" | ")}\n${listed}`);
+  }
   await page.selectOption("#local-type", "FR_AMR-WB");
   check(await numbers("local") === "0,1", `FR_AMR-WB numbers: ${await numbers("local")}`);
   check((await page.inputValue("#line")).startsWith("FR_AMR-WB 0 "), "the type change chose a valid number");
@@ -348,12 +431,87 @@ try {
   await accessible(page, "a refused line");
   await page.screenshot({ path: join(screenshots, "refused-1280.png"), fullPage: true });
 
-  // Typed without Enter, the line is decided as it is typed.
+  // Typed without Enter, each key is decided at once: the verdict is that of
+  // the line as it stands after each key, in the frame after the key event.
+  // The time from each real key event to the frame that shows its verdict.
   await page.fill("#line", "");
-  await page.type("#line", "FR_AMR 11 FR_AMR 13");
-  await page.waitForFunction(() => !document.querySelector("#verdict").classList.contains("stale"));
-  check(await page.textContent("#output") === consoleAnswer("FR_AMR 11 FR_AMR 13").output,
-    "the verdict is that of the typed line");
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    const verdict = document.querySelector("#verdict");
+    document.addEventListener("keydown", (event) => {
+      const pressed = event.timeStamp;
+      let seen = false;
+      const observer = new MutationObserver(() => {
+        if (seen) return;
+        seen = true;
+        observer.disconnect();
+        requestAnimationFrame(() => window.keyTimes.push({ time: performance.now() - pressed,
+          line: document.querySelector("#line").value, words: document.querySelector("#kind-words").textContent,
+          output: document.querySelector("#output").textContent }));
+      });
+      observer.observe(verdict, { childList: true, characterData: true, subtree: true, attributes: true });
+    }, { capture: true });
+  });
+  const typedLine = "FR_AMR 11 FR_AMR 13";
+  await page.type("#line", typedLine, { delay: 30 });
+  await page.waitForFunction((count) => window.keyTimes.length === count, typedLine.length);
+  const keyTimes = await page.evaluate(() => window.keyTimes);
+  for (const [i, key] of keyTimes.entries()) {
+    const typed = typedLine.slice(0, i + 1);
+    const expected = consoleAnswer(typed);
+    check(key.line === typed && (expected.output === undefined ? key.words === "Refused"
+      : key.output === expected.output), `key ${i + 1} is decided at once: ${JSON.stringify(key)}`);
+  }
+  const keyMs = keyTimes.map((k) => k.time).sort((a, b) => a - b);
+  const keyMedian = keyMs[Math.floor(keyMs.length / 2)];
+  check(keyMedian < 50, `a key's verdict in ${keyMedian} ms`);
+  console.log(`a key to its verdict shown: ${keyMedian.toFixed(1)} ms (median of ${keyMs.length} keys, `
+    + `longest ${keyMs.at(-1).toFixed(1)} ms)`);
+  check(await page.textContent("#output") === consoleAnswer(typedLine).output, "the verdict is that of the typed line");
+
+  // A paste of two million characters, and keys typed at its end, hold the
+  // page's thread no longer than 200 ms in any one task.
+  await page.context().grantPermissions(["clipboard-read", "clipboard-write"]);
+  const pasted = `FR_AMR 12 HR_AMR 10 ${"x".repeat(2000000 - 20)}`;
+  await page.evaluate(() => {
+    window.longestTask = 0;
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+    }).observe({ type: "longtask" });
+  });
+  await page.fill("#line", "");
+  await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+  await page.focus("#line");
+  await page.keyboard.press("Control+V");
+  await page.waitForFunction((size) => document.querySelector("#line").value.length === size
+    && document.querySelector("#output").textContent !== "", pasted.length);
+  await page.keyboard.press("End");
+  await page.keyboard.type("yz", { delay: 30 });
+  await page.keyboard.press("Backspace");
+  await page.waitForFunction(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 100))));
+  check(await page.textContent("#output") === consoleAnswer(`${pasted}y`).output, "the paste decided, keys and all");
+  const pasteTask = await page.evaluate(() => window.longestTask);
+  // The browser's own first layout of a box holding the text, in a fresh
+  // page: what no page can do without; on a loaded machine it alone may
+  // pass 200 ms.
+  const bare = await newPage();
+  await open(bare);
+  const layout = await bare.evaluate((text) => {
+    const box = document.createElement("input");
+    box.style.font = getComputedStyle(document.querySelector("#line")).font;
+    document.body.prepend(box);
+    const started = performance.now();
+    box.value = text;
+    box.getBoundingClientRect();
+    return performance.now() - started;
+  }, pasted);
+  await bare.context().close();
+  check(pasteTask < Math.max(200, 1.25 * layout),
+    `a two-million-character paste held the page for ${pasteTask} ms (the browser's layout of it ${layout} ms)`);
+  console.log(`a two-million-character paste, then keys: longest task ${pasteTask.toFixed(0)} ms `
+    + `(the browser's own first layout of the text in a box: ${layout.toFixed(0)} ms)`);
+  await page.fill("#line", typedLine);
+  await page.press("#line", "Enter");
 
   // The headline: the kind in words and colour, from the library; the table explains its columns.
   check(await page.textContent("#kind-words") === "TFO after optimisation or modification", "headline");
@@ -378,6 +536,10 @@ try {
       `suggestions for ${line}: ${shown.join(" | ")}`);
     const words = await page.textContent("#suggestion-list li:first-child .changed");
     check(words === expected[0].changed, `the first suggestion's change: ${words}`);
+    const verdicts = await page.$$eval("#suggestion-list .changed-verdict", (spans) => spans.map((v) => v.textContent));
+    const suggestedVerdicts = consoleRecords(expected.map((r) => r.suggestion)).map((r) => r.verdict_line);
+    check(JSON.stringify(verdicts) === JSON.stringify(suggestedVerdicts),
+      `each change with its verdict: ${verdicts.join(" | ")} against ${suggestedVerdicts.join(" | ")}`);
     // Each button's name starts with the line it shows, so that it can be spoken to.
     for (const record of expected) {
       const name = new RegExp(`^${record.suggestion.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}`);
@@ -505,6 +667,119 @@ try {
   check(await page.inputValue("#line") === "FR_AMR 1    HR_AMR 1", "Space opens a pair too");
   check(await page.evaluate(() => document.activeElement.id) === "verdict", "and moves the focus to it");
 
+  // Each cell's detail beside the grid: the verdict as the console prints
+  // it, iACS, oACS and cSCS by their modes' names, the console line and Open,
+  // against tfo --format=json on every pair of a narrowband and a wideband grid.
+  const modeNamesOf = (line) => consoleAnswer(line).output.split("\n").filter((l) => /^ ?\d+\.\d+\t/.test(l))
+    .map((l) => l.trim().split("\t")[0]);
+  const namesOf = (set, names) => (set === null ? null
+    : [...set].map((c, i) => (c === "x" ? names[i] : null)).filter((n) => n).join(" ") || "none");
+  for (const [local, distant, sample] of [["FR_AMR", "HR_AMR", "FR_AMR 12 HR_AMR 10"],
+    ["UMTS_AMR-WB", "OFR_AMR-WB", "UMTS_AMR-WB 3 OFR_AMR-WB 1"], ["GSM_EFR", "FR_AMR", null]]) {
+    await page.click("#show-matrix");
+    await page.selectOption("#matrix-local", local);
+    await page.selectOption("#matrix-distant", distant);
+    const names = sample ? modeNamesOf(sample) : [];
+    const details = await page.$$eval("#grid tbody button", (buttons) => buttons.map((button) => {
+      button.focus();
+      const pair = document.querySelector("#matrix-pair");
+      return { local: button.dataset.local, distant: button.dataset.distant,
+        kind: pair.querySelector(".pair-kind").textContent.trim(), verdict: pair.querySelector(".pair-verdict").textContent,
+        sets: [...pair.querySelectorAll(".pair-sets dt")].map((dt) => [dt.textContent, dt.nextElementSibling.textContent]),
+        line: pair.querySelector(".pair-line code").textContent };
+    }));
+    const records = consoleRecords(details.map((d) => `${local} ${d.local} ${distant} ${d.distant}`));
+    const wrong = details.filter((detail, i) => {
+      const record = records[i];
+      const sets = record.iACS === null ? [] : ["iACS", "oACS", "cSCS"].map((n) => [n, namesOf(record[n], names)]);
+      return detail.verdict !== record.text.trim() || detail.line !== record.input
+        || JSON.stringify(detail.sets) !== JSON.stringify(sets) || !detail.kind.length;
+    });
+    check(details.length > 0 && wrong.length === 0,
+      `the details of ${local} × ${distant} are tfo's: ${JSON.stringify(wrong.slice(0, 2))} against ${JSON.stringify(records[0])}`);
+  }
+  await page.selectOption("#matrix-local", "FR_AMR");
+  await page.selectOption("#matrix-distant", "HR_AMR");
+  await page.focus("#grid button[data-local='12'][data-distant='10']");
+  await page.click("#matrix-pair button");
+  check(await page.isVisible("#configurator") && (await page.inputValue("#line")).split(/\s+/).join(" ")
+    === "FR_AMR 12 HR_AMR 10", `the detail's Open opens its pair: ${await page.inputValue("#line")}`);
+
+  // Opened from the configurator, the matrix shows its pair in sight and
+  // focused, wide and on a phone, where a sign says that the grid scrolls.
+  for (const [width, height] of [[1280, 800], [390, 844], [320, 640]]) {
+    await page.setViewportSize({ width, height });
+    await open(page, `?line=${encodeURIComponent("FR_AMR 12 HR_AMR 10")}`);
+    await page.click("#show-matrix");
+    const seen = await page.evaluate(() => {
+      const cell = document.activeElement;
+      const box = cell.closest(".grid-wrap").getBoundingClientRect();
+      const head = document.querySelector("#grid thead").getBoundingClientRect().height;
+      const side = document.querySelector("#grid tbody th").getBoundingClientRect().width;
+      const place = cell.getBoundingClientRect();
+      return { current: cell.getAttribute("aria-current"), pair: `${cell.dataset.local} ${cell.dataset.distant}`,
+        inBox: place.top >= box.top + head - 1 && place.bottom <= box.bottom + 1 && place.left >= box.left + side - 1
+          && place.right <= box.right + 1,
+        inWindow: place.top >= 0 && place.bottom <= innerHeight,
+        wider: cell.closest(".grid-wrap").scrollWidth > cell.closest(".grid-wrap").clientWidth,
+        sign: document.querySelector("#grid-scrolls").hidden ? "" : document.querySelector("#grid-scrolls").textContent };
+    });
+    check(seen.current === "true" && seen.pair === "12 10" && seen.inBox && seen.inWindow,
+      `at ${width} px the configurator's pair is focused and in sight: ${JSON.stringify(seen)}`);
+    check(seen.wider === (seen.sign !== "") && (width === 1280 || seen.sign.includes("scrolls sideways")),
+      `at ${width} px the grid says whether it scrolls: ${JSON.stringify(seen)}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 900 });
+
+  // A shared link with a refused line shows no sides as the last decided;
+  // after a decided pair, a refused line says the sides are that pair's. A
+  // matrix link without types opens on the configurator's pair's types.
+  await open(page, `?line=${encodeURIComponent("FR_AMR 16 FR_AMR 1")}`);
+  const firstNote = await page.textContent("#controls-note");
+  check(await page.isVisible("#controls-note") && !firstNote.includes("last pair decided")
+    && firstNote.includes("No pair is decided"), `a refused link: ${firstNote}`);
+  await decide(page, "FR_AMR 12 HR_AMR 10");
+  await decide(page, "FR_AMR 16 FR_AMR 1");
+  check((await page.textContent("#controls-note")).includes("last pair decided"), "then a pair, then a refusal");
+  for (const [address, types] of [["?view=matrix", "FR_AMR HR_AMR"],
+    [`?line=${encodeURIComponent("UMTS_AMR-WB 3 OFR_AMR-WB 1")}&view=matrix`, "UMTS_AMR-WB OFR_AMR-WB"],
+    [`?line=${encodeURIComponent("UMTS_AMR-WB 3 OFR_AMR-WB 1")}&view=matrix&local=GSM_FR`, "GSM_FR OFR_AMR-WB"]]) {
+    await open(page, address);
+    const shown = `${await page.inputValue("#matrix-local")} ${await page.inputValue("#matrix-distant")}`;
+    check(shown === types, `${address} opens the matrix of ${shown}`);
+  }
+
+  // The grids' keys: Home and End to a row's ends, Ctrl+Home and Ctrl+End
+  // to the corners, PageDown and PageUp a box of rows, each cell in sight.
+  const gridKeys = async (grid, count) => {
+    const at = () => page.evaluate((id) => {
+      const cell = document.activeElement;
+      const box = cell.closest(".grid-wrap").getBoundingClientRect();
+      const place = cell.getBoundingClientRect();
+      return [Number(cell.dataset.row), Number(cell.dataset.column), cell.closest(`#${id}`) !== null,
+        place.bottom <= box.bottom + 1 && place.right <= box.right + 1];
+    }, grid);
+    await page.focus(`#${grid} button[data-row="0"][data-column="0"]`);
+    const moves = [];
+    for (const key of ["End", "Home", "PageDown", "PageDown", "PageUp", "Control+End", "Control+Home", "ArrowDown"]) {
+      await page.keyboard.press(key);
+      moves.push([key, ...(await at())]);
+    }
+    const [rows, columns] = count;
+    const [end, home, down, down2, up, last, first, arrow] = moves;
+    check(moves.every((m) => m[3] && m[4]), `${grid}: the keys stay in the grid, each cell in sight: ${JSON.stringify(moves)}`);
+    check(end[1] === 0 && end[2] === columns - 1 && home[2] === 0 && down[1] > 1 && down[2] === 0
+      && down2[1] === Math.min(rows - 1, 2 * down[1]) && up[1] === down2[1] - down[1]
+      && last[1] === rows - 1 && last[2] === columns - 1 && first[1] === 0 && first[2] === 0 && arrow[1] === 1,
+    `${grid}: ${JSON.stringify(moves)}`);
+  };
+  await page.setViewportSize({ width: 390, height: 700 });
+  await page.click("#show-matrix");
+  await page.selectOption("#matrix-local", "FR_AMR");
+  await page.selectOption("#matrix-distant", "FR_AMR");
+  await gridKeys("grid", [16, 16]);
+  await page.setViewportSize({ width: 1280, height: 900 });
+
   // The palette: the four kinds stay apart under each common colour-vision
   // deficiency, and the focus ring stands out at 3:1 on every background.
   const colours = await kindColours(page, ["immediate", "modification", "mismatch", "not_possible"]);
@@ -579,6 +854,15 @@ try {
       .map((c) => c.id));
     check(silent.length === 0, `disabled without a reason for ${line}: ${silent.join(", ")}`);
   }
+  // A full ACS's limit is said once a side, and a box that cannot change
+  // looks so: faded beside the boxes that can.
+  const limits = await page.$$eval("#local :is(td, p)", (all) => all.filter((e) => e.offsetParent !== null
+    && e.textContent.includes("at most")).map((e) => e.textContent));
+  check(limits.length === 1 && limits[0].includes("4 modes at most"), `the ACS's limit said once: ${JSON.stringify(limits)}`);
+  const faded = await page.$$eval("#local input[type=checkbox]", (boxes) => boxes.map((b) =>
+    [b.disabled, Number(getComputedStyle(b).opacity)]));
+  check(faded.every(([disabled, opacity]) => (disabled ? opacity < 0.6 : opacity === 1)) && faded.some(([d]) => d),
+    `disabled boxes are faded: ${JSON.stringify(faded)}`);
 
   // The verdict stays in view while every control is used, wide and narrow.
   for (const width of [1280, 390]) {
@@ -627,22 +911,58 @@ try {
   check(await page.textContent("#kind-words") === "Immediate TFO" || await page.isVisible("#decided"), "and the pair decided");
 
   // The result table: grouped Local | Computed | Distant, MACS and OM in the
-  // groups' headers, the sides' columns as the controls order them; each
-  // cell the console's x or -, filled where the set holds the mode.
+  // groups' headers, the columns in the console's order; each cell the
+  // console's x or -, filled where the set holds the mode.
   const tableLine = "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n";
   await decide(page, tableLine);
   const groups = await page.$$eval("#result thead tr:first-child th", (th) => th.map((h) => h.textContent.replace(/\s+/g, " ").trim()));
   check(groups.join(",") === "Mode,Local MACS 4 · OM yes,Computed,Distant MACS 3 · OM no", groups.join(","));
   const heads = await page.$$eval("#result thead tr:last-child th", (th) => th.map((h) => h.textContent));
-  check(heads.join(",") === "ACS,SCS,iACS,oACS,cSCS,ACS,SCS", heads.join(","));
+  const printedHeads = consoleAnswer(tableLine).output.split("\n").find((l) => l.startsWith("\tSCS")).trim().split("\t");
+  check(heads.join(",") === printedHeads.join(","), `the table's columns as the console's: ${heads.join(",")}`);
   const shownRows = await page.$$eval("#result tbody tr", (rows) => rows.map((r) => [...r.children].map((c) =>
     (c.tagName === "TD" ? `${c.textContent}${c.classList.contains(c.textContent === "x" ? "on" : "off") ? "" : "?"}`
       : c.textContent))));
   const printed = consoleAnswer(tableLine).output.split("\n").filter((l) => /^ ?\d+\.\d+\t/.test(l))
-    .map((l) => l.trim().split("\t")).map(([mode, scs, acs, ...rest]) => [mode, acs, scs, ...rest]);
+    .map((l) => l.trim().split("\t"));
   check(JSON.stringify(shownRows) === JSON.stringify(printed), `the table's cells: ${JSON.stringify(shownRows)}`);
   check(await page.$$eval("#result tbody td.computed", (cells) => cells.length) === 3 * printed.length,
     "the computed sets tinted");
+  // A trace step that computes a set lights that set's column in the table.
+  await page.click("#why summary");
+  for (const [set, column] of [["iACS", 3], ["oACS", 4], ["cSCS", 5]]) {
+    await page.focus(`#trace li[data-set="${set}"]:not(:has(+ li[data-set="${set}"]))`);
+    const lit = await page.$$eval("#result tbody .lit", (cells) => cells.map((c) => c.textContent));
+    const head = await page.$$eval("#result thead .lit", (cells) => cells.map((c) => c.textContent));
+    check(JSON.stringify(lit) === JSON.stringify(printed.map((row) => row[column])) && head.join() === set,
+      `${set}'s step lights its column: ${lit.join("")} ${head}`);
+  }
+  await page.focus("#line");
+  check(await page.$$eval("#result .lit", (cells) => cells.length) === 0, "and the light goes with the focus");
+  await page.click("#why summary");
+
+  // Names a screen reader can use: a cell as its mode in or not in its set,
+  // each region named once, the banner's region not its headline again,
+  // options that say their modes, group names as sentences.
+  await decide(page, "FR_AMR 12 HR_AMR 10");
+  const cellNames = await page.$$eval("#result tbody td", (cells) => cells.map((c) => c.getAttribute("aria-label")));
+  const cellTexts = await page.$$eval("#result tbody td", (cells) => cells.map((c) => c.textContent));
+  const printedCells = consoleAnswer("FR_AMR 12 HR_AMR 10").output.split("\n").filter((l) => /^ ?\d+\.\d+\t/.test(l))
+    .flatMap((l) => { const [mode, ...marks] = l.trim().split("\t"); return marks.map((m, i) => [mode, m, printedHeads[i]]); });
+  const groupOf = (i) => (i < 2 ? "local " : i > 4 ? "distant " : "");
+  check(cellNames.every((name, i) => name === `${printedCells[i][0]} ${printedCells[i][1] === "x" ? "in" : "not in"} `
+    + `the ${groupOf(i % 7)}${printedCells[i][2]}` && cellTexts[i] === printedCells[i][1]),
+  `the cells read as their modes: ${cellNames.slice(0, 8).join(" | ")}`);
+  const tree = await page.locator("#configurator").ariaSnapshot();
+  check((tree.match(/(region|table|group) "Result table"/g) ?? []).length === 1,
+    `the result table named once:\n${tree.slice(0, 600)}`);
+  check(await page.getByRole("region", { name: "Verdict" }).count() === 1
+    && !/region "Immediate TFO"/.test(tree), "the banner's region is named Verdict");
+  check(await page.getByRole("radiogroup", { name: "How the local side is given" }).count() === 1
+    && await page.getByRole("checkbox", { name: "10.2 in the local ACS", includeHidden: true }).count() === 1,
+  "the sides' groups and boxes are named in words");
+  check(await page.getByRole("option", { name: "12 — 10.2 6.70 5.90 4.75" }).count() === 1,
+    "a number's option says its modes");
   // The number shows what the line says, even one the type's list leaves out.
   await decide(page, "GSM_EFR 1 GSM_FR -1");
   check(await page.inputValue("#distant-number") === "-1", `GSM -1 shows as ${await page.inputValue("#distant-number")}`);
@@ -789,6 +1109,17 @@ try {
   check(refusedRows.every((row, i) => Number(row[0]) === refusedRecords[i].line
     && row[1] === refusedRecords[i].input && row[3].startsWith(refusedRecords[i].message.replaceAll("\u0007", "").trim())),
   `the refused lines, their numbers and messages: ${JSON.stringify(refusedRows[0])}`);
+  check(refusedRows.every((row, i) => !refusedRecords[i].note || row[3].includes(refusedRecords[i].note))
+    && refusedRecords.some((r) => r.note) && refusedRows.every((row) => !/[.;]\s*[.;]/.test(row[3])),
+  `the refusals' notes in sentences: ${JSON.stringify(refusedRows.find((row, i) => refusedRecords[i].note))}`);
+  await page.selectOption("#batch-filter", "other");
+  const otherKinds = new Set(await page.$$eval("#batch-lines tbody tr td:nth-child(3)", (cells) =>
+    cells.map((c) => c.textContent.trim())));
+  check(otherKinds.size > 0 && [...otherKinds].every((words) => ["Comment or blank", "Exit command", "Help command"]
+    .includes(words)), `comments and commands in words: ${[...otherKinds]}`);
+  const chips = await page.$$eval("#batch-chips .chip", (all) => all.map((c) => [c.tagName, c.textContent]));
+  check(chips.every(([tag, text]) => (tag === "BUTTON") === !text.startsWith("0 ")) && chips.length === 6,
+    `only chips of some lines are buttons: ${JSON.stringify(chips)}`);
   await page.selectOption("#batch-filter", "modification");
   const shownLines = await page.$$eval("#batch-lines tbody tr td:nth-child(2)", (cells) => cells.map((c) => c.textContent));
   check(JSON.stringify(shownLines) === JSON.stringify(records.filter((r) => r.kind === "modification")
@@ -806,6 +1137,25 @@ try {
   "a chip shows the lines of its kind");
   await accessible(page, "the batch view, line by line");
   await page.screenshot({ path: join(screenshots, "batch-1280.png"), fullPage: true });
+  // The output's verdicts and messages carry their script lines' numbers
+  // (beside the text, not in it) and open those lines.
+  const numbered = await page.$$eval("#batch-output [data-line]", (spans) => spans.map((m) =>
+    [m.className, Number(m.dataset.line), m.textContent]));
+  const pairLines = records.filter((r) => r.accepted).map((r) => r.line);
+  const verdictLines = numbered.filter(([look]) => look === "out-verdict").map(([, n]) => n);
+  check(JSON.stringify(verdictLines) === JSON.stringify(pairLines), `each verdict's line: ${verdictLines.slice(0, 9)}`);
+  const messageLines = numbered.filter(([look]) => look !== "out-verdict");
+  check(messageLines.length > 0 && messageLines.every(([, n, text]) => text.startsWith(`<stdin>:${n}:`)),
+    `each message's line: ${JSON.stringify(messageLines.slice(0, 2))}`);
+  const refusedRecord = records.find((r) => !r.accepted);
+  await page.click(`#batch-output .out-error[data-line="${refusedRecord.line}"]`);
+  check(await page.isVisible("#configurator") && await page.inputValue("#line") === refusedRecord.input,
+    `a message opens its line: ${await page.inputValue("#line")}`);
+  await page.click("#show-batch");
+  await page.click(`#batch-output .out-verdict[data-line="${pairLines[3]}"]`);
+  check(await page.inputValue("#line") === records.find((r) => r.line === pairLines[3]).input, "a verdict opens its line");
+  await page.click("#show-batch");
+
   // A line opens in the configurator, and Back returns to the batch.
   await page.selectOption("#batch-filter", "mismatch");
   const firstMismatch = records.find((r) => r.kind === "mismatch");
@@ -874,8 +1224,10 @@ try {
   const seconds = (Date.now() - started) / 1000;
   const seen = await page.evaluate(() => { clearInterval(window.progressPoll); return window.progressSeen; });
   check(seen.some((value) => value > 0 && value < 1), `progress shows while it runs: ${seen.length} looks`);
+  const native = Math.min(timedBatchOf(big), timedBatchOf(big));
   console.log(`a million lines through the batch view: ${seconds.toFixed(2)} s, `
-    + `${Math.round(1e6 / seconds).toLocaleString("en")} lines a second`);
+    + `${Math.round(1e6 / seconds).toLocaleString("en")} lines a second; tfo --batch in this run: `
+    + `${native.toFixed(2)} s (the page takes ${(seconds / native).toFixed(1)} times it)`);
   // Two frames for the page to show the end of the run.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const longest = await page.evaluate(() => window.longestTask);
@@ -901,6 +1253,10 @@ try {
     `a million lines: ${bigOutput.length} bytes against tfo --batch's ${bigExpected.length}`);
   check((await page.textContent("#batch-shown")).includes(bigExpected.length.toLocaleString("en")),
     "the view says how much of the output it shows");
+  const bigSummary = await page.textContent("#batch-summary");
+  const bigChips = await page.$$eval("#batch-chips .chip", (all) => all.map((c) => c.textContent.split(" ")[0]));
+  check(/\d,\d{3}/.test(bigSummary) && !/\d{4}/.test(bigSummary) && bigChips.every((n) => bigSummary.includes(n)),
+    `the summary's counts as the chips': ${bigSummary} | ${bigChips}`);
   await page.click("#run-batch");
   await page.click("#cancel-batch");
   check((await page.textContent("#batch-summary")).startsWith("Cancelled after"), "a run can be cancelled");
@@ -977,6 +1333,28 @@ try {
   await page.click("#download-batch");
   check(Buffer.compare(await readFile(await (await download).path()), batchOf(bomFile)) === 0,
     "(b) a file with a byte order mark gives what tfo --batch gives");
+  // A chosen file's messages are named after it, as tfo --batch FILE names
+  // them: a byte order mark, CR LF line ends, a refusal, ignored words.
+  const named = join(scratch, "shared script.txt");
+  await writeFile(named, Buffer.from("\xef\xbb\xbfFR_AMR 12 HR_AMR 10\r\nFR_AMR 16 FR_AMR 1\r\n"
+    + "HR_AMR 3 FR_AMR 12 extra words\r\n; a comment\r\nOFR_AMR-WB 0 OHR_AMR-WB 1.5\r\n", "latin1"));
+  await page.setInputFiles("#script-file", named);
+  await waitForBatch(page);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  const namedOutput = await readFile(await (await download).path());
+  check(Buffer.compare(namedOutput, batchOf(named)) === 0 && namedOutput.includes("shared script.txt:2: "),
+    `a named file's output is tfo --batch FILE's: ${namedOutput.toString().slice(0, 300)}`);
+  check(await page.$$eval("#batch-output .out-error, #batch-output .out-warning", (m) => m.length) >= 2,
+    "its messages are marked, named as they are");
+  await page.fill("#script", "FR_AMR 16 FR_AMR 1\n");
+  await runBatch(page);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check((await readFile(await (await download).path())).toString().startsWith("<stdin>:1: "),
+    "a pasted script's messages are standard input's");
+  await page.setInputFiles("#script-file", bomFile);
+  await waitForBatch(page);
   await page.click("#batch-lines-view summary");
   const bomRow = await page.$$eval("#batch-lines tbody tr:first-child td", (tds) => tds.map((td) => td.textContent));
   check(bomRow[0] === "1" && bomRow[1].startsWith("[BOM]") && bomRow[2].includes("Immediate") && bomRow[3].includes("byte order mark"),
@@ -1040,6 +1418,7 @@ try {
   const distinct = Math.sqrt(pairs.length);
   check(rows.length === distinct && rows.every((title, i) => title.endsWith(`: ${pairs[i * distinct].local_names}`)),
     "the heat map's rows are named by the configurations' names");
+  await gridKeys("heatmap", [distinct, distinct]);
   const totals = reported.find((r) => r.record === "summary");
   const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
     [...tr.querySelectorAll("td")].map((td) => td.textContent)));
@@ -1097,7 +1476,8 @@ try {
   ];
   for (const colorScheme of ["light", "dark"]) {
     for (const width of [1280, 390, 320]) {
-      page = await newPage(width, { colorScheme });
+      const height = { 1280: 800, 390: 844, 320: 640 }[width];
+      page = await newPage(width, { colorScheme, viewport: { width, height } });
       for (const [name, reach] of states) {
         await open(page);
         await reach(page);
@@ -1109,6 +1489,28 @@ try {
         if (width === 1280 && await page.isVisible("#result")) {
           const bottom = await page.$eval("#result tbody tr", (row) => row.getBoundingClientRect().bottom + scrollY);
           check(bottom <= 800, `${where}: the table's first row ends at ${bottom} px`);
+        }
+        // A phone's first screen holds the line box, the banner with its
+        // verdict's text, and a refusal's note or the warnings; the views'
+        // buttons are one row; the table follows the banner, the controls it.
+        if (width < 1280 && ["pair", "refused", "warned", "suggestions"].includes(name)) {
+          const first = await page.evaluate(() => {
+            const bottom = (id) => document.getElementById(id).getBoundingClientRect().bottom + scrollY;
+            const top = (id) => document.getElementById(id).getBoundingClientRect().top + scrollY;
+            const shown = (id) => !document.getElementById(id).hidden;
+            return { line: bottom("line"), verdict: bottom("verdict"), text: bottom("verdict-text"),
+              note: shown("refusal-note") ? bottom("refusal-note") : 0, messages: shown("messages") ? bottom("messages") : 0,
+              navRows: new Set([...document.querySelectorAll("nav button")].map((b) => b.getBoundingClientRect().top)).size,
+              table: shown("decided") ? [top("result"), bottom("result")] : null, controls: top("local") };
+          });
+          const held = Object.entries(first).filter(([key, value]) => typeof value === "number" && key !== "navRows"
+            && key !== "controls" && value > height);
+          check(held.length === 0, `${where}: below the first screen of ${height} px: ${JSON.stringify(held)}`);
+          check(first.navRows === 1, `${where}: the views' buttons on ${first.navRows} rows`);
+          check(!first.table || (first.table[0] >= first.text && first.table[1] <= first.controls),
+            `${where}: the table after the banner, the controls after it: ${JSON.stringify(first)}`);
+          check(name !== "refused" || first.note > 0, `${where}: the refusal's note is shown`);
+          check(name !== "warned" || first.messages > 0, `${where}: the warning is shown`);
         }
         // On a phone, the result table is whole, not cut.
         if (width < 1280 && await page.isVisible("#result")) {
@@ -1125,15 +1527,7 @@ try {
           check(tall.length === 0, `${where}: cards over 100 px: ${tall.join(", ")}`);
         }
       }
-      // Each kind's colour (and a refusal's) at 3:1 or more against the page,
-      // no TFO the quietest of the four.
-      const drawn = await kindColours(page, ["immediate", "modification", "mismatch", "not_possible", "refused"]);
-      const background = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
-      const against = drawn.map((colour) => contrast(colour, background));
-      kindsApart(drawn.slice(0, 4), colorScheme);
-      check(against.every((c) => c >= 3), `${colorScheme}: the kinds' contrasts with the page: ${against.map((c) => c.toFixed(2))}`);
-      check(colorScheme === "light" || against[3] === Math.min(...against.slice(0, 4)),
-        `${colorScheme}: no TFO is the quietest kind: ${against.map((c) => c.toFixed(2))}`);
+      if (width === 1280) checkPalette(await paletteOf(page), colorScheme);
       if (colorScheme === "dark") {
         check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
           "dark mode follows the system's");

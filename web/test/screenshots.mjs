@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Screenshots of the page's views and states at 1280 and 390 px, light and
-// dark: the first screen of each, as a person sees it on opening it.
+// Screenshots of the page's views and states at 1280 by 800, 390 by 844 and
+// 320 by 640 px, light and dark: the first screen of each, as a person sees
+// it on opening it.
 // node screenshots.mjs OUT-DIRECTORY [SITE-DIRECTORY]; chromium from PATH (or CHROMIUM).
 import { execFileSync } from "node:child_process";
 import { mkdir, readFile } from "node:fs/promises";
@@ -61,8 +62,8 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--disable-gpu", "--no-first-run"] });
 try {
   for (const colorScheme of ["light", "dark"]) {
-    for (const width of [1280, 390]) {
-      const context = await browser.newContext({ viewport: { width, height: width === 1280 ? 800 : 844 }, colorScheme });
+    for (const [width, height] of [[1280, 800], [390, 844], [320, 640]]) {
+      const context = await browser.newContext({ viewport: { width, height }, colorScheme });
       const page = await context.newPage();
       for (const [name, reach] of states) {
         await page.goto(url);
