@@ -375,7 +375,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_matrix_csv(const char* localType, const 
 // A run of `tfo --batch NAME` over the script; the script must stay until
 // tfoweb_run_end, the name need not.
 EMSCRIPTEN_KEEPALIVE Run* tfoweb_run_start(const char* bytes, std::size_t size, const char* name,
-                                        std::size_t nameSize) {
+                                           std::size_t nameSize) {
   return new Run({bytes, size}, {name, nameSize});
 }
 
