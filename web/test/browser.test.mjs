@@ -1338,6 +1338,7 @@ try {
   const named = join(scratch, "shared script.txt");
   await writeFile(named, Buffer.from("\xef\xbb\xbfFR_AMR 12 HR_AMR 10\r\nFR_AMR 16 FR_AMR 1\r\n"
     + "HR_AMR 3 FR_AMR 12 extra words\r\n; a comment\r\nOFR_AMR-WB 0 OHR_AMR-WB 1.5\r\n", "latin1"));
+  await page.evaluate(() => { window.tfoBatchDone = null; });
   await page.setInputFiles("#script-file", named);
   await waitForBatch(page);
   download = page.waitForEvent("download");
@@ -1353,6 +1354,7 @@ try {
   await page.click("#download-batch");
   check((await readFile(await (await download).path())).toString().startsWith("<stdin>:1: "),
     "a pasted script's messages are standard input's");
+  await page.evaluate(() => { window.tfoBatchDone = null; });
   await page.setInputFiles("#script-file", bomFile);
   await waitForBatch(page);
   await page.click("#batch-lines-view summary");
