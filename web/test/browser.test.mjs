@@ -1440,8 +1440,10 @@ try {
   await open(page, "?view=network");
   await page.fill("#inventory", "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n");
   await page.click("#run-network");
-  check((await page.textContent("#network-messages")).includes("<inventory>:3: error: the line is no named configuration"),
-    "a bad line is said as tfo --network says it");
+  const badSaid = spawnSync(program, ["--network", "-"], { input: "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n",
+    encoding: "utf8" }).stderr.split("\n")[0].replace("<stdin>", "<inventory>");
+  check(badSaid.startsWith("<inventory>:3: error: ") && (await page.textContent("#network-messages")).includes(badSaid),
+    `a bad line is said as tfo --network says it: ${badSaid}`);
   await page.click("#heatmap tbody tr:first-child button");
   check(await page.inputValue("#line") === "HR_AMR 10 HR_AMR 10", "a cell opens its pair in the configurator");
   check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
