@@ -9,6 +9,7 @@ import random
 import re
 import subprocess
 import sys
+import tempfile
 
 import pytest
 
@@ -22,28 +23,38 @@ CASES = pathlib.Path(os.environ["TFO_CASES"])
 ROOT = CASES.parent.parent
 
 
-def tool_columns(script: bytes, *options: str):
-    """The tool's records of the script, a list of values a field."""
-    done = subprocess.run([PROGRAM, "--format=json", *options], input=script, capture_output=True,
-                          check=False)
-    records = [json.loads(line) for line in done.stdout.splitlines()]
-    return {name: [r[name] for r in records] for name in tfo.RECORD_FIELDS}, len(records)
+def missing_as_none(value):
+    """A frame's value as the records write it: None for every missing one."""
+    return None if value is None or value is pandas.NA or value != value else value
 
 
 def values(column):
-    """A frame's column as the records' values: None for every missing one."""
-    return [None if v is None or v is pandas.NA or v != v else v for v in column.tolist()]
+    """A frame's column as the records' values."""
+    return [missing_as_none(v) for v in column.tolist()]
 
 
 def expect_frame_is_the_tool(frame, script: bytes, where: str, *options: str):
-    expected, rows = tool_columns(script, *options)
-    assert list(frame.columns) == list(tfo.RECORD_FIELDS), where
-    assert len(frame) == rows, where
-    for name in tfo.RECORD_FIELDS[1:]:
-        got = values(frame[name])
-        if got != expected[name]:
-            row = next(i for i, (a, b) in enumerate(zip(got, expected[name])) if a != b)
-            pytest.fail(f"{where}: {name} of row {row}: {got[row]!r}, the tool {expected[name][row]!r}")
+    """The frame row by row beside the tool's records of the script, read as
+    they come: a million records are never held as objects at once."""
+    names = list(tfo.RECORD_FIELDS)
+    assert list(frame.columns) == names, where
+    rows = 0
+    with tempfile.TemporaryFile() as source:
+        source.write(script)
+        source.seek(0)
+        with subprocess.Popen([PROGRAM, "--format=json", *options], stdin=source,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as tool:
+            got_rows = frame.itertuples(index=False, name=None)
+            for line in tool.stdout:
+                record = json.loads(line)
+                got = next(got_rows, None)
+                assert got is not None, f"{where}: the tool has more records than the frame's {rows}"
+                for name, value in zip(names[1:], got[1:]):
+                    if missing_as_none(value) != record[name]:
+                        pytest.fail(f"{where}: {name} of row {rows}: {value!r}, "
+                                    f"the tool {record[name]!r}")
+                rows += 1
+    assert rows == len(frame), f"{where}: the tool has {rows} records, the frame {len(frame)} rows"
     return rows
 
 
