@@ -8,6 +8,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import tempfile
 import threading
 
 import pytest
@@ -38,10 +39,14 @@ def pieces(data: bytes):
 
 
 def records_of(data: bytes):
-    done = subprocess.run([PROGRAM, "--format=json"], input=data, capture_output=True,
-                          check=False)
-    # One document of them all: a million records parse in a quarter of the time.
-    return json.loads(b"[" + b",".join(done.stdout.splitlines()) + b"]")
+    """The tool's records of the data, one at a time as it writes them."""
+    with tempfile.TemporaryFile() as source:
+        source.write(data)
+        source.seek(0)
+        with subprocess.Popen([PROGRAM, "--format=json"], stdin=source, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL) as tool:
+            for line in tool.stdout:
+                yield json.loads(line)
 
 
 def expect_agreement(data: bytes, where: str):
@@ -51,8 +56,9 @@ def expect_agreement(data: bytes, where: str):
         places[1, 1] = places[1, 1][3:]
     read = list(places.values())
     outcome_at = dict(zip(places, tfo.decide_many(read)))
-    records = records_of(data)
-    for record in records:
+    count = 0
+    for record in records_of(data):
+        count += 1
         piece = places[record["line"], record["column"]]
         outcome = outcome_at[record["line"], record["column"]]
         mine = tfo.to_records([outcome])[0]
@@ -64,7 +70,7 @@ def expect_agreement(data: bytes, where: str):
         if isinstance(outcome, tfo.Decision):
             assert outcome.kind is tfo.Kind(record["kind"])
             assert outcome.verdict_line == record["verdict_line"] == tfo.decide(piece).verdict_line
-    return len(records)
+    return count
 
 
 @pytest.mark.parametrize("case", sorted(CASES.glob("*.in")), ids=lambda p: p.stem)
