@@ -19,13 +19,12 @@ WIDEBAND = {"FR_AMR-WB", "OHR_AMR-WB", "OFR_AMR-WB", "UMTS_AMR-WB"}
 
 
 def records(tfo, script):
-    out = subprocess.run([tfo, "--format=json", script], stdout=subprocess.PIPE,
-                         stderr=subprocess.DEVNULL).stdout
-    by_line = {}
-    for text in out.splitlines():
-        record = json.loads(text)
-        by_line[record["line"]] = record
-    return by_line
+    """The records of tfo --format=json, one at a time as tfo writes them,
+    so that a million of them are never held at once."""
+    with subprocess.Popen([tfo, "--format=json", script], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL) as run:
+        for text in run.stdout:
+            yield json.loads(text)
 
 
 class Side(ctypes.Structure):
@@ -106,7 +105,6 @@ def expected(record, keys):
 
 def main():
     tfo, script, mode, target = sys.argv[1:5]
-    by_line = records(tfo, script)
     with open(script, "rb") as f:
         lines = f.read().split(b"\n")
     if lines and lines[-1] == b"":
@@ -122,44 +120,60 @@ def main():
     if mode == "--ctypes":
         lib = Library(target)
         result = Result()
-        for number, line in enumerate(lines, 1):
+
+        def decided(number):
+            line = lines[number - 1]
             if lib.lib.tfo_decide_line(line, len(line), ctypes.byref(result)) != 0:
                 fault(number, "tfo_decide_line failed")
+                return False
+            return True
+
+        def without_record(number):
+            if decided(number) and (result.line_kind == 4 or
+                                    (result.line_kind == 3 and lines[number - 1].strip())):
+                fault(number, "a result where tfo gives no record")
+
+        number = 0
+        for record in records(tfo, script):
+            while number + 1 < record["line"]:
+                number += 1
+                without_record(number)
+            number = record["line"]
+            if not decided(number):
                 continue
-            record = by_line.get(number)
-            if record is None:
-                if result.line_kind == 4 or (result.line_kind == 3 and line.strip()):
-                    fault(number, "a result where tfo gives no record")
-                continue
-            got = fields(lib, result, line)
+            got = fields(lib, result, lines[number - 1])
             want = expected(record, got.keys())
             if got != want:
                 diff = {k: (got[k], want[k]) for k in got if got[k] != want[k]}
                 fault(number, f"(C, record) differ: {diff}")
             compared += 1
+        for rest in range(number + 1, len(lines) + 1):
+            without_record(rest)
         print(f"ctypes: libtfo-c {lib.lib.tfo_version().decode()}: ", end="")
     else:
-        out = subprocess.run([target, script], stdout=subprocess.PIPE, check=True).stdout
-        printed = {}
-        for text in out.decode().splitlines():
-            number, name, words = text.split("\t")
-            printed[int(number)] = (name, words)
-        for number, (name, words) in printed.items():
-            record = by_line.get(number)
-            if record is None:
-                if lines[number - 1].strip():
-                    fault(number, "printed where tfo gives no record")
-                continue
-            want = ((record["verdict"], record["verdict_line"]) if record["refusal"] is None
-                    else (record["refusal"], record["message"]))
-            if (name, words) != want:
-                fault(number, f"printed {(name, words)}, the record says {want}")
-            compared += 1
-        for number in by_line.keys() - printed.keys():
-            fault(number, "a record the example does not print")
+        with subprocess.Popen([target, script], stdout=subprocess.PIPE) as example:
+            printed = (text.decode().rstrip("\n").split("\t") for text in example.stdout)
+            shown = next(printed, None)
+            for record in records(tfo, script):
+                while shown is not None and int(shown[0]) < record["line"]:
+                    if lines[int(shown[0]) - 1].strip():
+                        fault(int(shown[0]), "printed where tfo gives no record")
+                    shown = next(printed, None)
+                if shown is None or int(shown[0]) != record["line"]:
+                    fault(record["line"], "a record the example does not print")
+                    continue
+                want = ((record["verdict"], record["verdict_line"]) if record["refusal"] is None
+                        else (record["refusal"], record["message"]))
+                if tuple(shown[1:]) != want:
+                    fault(record["line"], f"printed {tuple(shown[1:])}, the record says {want}")
+                compared += 1
+                shown = next(printed, None)
+            for rest in [shown, *printed]:
+                if rest is not None and lines[int(rest[0]) - 1].strip():
+                    fault(int(rest[0]), "printed where tfo gives no record")
         print("example: ", end="")
     print(f"{compared} records of {len(lines)} lines compared, {faults} differ")
-    sys.exit(1 if faults or compared != len(by_line) else 0)
+    sys.exit(1 if faults or compared == 0 else 0)
 
 
 main()
