@@ -40,64 +40,51 @@ SideView sideOf(const tfo::TfoConfig& c, const tfo::LineOutcome& o, bool local) 
 template <class Class>
 void sideFields(Class& cls, const char* prefix, bool local) {
   const std::string p(prefix);
-  const auto side = [local](const Line& line) -> std::optional<SideView> {
-    if (!line.accepted()) return std::nullopt;
-    return sideOf(line.outcome.pair, line.outcome, local);
+  // Each field of the side, or None for a line that is no pair.
+  const auto field = [&cls, &p, local](const char* name, auto value, const char* doc) {
+    cls.def_property_readonly((p + name).c_str(),
+                              [local, value](const Line& line) -> py::object {
+                                if (!line.accepted()) return py::none();
+                                return value(sideOf(line.outcome.pair, line.outcome, local));
+                              },
+                              doc);
   };
-  cls.def_property_readonly(
-      (p + "type").c_str(),
-      [side](const Line& line) -> py::object {
-        const auto s = side(line);
-        return s ? py::object(py::str(std::string(tfo::codecKeyword(s->type)))) : py::none();
-      },
+  field(
+      "type",
+      [](const SideView& s) { return py::object(py::str(std::string(tfo::codecKeyword(s.type)))); },
       "the side's codec type keyword; None for a line that is no pair");
-  cls.def_property_readonly(
-      (p + "number").c_str(),
-      [side](const Line& line) -> py::object {
-        const auto s = side(line);
-        return s && s->form.preferred ? py::object(py::int_(s->form.number)) : py::none();
+  field(
+      "number",
+      [](const SideView& s) {
+        return s.form.preferred ? py::object(py::int_(s.form.number)) : py::none();
       },
       "the preferred configuration number; None when the side is given explicitly");
-  cls.def_property_readonly(
-      (p + "acs").c_str(),
-      [side](const Line& line) -> py::object {
-        const auto s = side(line);
-        return s ? py::object(py::str(tfo::setNotation(s->acs, isWideband(s->type)))) : py::none();
+  field(
+      "acs",
+      [](const SideView& s) {
+        return py::object(py::str(tfo::setNotation(s.acs, isWideband(s.type))));
       },
       "the ACS in the input's notation, highest mode first ('x--x-x-x')");
-  cls.def_property_readonly(
-      (p + "scs").c_str(),
-      [side](const Line& line) -> py::object {
-        const auto s = side(line);
-        return s ? py::object(py::str(tfo::setNotation(s->scs, isWideband(s->type)))) : py::none();
+  field(
+      "scs",
+      [](const SideView& s) {
+        return py::object(py::str(tfo::setNotation(s.scs, isWideband(s.type))));
       },
       "the SCS in the input's notation");
-  cls.def_property_readonly((p + "acs_modes").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(modeNames(s->acs, isWideband(s->type)))
-                                       : py::none();
-                            },
-                            "the ACS's modes by name, highest first");
-  cls.def_property_readonly((p + "scs_modes").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(modeNames(s->scs, isWideband(s->type)))
-                                       : py::none();
-                            },
-                            "the SCS's modes by name, highest first");
-  cls.def_property_readonly((p + "macs").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(py::int_(s->macs)) : py::none();
-                            },
-                            "the largest number of modes the ACS may hold");
-  cls.def_property_readonly((p + "om").c_str(),
-                            [side](const Line& line) -> py::object {
-                              const auto s = side(line);
-                              return s ? py::object(py::str(s->om != 0 ? "y" : "n")) : py::none();
-                            },
-                            "'y' when the side may be modified, else 'n'");
+  field(
+      "acs_modes",
+      [](const SideView& s) { return py::object(modeNames(s.acs, isWideband(s.type))); },
+      "the ACS's modes by name, highest first");
+  field(
+      "scs_modes",
+      [](const SideView& s) { return py::object(modeNames(s.scs, isWideband(s.type))); },
+      "the SCS's modes by name, highest first");
+  field(
+      "macs", [](const SideView& s) { return py::object(py::int_(s.macs)); },
+      "the largest number of modes the ACS may hold");
+  field(
+      "om", [](const SideView& s) { return py::object(py::str(s.om != 0 ? "y" : "n")); },
+      "'y' when the side may be modified, else 'n'");
 }
 
 // The result table drawn as the page draws it, for notebooks: the verdict's
