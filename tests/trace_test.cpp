@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "decide/names.h"
 #include "decide/pair_classes.h"
@@ -26,6 +29,31 @@ bool lastSet(const DecisionTrace& trace, TraceKind kind, std::string_view prefix
   }
   return false;
 }
+
+// The set of the last computed set whose words name the result.
+bool lastSetNaming(const DecisionTrace& trace, std::string_view result, ModeSet* set) {
+  for (auto step = trace.steps.rbegin(); step != trace.steps.rend(); ++step) {
+    if (step->kind == TraceKind::sets && step->text.find(result) != std::string::npos) {
+      *set = step->set;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* const explicitLines[] = {
+    "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n",
+    "HR_AMR ---xxx-x --xxxxxx 4 y HR_AMR --xx-x-x --xxxxxx 4 y",  // half-rate sequences
+    "HR_AMR -----x-x --xxxxxx 2 y FR_AMR -----x-x xxxxxxxx 2 y",  // half rate, limit 2
+    "FR_AMR -----x-- xxxxxxxx 1 y FR_AMR ----x--- xxxxxxxx 1 y",  // full rate, limit 1
+    "FR_AMR ---xxx-x ---xxx-x 4 n FR_AMR x--x-x-x x--x-x-x 4 y",  // distant adapts, cut
+    "FR_AMR -----x-x ---xxx-x 2 y FR_AMR ---xxx-x ---xxx-x 4 n",  // over cMACS, cut
+    "UMTS_AMR x----x-x x----x-x 3 n UMTS_AMR x--x-x-x x--x-x-x 4 n",
+    "UMTS_AMR ------x- ------x- 1 y UMTS_AMR_2 ---xxx-x xxxxxx-x 4 y",
+    "UMTS_AMR_2 xxxxxxxx xxxxxxxx 8 y OHR_AMR x-x--x-x xxxxxxxx 4 y",
+    "UMTS_AMR ------x- ------x- 1 y UMTS_AMR_2 x------- x------- 1 n",  // local finds no mode
+    "UMTS_AMR x------- x------- 1 n UMTS_AMR_2 ------x- ------x- 1 y",  // distant finds none
+};
 
 // The row of the AMR verdict chain that each verdict comes from.
 char amrRow(Verdict verdict) {
@@ -65,8 +93,12 @@ void expectTraceAgrees(const std::string& line) {
   EXPECT_TRUE(trace.steps.back().text.ends_with(last)) << trace.steps.back().text;
 
   const PairClass kind = pairClass(input.pair.l_Type, input.pair.d_Type);
-  if (kind != PairClass::amr && kind != PairClass::umtsAmr) return;
+  if (kind == PairClass::equalGsm || kind == PairClass::other) return;
+  // Every pair with a table says how its oACS came about, ending on its value.
   ModeSet set;
+  ASSERT_TRUE(lastSetNaming(trace, "oACS", &set)) << trace.text();
+  EXPECT_EQ(set, traced.result.oACS) << trace.text();
+  if (kind != PairClass::amr && kind != PairClass::umtsAmr) return;
   ASSERT_TRUE(lastSet(trace, TraceKind::sets, "cSCS = ", &set));
   EXPECT_EQ(set, traced.result.cSCS);
   ASSERT_TRUE(lastSet(trace, TraceKind::sets, "oACS = ", &set));
@@ -99,19 +131,27 @@ TEST(Trace, AgreesOnEveryPairOfPreferredConfigurations) {
   }
 }
 
+// Every verdict of a pair with a table is among the lines the trace is
+// checked on, so that each way to oACS is seen stated.
+TEST(Trace, CheckedOnEveryVerdictWithATable) {
+  std::vector<std::string> lines = preferredLines(0, 15);
+  lines.insert(lines.end(), std::begin(explicitLines), std::end(explicitLines));
+  std::array<bool, verdictCount> seen{};
+  for (const std::string& line : lines) {
+    const LineOutcome input = readLine(line);
+    if (input.kind != LineKind::accepted) continue;
+    const Decision decision = decidePair(input.pair);
+    if (decision.verdict) seen[static_cast<int>(*decision.verdict)] = true;
+  }
+  for (int v = 0; v < verdictCount; ++v) {
+    const auto verdict = static_cast<Verdict>(v);
+    if (verdict == Verdict::gsmImmediate || verdict == Verdict::notPossible) continue;
+    EXPECT_TRUE(seen[v]) << verdictId(verdict);
+  }
+}
+
 TEST(Trace, AgreesOnExplicitPairs) {
-  const char* const lines[] = {
-      "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n",
-      "HR_AMR ---xxx-x --xxxxxx 4 y HR_AMR --xx-x-x --xxxxxx 4 y",  // half-rate sequences
-      "HR_AMR -----x-x --xxxxxx 2 y FR_AMR -----x-x xxxxxxxx 2 y",  // half rate, limit 2
-      "FR_AMR -----x-- xxxxxxxx 1 y FR_AMR ----x--- xxxxxxxx 1 y",  // full rate, limit 1
-      "FR_AMR ---xxx-x ---xxx-x 4 n FR_AMR x--x-x-x x--x-x-x 4 y",  // distant adapts, cut
-      "FR_AMR -----x-x ---xxx-x 2 y FR_AMR ---xxx-x ---xxx-x 4 n",  // over cMACS, cut
-      "UMTS_AMR x----x-x x----x-x 3 n UMTS_AMR x--x-x-x x--x-x-x 4 n",
-      "UMTS_AMR ------x- ------x- 1 y UMTS_AMR_2 ---xxx-x xxxxxx-x 4 y",
-      "UMTS_AMR_2 xxxxxxxx xxxxxxxx 8 y OHR_AMR x-x--x-x xxxxxxxx 4 y",
-  };
-  for (const char* line : lines) expectTraceAgrees(line);
+  for (const char* line : explicitLines) expectTraceAgrees(line);
 }
 
 TEST(Trace, RecordedOnlyWhereItIsHandedIn) {

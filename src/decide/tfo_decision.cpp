@@ -28,20 +28,24 @@ Verdict decideAdaptiveWb(Notes& n, TfoConfig* c) {
   if (!test(n, Check::wbHighModes, c->iACS > wbModes6_60to12_65, c)) {
     if (test(n, Check::wbNeither, c->l_OM == 0 && c->d_OM == 0, c)) {
       c->oACS = wbModes6_60to12_65;
+      n.note(StepKind::wbOacs, c);
       return Verdict::wbNoModification;
     }
     if (test(n, Check::wbLocalOnly, c->l_OM == 1 && c->d_OM == 0, c)) {
       c->oACS = c->d_ACS;
+      n.note(StepKind::wbOacs, c);
       return Verdict::wbModifyLocal;
     }
     if (test(n, Check::wbDistantOnly, c->l_OM == 0 && c->d_OM == 1, c)) {
       c->oACS = c->l_ACS;
+      n.note(StepKind::wbOacs, c);
       return Verdict::wbModifyDistant;
     }
     if (test(n, Check::wbBothTakeOver,
              c->l_OM == 1 && c->d_OM == 1 && c->cSCS == wbAllModes && c->l_ACS != c->d_ACS, c)) {
       // The side with the smaller ACS takes over the other side's ACS.
       c->oACS = std::max(c->l_ACS, c->d_ACS);
+      n.note(StepKind::wbOacs, c);
       return c->l_ACS > c->d_ACS ? Verdict::wbModifyDistant : Verdict::wbModifyLocal;
     }
   }

@@ -25,6 +25,7 @@ enum class StepKind : std::uint8_t {
   fixedWb,           // a fixed AMR-WB pair's sets
   adaptiveWbSets,    // an adaptive AMR-WB pair's iACS and cSCS
   nothingToModify,   // oACS = iACS
+  wbOacs,            // an adaptive AMR-WB pair's oACS, as the test that held set it
   singleModeRule,    // the UMTS AMR pair's iACS
   bothAdaptChoice,   // both UMTS sides adapt: the single mode is chosen from cSCS
   singleModeChosen,  // and this one, oACS, was (or none)

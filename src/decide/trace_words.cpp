@@ -152,6 +152,10 @@ void traceNothingToModify(DecisionTrace& trace, ModeSet iACS) {
   traceStep(trace, TraceKind::sets, 1, "nothing to modify: oACS = iACS", iACS);
 }
 
+void traceWbOacs(DecisionTrace& trace, ModeSet oACS) {
+  traceStep(trace, TraceKind::sets, 2, "oACS = " + modeList(oACS, true), oACS);
+}
+
 void traceSingleModeRule(DecisionTrace& trace, ModeSet iACS) {
   traceStep(trace, TraceKind::sets, 0,
             "single-mode rule: iACS = local ACS AND distant ACS = " + modeList(iACS), iACS);
@@ -339,6 +343,7 @@ void stepWords(const DecisionStep& step, DecisionTrace& trace,
     case StepKind::fixedWb: traceFixedWb(trace); break;
     case StepKind::adaptiveWbSets: traceAdaptiveWbSets(trace, c); break;
     case StepKind::nothingToModify: traceNothingToModify(trace, c->iACS); break;
+    case StepKind::wbOacs: traceWbOacs(trace, c->oACS); break;
     case StepKind::singleModeRule: traceSingleModeRule(trace, c->iACS); break;
     case StepKind::bothAdaptChoice: traceBothAdaptChoice(trace, c->cSCS); break;
     case StepKind::singleModeChosen: traceSingleModeChosen(trace, c->oACS); break;
