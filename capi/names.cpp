@@ -24,8 +24,7 @@ constexpr const char* statusWords[TFO_STATUS_COUNT] = {
     "out of memory",
     "a fault of the library",
 };
-constexpr const char* lineKindIds[TFO_LINE_KIND_COUNT] = {"comment", "exit", "help", "refused",
-                                                          "accepted"};
+static_assert(TFO_LINE_KIND_COUNT == tfo::lineKindCount);
 constexpr const char* formatIds[TFO_FORMAT_COUNT] = {"text", "csv", "json"};
 
 template <typename Name>
@@ -43,13 +42,14 @@ std::array<Table, TFO_NAMES_COUNT> makeTables() {
   tables[TFO_NAMES_STATUS] = tableOf(TFO_STATUS_COUNT, [](int id) { return statusWords[id]; });
   tables[TFO_NAMES_CODEC] = tableOf(
       TFO_CODEC_COUNT, [](int id) { return tfo::codecKeyword(static_cast<tfo::CodecType>(id)); });
-  tables[TFO_NAMES_LINE_KIND] =
-      tableOf(TFO_LINE_KIND_COUNT, [](int id) { return lineKindIds[id]; });
+  tables[TFO_NAMES_LINE_KIND] = tableOf(
+      TFO_LINE_KIND_COUNT, [](int id) { return tfo::lineKindId(static_cast<tfo::LineKind>(id)); });
   tables[TFO_NAMES_KIND] = tableOf(TFO_KIND_COUNT, [&](int id) {
     return id == TFO_KIND_REFUSED ? tfo::refusedKindId : tfo::verdictKindId(kind(id));
   });
   tables[TFO_NAMES_KIND_WORDS] = tableOf(TFO_KIND_COUNT, [&](int id) {
-    return id == TFO_KIND_REFUSED ? "Refused" : tfo::verdictKindWords(kind(id));
+    return id == TFO_KIND_REFUSED ? tfo::lineKindWords(tfo::LineKind::refused)
+                                  : tfo::verdictKindWords(kind(id));
   });
   tables[TFO_NAMES_VERDICT] =
       tableOf(TFO_VERDICT_COUNT, [&](int id) { return tfo::verdictId(verdict(id)); });

@@ -19,9 +19,6 @@
 
 namespace tfopy {
 
-// A line's kind as the records name it, by LineKind.
-inline constexpr std::string_view lineKinds[] = {"comment", "exit", "help", "refused", "accepted"};
-
 // The module's enumerations, Python enums whose values are the records'
 // words; the str ones compare equal to their words.
 struct Enums {

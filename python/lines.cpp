@@ -186,7 +186,7 @@ None for a line that is no pair.)");
       .def_property_readonly(
           "line_kind",
           [enums](const Line& l) {
-            return enums.lineKind(std::string(lineKinds[static_cast<int>(l.outcome.kind)]));
+            return enums.lineKind(std::string(tfo::lineKindId(l.outcome.kind)));
           },
           "a tfo.LineKind: comment, exit, help, refused or accepted")
       .def_property_readonly("accepted", &Line::accepted, "True for a pair the console accepts")
@@ -234,7 +234,7 @@ None for a line that is no pair.)");
   line.def("__repr__",
            [](const Line& l) {
              return "tfo.Line(" + quoted(lineInput(l)) + ", line_kind='" +
-                    std::string(lineKinds[static_cast<int>(l.outcome.kind)]) + "'" +
+                    std::string(tfo::lineKindId(l.outcome.kind)) + "'" +
                     (l.outcome.refusal != tfo::Refusal::none
                          ? ", refusal='" + std::string(tfo::refusalId(l.outcome.refusal)) + "'"
                          : std::string()) +

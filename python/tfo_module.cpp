@@ -41,10 +41,11 @@ py::object makeEnum(py::module_& m, const char* name, const std::vector<std::str
 PYBIND11_MODULE(_tfo, m) {
   m.doc() = "The native part of the tfo module; import tfo instead.";
 
-  std::vector<std::string> kindIds,
-      lineKindIds(std::begin(tfopy::lineKinds), std::end(tfopy::lineKinds));
+  std::vector<std::string> kindIds, lineKindIds;
   for (int k = 0; k < tfo::verdictKindCount; ++k)
     kindIds.emplace_back(tfo::verdictKindId(static_cast<tfo::VerdictKind>(k)));
+  for (int k = 0; k < tfo::lineKindCount; ++k)
+    lineKindIds.emplace_back(tfo::lineKindId(static_cast<tfo::LineKind>(k)));
   const tfopy::Enums enums{
       makeEnum(m, "Kind", kindIds, false,
                "What a verdict means for the call; the value is the record's kind."),
@@ -80,6 +81,12 @@ PYBIND11_MODULE(_tfo, m) {
                                    std::string(tfo::refusalMessage(refusal))));
   }
   m.attr("REFUSALS") = py::tuple(refusals);
+  py::list fields;  // a line's record, as tfo --format=json writes it (tfo-explain's trace aside)
+  for (int f = 0; f < tfo::recordFieldCount; ++f) {
+    const auto field = static_cast<tfo::RecordField>(f);
+    if (field != tfo::RecordField::trace) fields.append(std::string(tfo::recordFieldName(field)));
+  }
+  m.attr("RECORD_FIELDS") = py::tuple(fields);
   m.attr("__version__") = std::string(tfo::version());
   defineRecordColumns(m);
 }

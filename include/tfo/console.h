@@ -69,6 +69,66 @@ inline constexpr std::uint8_t failOnIgnored = 1u << (verdictKindCount + 1);
 int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
                      const ConsoleOptions& options = {});
 
+// The fields of a line's record, in the order tfo --format=json and
+// --format=csv write them; trace, last, only tfo-explain writes.
+enum class RecordField : std::uint8_t {
+  source,
+  line,
+  input,
+  accepted,
+  message,
+  ignored,
+  localType,
+  localNumber,
+  localAcs,
+  localScs,
+  localMacs,
+  localOm,
+  distantType,
+  distantNumber,
+  distantAcs,
+  distantScs,
+  distantMacs,
+  distantOm,
+  verdict,
+  kind,
+  text,
+  iAcs,
+  oAcs,
+  cScs,
+  refusal,
+  verdictLine,
+  column,
+  label,
+  note,
+  trace
+};
+inline constexpr int recordFieldCount = 30;  // trace included
+
+// A field's name as the records write it ("l_type", "verdict_line"), the
+// one spelling that the writers, the readers of records, the Python module
+// and the page use; an empty view for a value outside the enumeration. The
+// view points to a constant ending in a NUL.
+constexpr std::string_view recordFieldName(RecordField field) {
+  constexpr std::string_view names[recordFieldCount] = {
+      "source",  "line",         "input",   "accepted", "message", "ignored",  "l_type", "l_number",
+      "l_acs",   "l_scs",        "l_macs",  "l_om",     "d_type",  "d_number", "d_acs",  "d_scs",
+      "d_macs",  "d_om",         "verdict", "kind",     "text",    "iACS",     "oACS",   "cSCS",
+      "refusal", "verdict_line", "column",  "label",    "note",    "trace",
+  };
+  const auto index = static_cast<std::size_t>(field);
+  return index < static_cast<std::size_t>(recordFieldCount) ? names[index] : std::string_view();
+}
+
+// The field of a side's record: its type, number, ACS, SCS, MACS or OM (0
+// to 5, in that order) of the side.
+inline constexpr int sideFieldCount = 6;
+constexpr RecordField sideField(Side which, int item) {
+  const int first =
+      static_cast<int>(which == Side::local ? RecordField::localType : RecordField::distantType);
+  return static_cast<RecordField>(first + item);
+}
+
 // One record of a decided or refused line, as tfo --format=json writes it,
 // in typed fields: the console makes it once, and every writer of records
 // (CSV, JSON, suggestions, a RecordSink) reads it. Its views and pointer are

@@ -3,9 +3,10 @@
 // the record of a pair and a side of it, reading one line of the console's
 // input, deciding a pair with its verdict, computed sets, result table and
 // trace, suggested changes and the preferred matrix. The console run on text
-// in memory is in tfo/console.h, which this header includes. Needs C++17; nothing here prints or
-// ends the program, and nothing here keeps state between calls: any call may run on many threads at
-// once.
+// in memory, the records' field names (RecordField) and the record itself
+// (RunRecord) are in tfo/console.h, which this header includes. Needs C++17;
+// nothing here prints or ends the program, and nothing here keeps state
+// between calls: any call may run on many threads at once.
 #pragma once
 
 // C++17 or later, or this one error and nothing else: a missing include
@@ -180,6 +181,17 @@ struct SideRules {
 
 // What one input line is.
 enum class LineKind : std::uint8_t { comment, exit, help, refused, accepted };
+inline constexpr int lineKindCount = 5;
+
+// The stable identifier of a line's kind, as the Python module and the page
+// name it: "comment" (a blank line too), "exit", "help", "refused" (the
+// records' kind of a refused line, refusedKindId) or "accepted".
+[[nodiscard]] std::string_view lineKindId(LineKind kind);
+// The kind in words, as a legend shows it: "Comment or blank", "Exit
+// command", "Help command", "Refused" or "Pair".
+[[nodiscard]] std::string_view lineKindWords(LineKind kind);
+// The views of lineKindId and lineKindWords point to constants of the
+// library; a value outside the enumeration gives an empty view.
 
 // Why a line is refused: one for each message the console can give. Their
 // identifiers (refusalId) are stable, for scripts.
@@ -345,6 +357,14 @@ enum class TraceKind : std::uint8_t {
   test,          // one test of the verdict chain
   verdict,       // the verdict that matched
 };
+inline constexpr int traceKindCount = 11;
+
+// The stable identifier of a step's kind, in the records' style:
+// "pair_class", "sets", "cut", "removal", "way", "sequence",
+// "sequence_step", "sequence_end", "rule", "test" or "verdict"; an empty view
+// for a value outside the enumeration. The view points to a constant of the
+// library.
+[[nodiscard]] std::string_view traceKindId(TraceKind kind);
 
 // One step of a trace.
 struct TraceStep {

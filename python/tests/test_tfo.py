@@ -230,6 +230,23 @@ def test_records_make_a_data_frame():
     assert list(frame["refusal"]) == [None, "not_supported", None]
 
 
+def test_the_names_are_the_records_names():
+    """RECORD_FIELDS and the kinds' values come from the library: they are the
+    names tfo writes, and the outcomes' fields are named by them."""
+    done = subprocess.run([PROGRAM, "--format=csv"], capture_output=True, check=False,
+                          input=b"FR_AMR 12 HR_AMR 10\nbad\nGSM_FR 1 GSM_EFR 1 #x\n")
+    assert done.stdout.split(b"\r\n")[0].decode().split(",") == list(tfo.RECORD_FIELDS)
+    done = subprocess.run([PROGRAM, "--format=json"], capture_output=True, check=False,
+                          input=b"FR_AMR 12 HR_AMR 10\nbad\n")
+    records = [json.loads(line) for line in done.stdout.splitlines()]
+    assert [list(r) for r in records] == [list(tfo.RECORD_FIELDS)] * 2
+    assert records[1]["kind"] == tfo.LineKind.REFUSED.value
+    decision = tfo.decide("FR_AMR 12 HR_AMR 10")
+    placed = ["source", "line", "column"]  # where the line stands, which no outcome knows
+    assert [name for name in tfo.RECORD_FIELDS if not hasattr(decision, name)] == placed
+    assert [k.value for k in tfo.LineKind] == ["comment", "exit", "help", "refused", "accepted"]
+
+
 @pytest.mark.parametrize("item", [1, "FR_AMR 12 HR_AMR 10", None, {"kind": "immediate"}])
 def test_records_of_what_is_no_outcome_raise_type_error(item):
     with pytest.raises(TypeError, match="Decision and Line"):

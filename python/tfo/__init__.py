@@ -57,14 +57,10 @@ REFUSALS: Tuple[Tuple[str, str], ...] = _tfo.REFUSALS
 Text = Union[str, bytes]
 
 
-#: The fields of to_records(), in their order: those of tfo's records.
-RECORD_FIELDS: Tuple[str, ...] = (
-    "source", "line", "input", "accepted", "message", "ignored", "l_type", "l_number", "l_acs",
-    "l_scs", "l_macs", "l_om", "d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om",
-    "verdict", "kind", "text", "iACS", "oACS", "cSCS", "refusal", "verdict_line", "column",
-    "label", "note")
+#: The fields of to_records(), in their order: those of tfo's records, as the
+#: library names them.
+RECORD_FIELDS: Tuple[str, ...] = _tfo.RECORD_FIELDS
 _side_fields = RECORD_FIELDS[6:18]
-_pair_fields = ("verdict", "text", "iACS", "oACS", "cSCS", "verdict_line")
 
 
 def to_records(outcomes: Iterable[Union[Decision, Line]],
@@ -79,21 +75,18 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
     for number, outcome in enumerate(outcomes, 1):
         if not isinstance(outcome, (Decision, Line)):
             raise TypeError(f"to_records takes Decision and Line outcomes, not {type(outcome).__name__}")
-        record: Dict[str, Any] = {"source": source, "line": number, "input": outcome.input,
-                                  "accepted": outcome.accepted, "message": outcome.message,
-                                  "ignored": outcome.ignored}
-        for name in _side_fields:
-            record[name] = getattr(outcome, name)
-        decided = isinstance(outcome, Decision)
-        for name in _pair_fields:
-            record[name] = getattr(outcome, name) if decided else None
-        record["kind"] = (outcome.kind.value if decided else
-                          "refused" if outcome.line_kind == LineKind.REFUSED else None)
-        record.update(refusal=outcome.refusal, column=1, label=outcome.label, note=outcome.note)
+        # The outcome's fields are the record's, but for those of its place;
+        # a line that is no pair has none of a decision's.
+        record = {name: getattr(outcome, name, None) for name in RECORD_FIELDS}
+        record.update(source=source, line=number, column=1)
+        if isinstance(outcome, Decision):
+            record["kind"] = outcome.kind.value
+        elif outcome.line_kind == LineKind.REFUSED:
+            record["kind"] = LineKind.REFUSED.value
         for name in ("input", "ignored", "label"):  # texts, as the records hold them
             if isinstance(record[name], bytes):
                 record[name] = _tfo._record_text(record[name])
-        records.append({name: record[name] for name in RECORD_FIELDS})
+        records.append(record)
     return records
 
 

@@ -78,9 +78,36 @@ std::string_view recordError(const TfoConfig& c) {
   return local.empty() ? sideError(c, Side::distant) : local;
 }
 
+// A line's kind and a trace step's kind: their identifiers and words, in
+// the order of the enumerations.
+struct LineKindNames {
+  std::string_view id, words;
+};
+constexpr LineKindNames lineKindNames[lineKindCount] = {
+    {"comment", "Comment or blank"}, {"exit", "Exit command"}, {"help", "Help command"},
+    {refusedKindId, "Refused"},      {"accepted", "Pair"},
+};
+constexpr std::string_view traceKindIds[traceKindCount] = {
+    "pair_class",    "sets",         "cut",  "removal", "way",     "sequence",
+    "sequence_step", "sequence_end", "rule", "test",    "verdict",
+};
+
+constexpr LineKindNames lineKindNamesOf(LineKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  return index < std::size(lineKindNames) ? lineKindNames[index] : LineKindNames{};
+}
+
 }  // namespace
 
 std::string_view version() { return versionText; }
+
+std::string_view lineKindId(LineKind kind) { return lineKindNamesOf(kind).id; }
+std::string_view lineKindWords(LineKind kind) { return lineKindNamesOf(kind).words; }
+
+std::string_view traceKindId(TraceKind kind) {
+  const auto index = static_cast<std::size_t>(kind);
+  return index < std::size(traceKindIds) ? traceKindIds[index] : std::string_view();
+}
 
 void appendJsonString(std::string* out, std::string_view text) { putJsonString(out, text); }
 

@@ -33,47 +33,49 @@ std::string fieldsText(RecordFormat format, const FieldList& fields) {
   return "," + text;
 }
 
-std::string fieldText(RecordFormat format, std::string_view name, std::string_view value) {
+using F = RecordField;
+
+std::string fieldText(RecordFormat format, F field, std::string_view value) {
   FieldList fields;
-  fields.text(name, value);
+  fields.text(recordFieldName(field), value);
   return fieldsText(format, fields);
 }
 
 // The key of a field, before its value: ',"name":' in JSON, ',' in CSV.
-std::string keyText(RecordFormat format, std::string_view name) {
-  return format == RecordFormat::json ? ",\"" + std::string(name) + "\":" : ",";
+std::string keyText(RecordFormat format, F field) {
+  return format == RecordFormat::json ? ",\"" + std::string(recordFieldName(field)) + "\":" : ",";
 }
 
 }  // namespace
 
 RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::json) {
-  const auto key = [&](std::string_view name) { return keyText(format, name); };
+  const auto key = [&](F field) { return keyText(format, field); };
   const std::string_view quote = json ? "\"" : "";
-  arena.reserve(1 << 17);  // all the pieces fit: one allocation
-  start = add(json ? "{\"source\":" : "");
-  line = add(key("line"));
-  input = add(key("input"));
-  const std::string ignored = key("ignored");
-  acceptedMessage = add(key("accepted") + "true" + fieldText(format, "message", "") + ignored);
+  arena.reserve(1 << 17);                     // all the pieces fit: one allocation
+  const std::string source = key(F::source);  // the first key, without a separator before it
+  start = json ? add({"{", std::string_view(source).substr(1)}) : add(std::string_view());
+  line = add(key(F::line));
+  input = add(key(F::input));
+  const std::string ignored = key(F::ignored);
+  acceptedMessage = add(key(F::accepted) + "true" + fieldText(format, F::message, "") + ignored);
   for (int r = 0; r < refusalCount; ++r) {
     const auto why = static_cast<Refusal>(r);
-    refusedMessage[r] = add(key("accepted") + "false" +
-                            fieldText(format, "message", refusalMessage(why)) + ignored);
+    refusedMessage[r] = add(key(F::accepted) + "false" +
+                            fieldText(format, F::message, refusalMessage(why)) + ignored);
     FieldList fields;
-    fields.text("refusal", refusalId(why));
-    fields.none("verdict_line");
+    fields.text(recordFieldName(F::refusal), refusalId(why));
+    fields.none(recordFieldName(F::verdictLine));
     refusalFields[r] = add(fieldsText(format, fields));
   }
   for (int s = 0; s < 2; ++s) {
-    const auto& names = sideFieldNames[s];
-    for (CodecType type : codecTypes) {
-      typeAndNumber[s][type] = add(fieldText(format, names[0], codecKeyword(type)) + key(names[1]));
-    }
-    om[s][0] = add(fieldText(format, names[5], "n"));
-    om[s][1] = add(fieldText(format, names[5], "y"));
+    const auto name = [s](int item) { return sideField(static_cast<Side>(s), item); };
+    for (CodecType type : codecTypes)
+      typeAndNumber[s][type] = add(fieldText(format, name(0), codecKeyword(type)) + key(name(1)));
+    om[s][0] = add(fieldText(format, name(5), "n"));
+    om[s][1] = add(fieldText(format, name(5), "y"));
   }
   // Most of a record's sets with the keys around them: one piece each.
-  const std::string resultKeys[3] = {key("iACS"), key("oACS"), key("cSCS")};
+  const std::string resultKeys[3] = {key(F::iAcs), key(F::oAcs), key(F::cScs)};
   char setChars[2][256][8];  // AMR and AMR-WB
   std::string_view setTexts[2][256];
   for (int wide = 0; wide < 2; ++wide) {
@@ -98,41 +100,42 @@ RecordPieces::RecordPieces(RecordFormat format) : json(format == RecordFormat::j
     }
   };
   for (int s = 0; s < 2; ++s) {
-    const auto& names = sideFieldNames[s];
-    addSets(&acsAndScsKey[s], key(names[2]), key(names[3]));
-    addSets(&scsAndMacsKey[s], {}, key(names[4]));
+    const auto name = [s](int item) { return sideField(static_cast<Side>(s), item); };
+    addSets(&acsAndScsKey[s], key(name(2)), key(name(3)));
+    addSets(&scsAndMacsKey[s], {}, key(name(4)));
   }
   for (int r = 0; r < 3; ++r) addSets(&resultSets[r], resultKeys[r], {});
   for (int v = 0; v < verdictCount; ++v) {
     const auto verdict = static_cast<Verdict>(v);
     FieldList fields;
-    fields.text("verdict", verdictId(verdict));
-    fields.text("kind", verdictKindId(verdictKind(verdict)));
-    fields.text("text", verdictText(verdict));
+    fields.text(recordFieldName(F::verdict), verdictId(verdict));
+    fields.text(recordFieldName(F::kind), verdictKindId(verdictKind(verdict)));
+    fields.text(recordFieldName(F::text), verdictText(verdict));
     verdictFields[v] = add(fieldsText(format, fields));
     FieldList line;
-    line.none("refusal");
-    line.text("verdict_line", verdictLineText(verdict));
+    line.none(recordFieldName(F::refusal));
+    line.text(recordFieldName(F::verdictLine), verdictLineText(verdict));
     verdictLineFields[v] = add(fieldsText(format, line));
   }
   FieldList noSideFields;
-  for (const auto& names : sideFieldNames) {
-    for (std::string_view name : names) noSideFields.none(name);
+  for (const Side which : {Side::local, Side::distant}) {
+    for (int item = 0; item < sideFieldCount; ++item)
+      noSideFields.none(recordFieldName(sideField(which, item)));
   }
   FieldList none;
-  none.none("verdict");
-  none.text("kind", refusedKindId);
-  for (std::string_view name : {"text", "iACS", "oACS", "cSCS"}) none.none(name);
+  none.none(recordFieldName(F::verdict));
+  none.text(recordFieldName(F::kind), refusedKindId);
+  for (const F field : {F::text, F::iAcs, F::oAcs, F::cScs}) none.none(recordFieldName(field));
   noSidesOrVerdict = add(fieldsText(format, noSideFields) + fieldsText(format, none));
   const std::string_view nullText = json ? "null" : "";
   const std::string_view recordEnd = json ? "}\n" : "\r\n";
   null = add(nullText);
   noSets = add({resultKeys[0], nullText, resultKeys[1], nullText, resultKeys[2], nullText});
-  column = add(key("column"));
-  label = add(key("label"));
-  note = add(key("note"));
+  column = add(key(F::column));
+  label = add(key(F::label));
+  note = add(key(F::note));
   end = add(recordEnd);
-  plainEnd = add({key("column"), "1", key("label"), nullText, key("note"), nullText, recordEnd});
+  plainEnd = add({key(F::column), "1", key(F::label), nullText, key(F::note), nullText, recordEnd});
   arena.append(paddingBytes, '\0');  // what a copy of a piece may read beyond it
 }
 

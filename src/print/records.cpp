@@ -10,51 +10,56 @@
 
 namespace tfo {
 
+namespace {
+using F = RecordField;
+}  // namespace
+
 RecordFields::RecordFields(const RunRecord& r, bool withTrace) {
-  text("source", r.source);
-  number("line", r.line);
-  text("input", r.input);
-  truth("accepted", r.pair != nullptr);
-  text("message", refusalMessage(r.refusal));
-  text("ignored", r.ignored);
+  text(recordFieldName(F::source), r.source);
+  number(recordFieldName(F::line), r.line);
+  text(recordFieldName(F::input), r.input);
+  truth(recordFieldName(F::accepted), r.pair != nullptr);
+  text(recordFieldName(F::message), refusalMessage(r.refusal));
+  text(recordFieldName(F::ignored), r.ignored);
   const TfoConfig* c = r.pair;
   addSide(r, Side::local, c == nullptr ? nullptr : &local_);
   addSide(r, Side::distant, c == nullptr ? nullptr : &distant_);
-  textOrNone("verdict", c != nullptr, verdictId(r.verdict));
-  text("kind", c != nullptr ? verdictKindId(verdictKind(r.verdict)) : refusedKindId);
-  textOrNone("text", c != nullptr, verdictText(r.verdict));
+  textOrNone(recordFieldName(F::verdict), c != nullptr, verdictId(r.verdict));
+  text(recordFieldName(F::kind),
+       c != nullptr ? verdictKindId(verdictKind(r.verdict)) : refusedKindId);
+  textOrNone(recordFieldName(F::text), c != nullptr, verdictText(r.verdict));
   const bool hasSets = c != nullptr && r.computedSets;
   const bool wideband = hasSets && familyOf(c->l_Type) == Family::amrWb;
-  addSet("iACS", hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
-  addSet("oACS", hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
-  addSet("cSCS", hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
-  textOrNone("refusal", c == nullptr, refusalId(r.refusal));
-  textOrNone("verdict_line", c != nullptr, verdictLineText(r.verdict));
-  number("column", r.column);
-  textOrNone("label", !r.label.empty(), r.label);
-  textOrNone("note", !r.note.empty(), r.note);
-  if (withTrace) textOrNone("trace", c != nullptr, r.trace);
+  addSet(recordFieldName(F::iAcs), hasSets, c == nullptr ? 0 : c->iACS, wideband, sets_[0]);
+  addSet(recordFieldName(F::oAcs), hasSets, c == nullptr ? 0 : c->oACS, wideband, sets_[1]);
+  addSet(recordFieldName(F::cScs), hasSets, c == nullptr ? 0 : c->cSCS, wideband, sets_[2]);
+  textOrNone(recordFieldName(F::refusal), c == nullptr, refusalId(r.refusal));
+  textOrNone(recordFieldName(F::verdictLine), c != nullptr, verdictLineText(r.verdict));
+  number(recordFieldName(F::column), r.column);
+  textOrNone(recordFieldName(F::label), !r.label.empty(), r.label);
+  textOrNone(recordFieldName(F::note), !r.note.empty(), r.note);
+  if (withTrace) textOrNone(recordFieldName(F::trace), c != nullptr, r.trace);
 }
 
 void RecordFields::addSide(const RunRecord& r, Side which, SideFieldsText* setTexts) {
-  const auto& prefix = sideFieldNames[static_cast<int>(which)];
+  const auto name = [which](int item) { return recordFieldName(sideField(which, item)); };
   if (setTexts == nullptr) {
-    for (std::string_view name : prefix) none(name);
+    for (int item = 0; item < sideFieldCount; ++item) none(name(item));
     return;
   }
   const PairSide s = side(*r.pair, which);
   const bool wideband = familyOf(s.type) == Family::amrWb;
-  text(prefix[0], codecKeyword(s.type));
+  text(name(0), codecKeyword(s.type));
   const SideForm& form = r.forms[static_cast<std::size_t>(which)];
   if (form.preferred) {
-    number(prefix[1], form.number);
+    number(name(1), form.number);
   } else {
-    none(prefix[1]);
+    none(name(1));
   }
-  text(prefix[2], modeSetText(s.acs, wideband, &setTexts->acs));
-  text(prefix[3], modeSetText(s.scs, wideband, &setTexts->scs));
-  number(prefix[4], s.macs);
-  text(prefix[5], s.om != 0 ? "y" : "n");
+  text(name(2), modeSetText(s.acs, wideband, &setTexts->acs));
+  text(name(3), modeSetText(s.scs, wideband, &setTexts->scs));
+  number(name(4), s.macs);
+  text(name(5), s.om != 0 ? "y" : "n");
 }
 void RecordFields::addSet(std::string_view name, bool has, ModeSet set, bool wideband,
                           char (&setText)[8]) {

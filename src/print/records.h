@@ -12,12 +12,6 @@
 
 namespace tfo {
 
-// The names of a side's fields in a line's record, local then distant.
-inline constexpr std::string_view sideFieldNames[2][6] = {
-    {"l_type", "l_number", "l_acs", "l_scs", "l_macs", "l_om"},
-    {"d_type", "d_number", "d_acs", "d_scs", "d_macs", "d_om"},
-};
-
 // The fields of a line's record, in their order: those of the record, or
 // texts of this object's own.
 class RecordFields : public FieldList {

@@ -12,6 +12,8 @@ namespace tfo {
 
 namespace {
 
+using F = RecordField;
+
 std::string why(const Suggestion& suggestion, int indent) {
   DecisionTrace trace;
   static_cast<void>(decidePair(suggestion.pair, &trace));
@@ -70,15 +72,16 @@ class SuggestionFields : public FieldList {
  public:
   SuggestionFields(const SuggestionSettings& settings, const RunRecord& line,
                    const Suggestions* found, std::size_t rank) {
-    text("source", line.source);
-    number("line", line.line);
-    text("input", line.input);
-    truth("accepted", line.pair != nullptr);
-    text("message", refusalMessage(line.refusal));
+    text(recordFieldName(F::source), line.source);
+    number(recordFieldName(F::line), line.line);
+    text(recordFieldName(F::input), line.input);
+    truth(recordFieldName(F::accepted), line.pair != nullptr);
+    text(recordFieldName(F::message), refusalMessage(line.refusal));
     const Verdict verdict =
         found != nullptr ? found->verdict.value_or(Verdict::notPossible) : Verdict::notPossible;
-    textOrNone("verdict", found != nullptr, verdictId(verdict));
-    text("kind", found != nullptr ? verdictKindId(verdictKind(verdict)) : refusedKindId);
+    textOrNone(recordFieldName(F::verdict), found != nullptr, verdictId(verdict));
+    text(recordFieldName(F::kind),
+         found != nullptr ? verdictKindId(verdictKind(verdict)) : refusedKindId);
     const Suggestion* s = found != nullptr && rank != 0 ? &found->suggestions[rank - 1] : nullptr;
     const bool has = s != nullptr;
     if (has) {
@@ -105,12 +108,12 @@ class SuggestionFields : public FieldList {
       none("searched");
       none("better");
     }
-    textOrNone("note", found != nullptr && !found->note.empty(),
+    textOrNone(recordFieldName(F::note), found != nullptr && !found->note.empty(),
                found != nullptr ? std::string_view(found->note) : std::string_view());
-    textOrNone("refusal", line.pair == nullptr, refusalId(line.refusal));
+    textOrNone(recordFieldName(F::refusal), line.pair == nullptr, refusalId(line.refusal));
     if (!settings.explain) return;
     if (rank == 1) trace_ = why(*s, 0);
-    textOrNone("trace", rank == 1, trace_);
+    textOrNone(recordFieldName(F::trace), rank == 1, trace_);
   }
 
  private:

@@ -17,16 +17,30 @@ namespace tfo {
 namespace {
 
 // The keys of a record that is read: the fields first, in the order of
-// RecordInput::Field, then the other keys tfo's records have, which are
-// passed over (and told apart from each other without a search).
-constexpr std::string_view knownNames[] = {
-    "l_type",   "l_number", "l_acs",        "l_scs",   "l_macs", "l_om",  "d_type", "d_number",
-    "d_acs",    "d_scs",    "d_macs",       "d_om",    "label",  "input", "source", "line",
-    "accepted", "message",  "ignored",      "verdict", "kind",   "text",  "iACS",   "oACS",
-    "cSCS",     "refusal",  "verdict_line", "column",  "note"};
-constexpr std::size_t knownCount = std::size(knownNames);
-constexpr const std::string_view* fieldNames = knownNames;
+// RecordInput::Field, then the other fields of tfo's records (trace aside),
+// which are passed over (and told apart from each other without a search).
+using F = RecordField;
+constexpr F readFields[] = {
+    F::localType,   F::localNumber, F::localAcs,      F::localScs,   F::localMacs,
+    F::localOm,     F::distantType, F::distantNumber, F::distantAcs, F::distantScs,
+    F::distantMacs, F::distantOm,   F::label,         F::input,
+};
+constexpr std::size_t knownCount = static_cast<std::size_t>(recordFieldCount) - 1;
+constexpr std::array<std::string_view, knownCount> makeKnownNames() {
+  std::array<std::string_view, knownCount> names{};
+  std::size_t count = 0;
+  for (const F field : readFields) names[count++] = recordFieldName(field);
+  for (std::size_t f = 0; f < knownCount; ++f) {
+    const F field = static_cast<F>(f);
+    if (std::find(std::begin(readFields), std::end(readFields), field) == std::end(readFields))
+      names[count++] = recordFieldName(field);
+  }
+  return names;
+}
+constexpr std::array<std::string_view, knownCount> knownNames = makeKnownNames();
+constexpr const std::string_view* fieldNames = knownNames.data();
 static_assert(knownCount <= 32, "a bit for each known key");
+static_assert(static_cast<F>(knownCount) == F::trace, "every field but the trace is known");
 
 // A perfect hash of the known keys: their length and three of their bytes.
 constexpr std::size_t nameSlots = 64;
@@ -93,11 +107,12 @@ constexpr NameTable nameTable = makeNameTable();
 
 // The keys in the order tfo writes them: a record of tfo's is read with each
 // key foreseen from the one before it, `"key":` compared in two words.
-constexpr std::string_view writtenOrder[] = {
-    "source",  "line",         "input",   "accepted", "message", "ignored",  "l_type", "l_number",
-    "l_acs",   "l_scs",        "l_macs",  "l_om",     "d_type",  "d_number", "d_acs",  "d_scs",
-    "d_macs",  "d_om",         "verdict", "kind",     "text",    "iACS",     "oACS",   "cSCS",
-    "refusal", "verdict_line", "column",  "label",    "note"};
+constexpr std::array<std::string_view, knownCount> makeWrittenOrder() {
+  std::array<std::string_view, knownCount> names{};
+  for (std::size_t f = 0; f < knownCount; ++f) names[f] = recordFieldName(static_cast<F>(f));
+  return names;
+}
+constexpr std::array<std::string_view, knownCount> writtenOrder = makeWrittenOrder();
 constexpr std::size_t indexOfName(std::string_view name) {
   for (std::size_t k = 0; k < knownCount; ++k) {
     if (knownNames[k] == name) return k;
@@ -478,7 +493,7 @@ bool isOneItem(std::string_view value) {
   return true;
 }
 
-constexpr int sideFieldCount = 12;
+constexpr int bothSidesFieldCount = 2 * sideFieldCount;
 // A side's number and its MACS; by a table, for every field of a record.
 constexpr std::array<bool, 16> numberFields = {false, true, false, false, true, false,
                                                false, true, false, false, true, false};
@@ -579,7 +594,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   }
   if (!(json_ ? readJson(text) : readCsv(text, false))) return Outcome::fault;
   if (given_[labelField]) label_ = values_[labelField];
-  if (inputGiven_ && std::none_of(given_.begin(), given_.begin() + sideFieldCount,
+  if (inputGiven_ && std::none_of(given_.begin(), given_.begin() + bothSidesFieldCount,
                                   [](bool given) { return given; }))
     return readInput() ? Outcome::line : Outcome::fault;
   return makePair() ? Outcome::pair : Outcome::fault;
