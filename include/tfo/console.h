@@ -141,7 +141,10 @@ struct RunRecord {
   Refusal refusal;           // why it was refused; Refusal::none for a decided pair
   std::string_view ignored;  // words after its format (empty when they are a label)
   std::string_view label;    // those words after their '#', when they start with one
-  std::string_view note;     // for a refused line, what the refused place accepts
+  // For a refused line, what the refused place accepts; for a record's pair
+  // that no console line gives (an explicit local side beside an AMR-WB
+  // distant side by its number), that no line gives it.
+  std::string_view note;
   // For a decided pair: the pair with its computed sets, and how the line
   // gave its sides; null for a refused line.
   const TfoConfig* pair;

@@ -171,7 +171,9 @@ RunRecord Console::lineRecord(const TfoConfig* pair, Verdict verdict,
                    pair == nullptr ? scanned_.refusal : Refusal::none,
                    label_.empty() ? ignored_ : std::string_view(),
                    label_,
-                   pair == nullptr ? note_ : std::string_view(),
+                   pair == nullptr                           ? note_
+                   : scanned_.format == setsThenNumberFormat ? noLineNote
+                                                             : std::string_view(),
                    pair,
                    {},
                    verdict,

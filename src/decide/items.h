@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "read/reader.h"
 #include "tfo/tfo.h"
 
 namespace tfo {
@@ -124,9 +125,12 @@ constexpr int lineFormItem(int format, Side side, CodecType type) {
 }
 
 // Adds the items of an accepted pair's line: its format with each side's type.
+// A record's pair that no line gives reaches the side forms it has: an
+// explicit local side (as ten items give it) and a distant one by its number.
 inline void addLineFormItems(int format, const TfoConfig& pair, ItemSet* items) {
-  items->add(lineFormItem(format, Side::local, pair.l_Type));
-  items->add(lineFormItem(format, Side::distant, pair.d_Type));
+  const bool setsThenNumber = format == setsThenNumberFormat;
+  items->add(lineFormItem(setsThenNumber ? 10 : format, Side::local, pair.l_Type));
+  items->add(lineFormItem(setsThenNumber ? 4 : format, Side::distant, pair.d_Type));
 }
 
 }  // namespace tfo

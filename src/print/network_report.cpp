@@ -343,11 +343,6 @@ void addLineFields(NetworkFields* f, const RecordFields* line) {
   for (const Field& field : empty) f->skip(field.name);  // names of constants: they outlive it
 }
 
-// The note of a pair's record that no console line gives.
-constexpr std::string_view noLineNote =
-    "no console line gives this pair (an explicit local side beside an AMR-WB distant side): it "
-    "is decided from its sides' values";
-
 void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                   std::string_view inventoryName, const std::function<void()>& drain) {
   const bool csv = format == RecordFormat::csv;
@@ -369,8 +364,13 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     const NetworkPair& p = decided.shown;
     const NetworkConfiguration& local = report.configurations[p.local];
     const NetworkConfiguration& distant = report.configurations[p.distant];
-    // The pair's own record, as tfo --format=json gives it for its line.
-    const std::string shownLine = p.line.empty() ? local.items + ' ' + distant.items : p.line;
+    // The pair's own record, as tfo --format=json gives it for its line; or,
+    // where no line gives it, with its sides as the inventory gives them
+    // (the AMR-WB distant side by its number), as records read back take it.
+    const bool noLine = p.line.empty();
+    const std::string shownLine = noLine ? local.items + ' ' + distant.items : p.line;
+    std::array<SideForm, 2> forms = decided.forms;
+    if (noLine) forms[1] = distant.form;
     const RunRecord record{inventoryName,
                            static_cast<long>(++written),
                            1,
@@ -378,9 +378,9 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                            Refusal::none,
                            {},
                            {},
-                           p.line.empty() ? noLineNote : std::string_view(),
+                           noLine ? noLineNote : std::string_view(),
                            &decided.pair,
-                           decided.forms,
+                           forms,
                            p.verdict,
                            showsSets(pairClass(decided.pair.l_Type, decided.pair.d_Type)),
                            {}};

@@ -30,6 +30,12 @@ class NoteText {
   std::size_t size_ = 0;
 };
 
+// The note of a pair's record that no console line gives (a network's pair,
+// or a record of one read back).
+inline constexpr std::string_view noLineNote =
+    "no console line gives this pair (an explicit local side beside an AMR-WB distant side): it "
+    "is decided from its sides' values";
+
 // The numbers a type accepts, as ranges: "0-5, 8-10" ("0-5 and 8-10" with
 // and); "any up to 15" for GSM.
 void addNumberRanges(CodecType type, NoteText* note, bool withAnd = false);

@@ -51,6 +51,10 @@ constexpr SideItems tenItemSides[2] = {
     {Side::local,   Column::b, false,    0,      1,    Refusal::localTypeNotAllowed},
     {Side::distant, Column::b, false,    5,      6,    Refusal::distantTypeNotAllowed},
 };
+constexpr SideItems setsThenNumberSides[2] = {
+    {Side::local,   Column::b, false,    0,      1,    Refusal::localTypeNotAllowed},
+    {Side::distant, Column::a, true,     5,      6,    Refusal::unknownDistantType},
+};
 // clang-format on
 
 }  // namespace
@@ -87,7 +91,7 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
 }
 
 std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) {
-  if (scanned.format == 0) return {};
+  if (scanned.format == 0 || scanned.format == setsThenNumberFormat) return {};
   const ScanItem& last = scanned.items[scanned.format - 1];
   std::size_t at = static_cast<std::size_t>(last.text.data() - line.data()) + last.text.size();
   line = line.substr(0, std::min(line.size(), maxRead));
@@ -103,6 +107,7 @@ const SideItems* formatSides(int format) {
   switch (format) {
     case 4: return fourItemSides;
     case 7: return sevenItemSides;
+    case setsThenNumberFormat: return setsThenNumberSides;
     default: return tenItemSides;
   }
 }
@@ -198,6 +203,9 @@ namespace {
 }  // namespace
 
 Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
+  // Only records give this format: the reading of lines never meets it.
+  if (line.format == setsThenNumberFormat) [[unlikely]]
+    return settlePair<setsThenNumberSides>(line.items, config);
   return refusalOfPair(line, config);
 }
 

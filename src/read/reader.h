@@ -19,12 +19,19 @@ struct LineContext {
   bool afterComment = false;
 };
 
+// The format of a pair that no line gives, only a record's fields: a local
+// side by its sets beside an AMR-WB distant side by its number (a line gives
+// that side by its number alone, and after an explicit local side the
+// distant one by its sets). Its seven items in that order; the value is no
+// count of items, so that no line's format is taken for it.
+inline constexpr int setsThenNumberFormat = 57;
+
 // A line before its sides are settled.
 struct ScannedLine {
   // accepted here: a pair in one of the formats, its sides not yet checked.
   LineKind kind;
   Refusal refusal;     // why, for LineKind::refused
-  int format;          // 4, 7 or 10 for a pair, else 0
+  int format;          // 4, 7 or 10 for a pair (or setsThenNumberFormat), else 0
   ScanItem items[10];  // the items of its format, pointing into the line
 };
 
@@ -56,7 +63,8 @@ struct SideItems {
   Refusal unknown;  // the refusal of a keyword not in the column
 };
 
-// The two sides of a format with 4, 7 or 10 items, local first.
+// The two sides of a format with 4, 7 or 10 items (or setsThenNumberFormat),
+// local first.
 const SideItems* formatSides(int format);
 
 // Where a refusal of one side lies: the refusal as its local twin, the side,

@@ -503,6 +503,14 @@ constexpr bool isNumberField(int field) { return numberFields[static_cast<std::s
 constexpr std::uint8_t fourItemFields[] = {0, 1, 6, 7};
 constexpr std::uint8_t sevenItemFields[] = {0, 1, 6, 8, 9, 10, 11};
 constexpr std::uint8_t tenItemFields[] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11};
+constexpr std::uint8_t setsThenNumberFields[] = {0, 2, 3, 4, 5, 6, 7};
+
+// Whether a distant type field names an AMR-WB type, which a line gives by
+// its number only.
+bool isWidebandType(std::string_view value) {
+  CodecType type;
+  return lookupKeyword(value, Column::a, &type) && familyOf(type) == Family::amrWb;
+}
 
 }  // namespace
 
@@ -664,12 +672,16 @@ bool RecordInput::readInput() {
 
 // The pair's items, made from its fields: a local side given by its sets
 // goes with a distant side given by its sets (the ten-item line), whatever
-// number that side also has.
+// number that side also has; but with an AMR-WB distant side by its number,
+// the pair that no line gives (as a network's report writes it).
 bool RecordInput::makePair() {
   const bool localBySets = !given_[lNumber];
   const bool distantBySets = localBySets || !given_[dNumber];
+  const bool setsThenNumber =
+      localBySets && given_[dNumber] && given_[dType] && isWidebandType(values_[dType]);
   using Fields = std::span<const std::uint8_t>;
-  const Fields fields = localBySets     ? Fields(tenItemFields)
+  const Fields fields = setsThenNumber  ? Fields(setsThenNumberFields)
+                        : localBySets   ? Fields(tenItemFields)
                         : distantBySets ? Fields(sevenItemFields)
                                         : Fields(fourItemFields);
   for (const std::uint8_t f : fields) {
@@ -686,7 +698,7 @@ bool RecordInput::makePair() {
   if (given_[labelField] && values_[labelField].find('\n') != std::string_view::npos)
     return failWith(labelField, values_[labelField], "holds a line end");
   // The line of the items, then each item pointing into it.
-  scanned_.format = static_cast<int>(fields.size());
+  scanned_.format = setsThenNumber ? setsThenNumberFormat : static_cast<int>(fields.size());
   std::size_t size = fields.size() - 1;  // the blanks between the items
   for (const std::uint8_t f : fields) size += values_[f].size();
   line_.resize(size);
