@@ -1,28 +1,38 @@
 // SPDX-License-Identifier: Apache-2.0
-// The records of a run over many lines as columns: the lines joined into one
-// script, a console record run over it without the interpreter's lock, each
-// record's fields kept as small codes (a set, a type, a verdict are each one
-// of a few hundred values) and its texts as places in the script; Python
-// objects are made only for the texts, at the end.
+// The records of a run over many lines as columns: the lines read where
+// they are, in parts that a pool of threads decides without the
+// interpreter's lock, each part's records kept in columns of small codes (a
+// set, a type, a verdict are each one of a few hundred values) and its texts
+// as places in the lines; the parts' columns joined and the Python objects
+// made at the end, a note that many records share made once.
 #include "frames.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "binding.h"
 #include "line_text.h"
+#include "tfo/console.h"
 #include "tfo/tfo.h"
 
 namespace {
 
-// A text of a record: in the run's script, or in the sink's own copy.
+// A text of a record: in the lines, or among the texts a sink keeps.
 struct TextAt {
-  std::size_t offset;
+  const char* at;
   std::uint32_t size;
-  bool copied;
+  std::string_view view() const { return {at, size}; }
 };
 
 // A text of only some records, by its record's row.
@@ -31,15 +41,55 @@ struct SparseText {
   TextAt text;
 };
 
+// Texts of records that do not lie in the lines (a record's input made from
+// its fields), kept where they do not move.
+class KeptTexts {
+ public:
+  TextAt keep(std::string_view text) {
+    if (text.size() > room_) {
+      const std::size_t size = std::max(text.size(), block);
+      blocks_.emplace_back(new char[size]);
+      free_ = blocks_.back().get();
+      room_ = size;
+    }
+    if (!text.empty()) std::memcpy(free_, text.data(), text.size());
+    const TextAt kept{free_, static_cast<std::uint32_t>(text.size())};
+    free_ += text.size();
+    room_ -= text.size();
+    return kept;
+  }
+
+ private:
+  static constexpr std::size_t block = 1 << 16;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t room_ = 0;
+};
+
+// The distinct texts among many (the notes of refused lines: a few kinds
+// for thousands of lines), each a code from 0 in the order first seen.
+class TextCodes {
+ public:
+  std::int32_t code(std::string_view text) {
+    if (latest_ >= 0 && texts_[static_cast<std::size_t>(latest_)] == text) return latest_;
+    const auto found = codes_.find(text);
+    if (found != codes_.end()) return latest_ = found->second;
+    latest_ = static_cast<std::int32_t>(texts_.size());
+    codes_.emplace(texts_.emplace_back(text), latest_);
+    return latest_;
+  }
+  const std::deque<std::string>& texts() const { return texts_; }
+
+ private:
+  std::deque<std::string> texts_;  // which do not move, so that the keys stay
+  std::unordered_map<std::string_view, std::int32_t> codes_;
+  std::int32_t latest_ = -1;
+};
+
 constexpr int amrSetCodes = 256;  // then the 32 AMR-WB sets
 
 std::int16_t setCode(tfo::ModeSet set, bool wideband) {
   return static_cast<std::int16_t>(wideband ? amrSetCodes + (set & tfo::wbAllModes) : set);
-}
-
-template <class Number>
-py::bytes bytesOfColumn(const std::vector<Number>& column) {
-  return py::bytes(reinterpret_cast<const char*>(column.data()), column.size() * sizeof(Number));
 }
 
 // The texts that a column's codes stand for, code by code.
@@ -81,77 +131,91 @@ Categories categories() {
   };
 }
 
-// The fields of the records in columns, as the run hands them over.
-class ColumnSink final : public tfo::RecordSink {
- public:
-  // Room for about the rows expected: each vector grows once, if at all.
-  ColumnSink(std::string_view script, std::size_t rows) : script_(script) {
-    for (auto* column : {&line_, &column_}) column->reserve(rows);
-    for (auto* column : {&message_, &refusal_, &verdict_, &kind_}) column->reserve(rows);
-    accepted_.reserve(rows);
-    input_.reserve(rows);
-    for (SideColumns& c : sides_) {
-      for (auto* column : {&c.type, &c.om}) column->reserve(rows);
-      for (auto* column : {&c.number, &c.macs}) column->reserve(rows);
-      for (auto* column : {&c.numberNull, &c.macsNull}) column->reserve(rows);
-      for (auto* column : {&c.acs, &c.scs}) column->reserve(rows);
-    }
-    for (auto& column : computed_) column.reserve(rows);
-  }
-
-  void take(const tfo::RunRecord& r) override {
-    const std::size_t row = line_.size();
-    line_.push_back(r.line);
-    column_.push_back(r.column);
-    accepted_.push_back(r.pair != nullptr);
-    message_.push_back(static_cast<std::int8_t>(r.refusal));
-    refusal_.push_back(r.pair == nullptr ? static_cast<std::int8_t>(static_cast<int>(r.refusal) - 1)
-                                         : std::int8_t{-1});
-    input_.push_back(place(r.input));
-    if (!r.ignored.empty()) ignored_.push_back({row, place(r.ignored)});
-    if (!r.label.empty()) label_.push_back({row, place(r.label)});
-    if (!r.note.empty()) note_.push_back({row, place(r.note)});
-    for (int s = 0; s < 2; ++s) takeSide(r, s);
-    const bool decided = r.pair != nullptr;
-    verdict_.push_back(decided ? static_cast<std::int8_t>(r.verdict) : std::int8_t{-1});
-    kind_.push_back(decided ? static_cast<std::int8_t>(tfo::verdictKind(r.verdict))
-                            : std::int8_t{tfo::verdictKindCount});  // refused
-    const bool sets = decided && r.computedSets;
-    const bool wide = sets && tfopy::isWideband(r.pair->l_Type);
-    computed_[0].push_back(sets ? setCode(r.pair->iACS, wide) : std::int16_t{-1});
-    computed_[1].push_back(sets ? setCode(r.pair->oACS, wide) : std::int16_t{-1});
-    computed_[2].push_back(sets ? setCode(r.pair->cSCS, wide) : std::int16_t{-1});
-  }
-
-  std::size_t rows() const { return line_.size(); }
-
-  // The columns, for the Python part to make arrays of: each a tuple of its
-  // form ("codes", "int", "nullable", "bool", "object" or "sparse"), then
-  // its data.
-  py::dict columns(const Categories& named, const std::vector<py::object>& items,
-                   const std::vector<std::uint8_t>& whole,
-                   const std::vector<std::size_t>& starts) const;
-
- private:
-  struct SideColumns {
+// The fields of one part's records in columns, as its run hands them over.
+struct Columns {
+  struct Side {
     std::vector<std::int8_t> type, om;
     std::vector<std::int32_t> number, macs;  // with their nulls beside them
     std::vector<std::uint8_t> numberNull, macsNull;
     std::vector<std::int16_t> acs, scs;
   };
+  std::vector<std::int64_t> line, column;
+  std::vector<std::uint8_t> accepted;
+  std::vector<std::int8_t> message, refusal, verdict, kind;
+  std::vector<TextAt> input;
+  std::vector<SparseText> ignored, label;
+  std::vector<std::int32_t> note;  // a code of the part's notes, -1 for none
+  Side sides[2];
+  std::vector<std::int16_t> computed[3];
 
-  TextAt place(std::string_view text) {
-    const char* begin = script_.data();
-    if (text.data() >= begin && text.data() + text.size() <= begin + script_.size())
-      return {static_cast<std::size_t>(text.data() - begin),
-              static_cast<std::uint32_t>(text.size()), false};
-    const std::size_t at = copies_.size();
-    copies_.append(text);
-    return {at, static_cast<std::uint32_t>(text.size()), true};
+  std::size_t rows() const { return line.size(); }
+};
+
+// What takes the records of one part: the lines they come from (or the text
+// of records they were read from), for the places of their texts.
+class ColumnSink final : public tfo::RecordSink {
+ public:
+  // Room for about the rows expected: each vector grows once, if at all.
+  ColumnSink(std::span<const std::string_view> lines, bool ofRecords, std::size_t rows)
+      : lines_(lines), ofRecords_(ofRecords) {
+    Columns& c = columns_;
+    for (auto* column : {&c.line, &c.column}) column->reserve(rows);
+    for (auto* column : {&c.message, &c.refusal, &c.verdict, &c.kind}) column->reserve(rows);
+    c.accepted.reserve(rows);
+    c.input.reserve(rows);
+    c.note.reserve(rows);
+    for (Columns::Side& s : c.sides) {
+      for (auto* column : {&s.type, &s.om}) column->reserve(rows);
+      for (auto* column : {&s.number, &s.macs}) column->reserve(rows);
+      for (auto* column : {&s.numberNull, &s.macsNull}) column->reserve(rows);
+      for (auto* column : {&s.acs, &s.scs}) column->reserve(rows);
+    }
+    for (auto& column : c.computed) column.reserve(rows);
+  }
+
+  void take(const tfo::RunRecord& r) override {
+    Columns& c = columns_;
+    const std::size_t row = c.rows();
+    const std::string_view source = ofRecords_ ? lines_[0] : lines_[lineIndex(r)];
+    c.line.push_back(r.line);
+    c.column.push_back(r.column);
+    const bool decided = r.pair != nullptr;
+    c.accepted.push_back(decided);
+    c.message.push_back(static_cast<std::int8_t>(r.refusal));
+    c.refusal.push_back(decided ? std::int8_t{-1}
+                                : static_cast<std::int8_t>(static_cast<int>(r.refusal) - 1));
+    c.input.push_back(place(r.input, source));
+    if (!r.ignored.empty()) c.ignored.push_back({row, place(r.ignored, source)});
+    if (!r.label.empty()) c.label.push_back({row, place(r.label, source)});
+    c.note.push_back(r.note.empty() ? -1 : notes_.code(r.note));
+    for (int s = 0; s < 2; ++s) takeSide(r, s);
+    c.verdict.push_back(decided ? static_cast<std::int8_t>(r.verdict) : std::int8_t{-1});
+    c.kind.push_back(decided ? static_cast<std::int8_t>(tfo::verdictKind(r.verdict))
+                             : std::int8_t{tfo::verdictKindCount});  // refused
+    const bool sets = decided && r.computedSets;
+    const bool wide = sets && tfopy::isWideband(r.pair->l_Type);
+    c.computed[0].push_back(sets ? setCode(r.pair->iACS, wide) : std::int16_t{-1});
+    c.computed[1].push_back(sets ? setCode(r.pair->oACS, wide) : std::int16_t{-1});
+    c.computed[2].push_back(sets ? setCode(r.pair->cSCS, wide) : std::int16_t{-1});
+  }
+
+  const Columns& columns() const { return columns_; }
+  const TextCodes& notes() const { return notes_; }
+
+ private:
+  static std::size_t lineIndex(const tfo::RunRecord& r) {
+    return static_cast<std::size_t>(r.line - 1);
+  }
+
+  // A text where it lies in its line (or text of records), or else kept.
+  TextAt place(std::string_view text, std::string_view source) {
+    if (text.data() >= source.data() && text.data() + text.size() <= source.data() + source.size())
+      return {text.data(), static_cast<std::uint32_t>(text.size())};
+    return kept_.keep(text);
   }
 
   void takeSide(const tfo::RunRecord& r, int s) {
-    SideColumns& c = sides_[s];
+    Columns::Side& c = columns_.sides[s];
     if (r.pair == nullptr) {
       c.type.push_back(-1), c.om.push_back(-1), c.acs.push_back(-1), c.scs.push_back(-1);
       c.number.push_back(0), c.macs.push_back(0), c.numberNull.push_back(1),
@@ -171,26 +235,15 @@ class ColumnSink final : public tfo::RecordSink {
     c.om.push_back(side.om != 0 ? 1 : 0);
   }
 
-  std::string_view bytesOf(const TextAt& t) const {
-    return (t.copied ? std::string_view(copies_) : script_).substr(t.offset, t.size);
-  }
-  py::object textObject(const TextAt& t) const;
-  py::tuple sparse(const std::vector<SparseText>& texts, const py::object& otherwise) const;
-
-  std::string_view script_;
-  std::string copies_;
-  std::vector<std::int64_t> line_, column_;
-  std::vector<std::uint8_t> accepted_;
-  std::vector<std::int8_t> message_, refusal_, verdict_, kind_;
-  std::vector<TextAt> input_;
-  std::vector<SparseText> ignored_, label_, note_;
-  SideColumns sides_[2];
-  std::vector<std::int16_t> computed_[3];
+  std::span<const std::string_view> lines_;
+  bool ofRecords_;
+  Columns columns_;
+  KeptTexts kept_;
+  TextCodes notes_;
 };
 
 // A text as the records write it: valid UTF-8, a byte that is none U+FFFD.
-py::object ColumnSink::textObject(const TextAt& t) const {
-  const std::string_view bytes = bytesOf(t);
+py::object textObject(std::string_view bytes) {
   PyObject* text =
       PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), "strict");
   if (text == nullptr) {
@@ -203,76 +256,278 @@ py::object ColumnSink::textObject(const TextAt& t) const {
   return py::reinterpret_steal<py::object>(text);
 }
 
+// The lines as the Python part gave them: each line's bytes without its line
+// end, and whether the line is a str that is its own record's input when
+// read whole.
+struct GivenLines {
+  py::object sequence;  // a list or tuple, which holds the lines
+  std::vector<std::string_view> bytes;
+  std::vector<std::uint8_t> whole;
+  std::vector<py::object> owners;  // the bytes of lines whose str holds none
+  PyObject* item(std::size_t i) const { return PySequence_Fast_ITEMS(sequence.ptr())[i]; }
+};
+
+GivenLines givenLines(const py::object& lines) {
+  GivenLines given;
+  given.sequence = py::reinterpret_steal<py::object>(PySequence_Fast(lines.ptr(), "lines"));
+  if (!given.sequence) throw py::error_already_set();
+  const std::size_t count =
+      static_cast<std::size_t>(PySequence_Fast_GET_SIZE(given.sequence.ptr()));
+  given.bytes.reserve(count);
+  given.whole.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const py::handle item = given.item(i);
+    Text text = textOf(item);
+    std::string_view b = text.bytes;
+    const bool ends = !b.empty() && b.back() == '\n';
+    if (ends) b.remove_suffix(1);
+    const bool itself = text.owner.is(item);
+    given.whole.push_back(!ends && itself && PyUnicode_Check(item.ptr()) ? 1 : 0);
+    given.bytes.push_back(b);
+    if (!itself) given.owners.push_back(std::move(text.owner));  // keeps its bytes alive
+  }
+  return given;
+}
+
+// The first of the lines from begin to end that holds a line end, or the
+// count of all lines.
+std::size_t firstWithLineEnd(std::span<const std::string_view> lines, std::size_t begin,
+                             std::size_t end) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (lines[i].find('\n') != std::string_view::npos) return i;
+  }
+  return lines.size();
+}
+
+// The lines decided in parts by `jobs` threads (the caller's among them),
+// each taking the next part not yet taken; parts after one that stopped
+// are not run. Returns the sinks of the parts up to that one, in order, and
+// the first line that holds a line end (the count when none does).
+struct Decided {
+  std::vector<std::unique_ptr<ColumnSink>> parts;
+  int status = 0;
+  std::size_t badLine;
+};
+
+Decided decideInParts(std::span<const std::string_view> lines, std::size_t jobs,
+                      std::size_t partLines) {
+  const std::size_t count = lines.size();
+  const std::size_t partCount = std::max<std::size_t>(1, (count + partLines - 1) / partLines);
+  std::vector<std::unique_ptr<ColumnSink>> sinks(partCount);
+  std::vector<tfo::PartEnd> ends(partCount, tfo::PartEnd{0, false});
+  std::vector<std::size_t> bad(partCount, count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> stoppedAt{partCount};  // the first part known to have stopped
+  std::vector<std::exception_ptr> failures(jobs);
+  const auto work = [&](std::size_t job) {
+    try {
+      for (std::size_t part; (part = next.fetch_add(1)) < partCount;) {
+        const std::size_t begin = part * partLines, end = std::min(count, begin + partLines);
+        bad[part] = firstWithLineEnd(lines, begin, end);
+        if (part > stoppedAt.load()) continue;  // its lines are not read
+        sinks[part] = std::make_unique<ColumnSink>(lines, false, end - begin);
+        ends[part] = tfo::runConsoleRecords({lines.data(), count, begin, end}, sinks[part].get());
+        if (!ends[part].stopped) continue;
+        std::size_t known = stoppedAt.load();
+        while (part < known && !stoppedAt.compare_exchange_weak(known, part)) {
+        }
+      }
+    } catch (...) {
+      failures[job] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t job = 1; job < std::min(jobs, partCount); ++job)
+      helpers.emplace_back(work, job);
+    work(0);
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  Decided decided{{}, 0, count};
+  const std::size_t used = std::min(partCount, stoppedAt.load() + 1);
+  for (std::size_t part = 0; part < partCount; ++part) {
+    decided.badLine = std::min(decided.badLine, bad[part]);
+    if (part >= used) continue;
+    if (decided.status == 0) decided.status = ends[part].status;
+    decided.parts.push_back(std::move(sinks[part]));
+  }
+  return decided;
+}
+
+// A column of all parts' records, joined into the bytes of one array.
+template <class Get>
+py::bytes joined(const std::vector<const Columns*>& parts, Get get) {
+  std::size_t size = 0;
+  for (const Columns* part : parts) size += get(*part).size();
+  using Number = typename std::remove_cvref_t<decltype(get(*parts[0]))>::value_type;
+  py::bytes made(nullptr, size * sizeof(Number));
+  char* at = PyBytes_AS_STRING(made.ptr());
+  for (const Columns* part : parts) {
+    const auto& column = get(*part);
+    if (column.empty()) continue;
+    std::memcpy(at, column.data(), column.size() * sizeof(Number));
+    at += column.size() * sizeof(Number);
+  }
+  return made;
+}
+
+// The records of every part as the columns the Python part makes arrays
+// of: each a tuple of its form ("codes", "int", "nullable", "bool",
+// "object", "shared" or "sparse"), then its data.
+class JoinedColumns {
+ public:
+  JoinedColumns(const std::vector<const Columns*>& parts,
+                const std::vector<const TextCodes*>& notes, const GivenLines* given)
+      : parts_(parts), notes_(notes), given_(given) {
+    for (const Columns* part : parts) rows_ += part->rows();
+  }
+
+  std::size_t rows() const { return rows_; }
+  py::dict columns(const Categories& named) const;
+
+ private:
+  template <class Get>
+  py::tuple codes(Get get, const py::tuple& categories) const {
+    using Number = typename std::remove_cvref_t<decltype(get(*parts_[0]))>::value_type;
+    return py::make_tuple("codes", joined(parts_, get), sizeof(Number) == 1 ? "b" : "h",
+                          categories);
+  }
+  py::list inputs() const;
+  py::tuple sparse(std::vector<SparseText> Columns::*texts, const py::object& otherwise) const;
+  py::tuple notes() const;
+
+  const std::vector<const Columns*>& parts_;
+  const std::vector<const TextCodes*>& notes_;
+  const GivenLines* given_;  // null for a text of records
+  std::size_t rows_ = 0;
+};
+
+// Each record's input: a line given as str and read whole is its own input,
+// and no new object.
+py::list JoinedColumns::inputs() const {
+  py::list made(rows_);
+  Py_ssize_t row = 0;
+  for (const Columns* part : parts_) {
+    for (std::size_t i = 0; i < part->rows(); ++i, ++row) {
+      const TextAt& t = part->input[i];
+      const std::size_t line = static_cast<std::size_t>(part->line[i] - 1);
+      PyObject* text;
+      if (given_ != nullptr && given_->whole[line] != 0 && t.at == given_->bytes[line].data() &&
+          t.size == given_->bytes[line].size()) {
+        text = given_->item(line);
+        Py_INCREF(text);
+      } else {
+        text = textObject(t.view()).release().ptr();
+      }
+      PyList_SET_ITEM(made.ptr(), row, text);
+    }
+  }
+  return made;
+}
+
 // A column of texts that only some records have: the rows that have one,
 // and their texts; the Python part fills in the rest.
-py::tuple ColumnSink::sparse(const std::vector<SparseText>& texts,
-                             const py::object& otherwise) const {
-  std::vector<std::int64_t> rows;
-  rows.reserve(texts.size());
-  py::list values(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    rows.push_back(static_cast<std::int64_t>(texts[i].row));
-    PyList_SET_ITEM(values.ptr(), static_cast<Py_ssize_t>(i),
-                    textObject(texts[i].text).release().ptr());
+py::tuple JoinedColumns::sparse(std::vector<SparseText> Columns::*texts,
+                                const py::object& otherwise) const {
+  std::size_t count = 0;
+  for (const Columns* part : parts_) count += (part->*texts).size();
+  py::bytes rows(nullptr, count * sizeof(std::int64_t));
+  auto* row = reinterpret_cast<std::int64_t*>(PyBytes_AS_STRING(rows.ptr()));
+  py::list values(count);
+  Py_ssize_t at = 0;
+  std::size_t first = 0;  // the part's first row among all
+  for (const Columns* part : parts_) {
+    for (const SparseText& text : part->*texts) {
+      *row++ = static_cast<std::int64_t>(first + text.row);
+      PyList_SET_ITEM(values.ptr(), at++, textObject(text.text.view()).release().ptr());
+    }
+    first += part->rows();
   }
-  return py::make_tuple("sparse", bytesOfColumn(rows), "q", values, otherwise);
+  return py::make_tuple("sparse", rows, "q", values, otherwise);
 }
 
-template <class Number>
-py::tuple codes(const std::vector<Number>& column, const py::tuple& categories) {
-  return py::make_tuple("codes", bytesOfColumn(column), sizeof(Number) == 1 ? "b" : "h",
-                        categories);
+// The notes of refused lines, each distinct one a str that its rows share:
+// a code a row (-1 for none) and the texts.
+py::tuple JoinedColumns::notes() const {
+  TextCodes all;
+  std::vector<std::vector<std::int32_t>> toAll(parts_.size());
+  for (std::size_t p = 0; p < parts_.size(); ++p) {
+    for (const std::string& text : notes_[p]->texts()) toAll[p].push_back(all.code(text));
+  }
+  py::bytes codes(nullptr, rows_ * sizeof(std::int32_t));
+  auto* code = reinterpret_cast<std::int32_t*>(PyBytes_AS_STRING(codes.ptr()));
+  for (std::size_t p = 0; p < parts_.size(); ++p) {
+    for (const std::int32_t own : parts_[p]->note)
+      *code++ = own < 0 ? -1 : toAll[p][static_cast<std::size_t>(own)];
+  }
+  py::tuple texts(all.texts().size());
+  for (std::size_t i = 0; i < all.texts().size(); ++i) texts[i] = textObject(all.texts()[i]);
+  return py::make_tuple("shared", codes, "i", texts);
 }
 
-py::dict ColumnSink::columns(const Categories& named, const std::vector<py::object>& items,
-                             const std::vector<std::uint8_t>& whole,
-                             const std::vector<std::size_t>& starts) const {
-  py::list input(rows());
-  for (std::size_t row = 0; row < rows(); ++row) {
-    const TextAt& t = input_[row];
-    // A line given as valid str and read whole is its own input: no new object.
-    const std::size_t item = static_cast<std::size_t>(line_[row] - 1);
-    const bool itself = !t.copied && item < items.size() && whole[item] != 0 &&
-                        starts[item] == t.offset && starts[item + 1] - 1 == t.offset + t.size;
-    py::object text = itself ? items[item] : textObject(t);
-    PyList_SET_ITEM(input.ptr(), static_cast<Py_ssize_t>(row), text.release().ptr());
-  }
+py::dict JoinedColumns::columns(const Categories& named) const {
   py::dict columns;
-  const auto number = [](const std::vector<std::int64_t>& column) {
-    return py::make_tuple("int", bytesOfColumn(column), "q");
+  const auto number = [&](auto get) { return py::make_tuple("int", joined(parts_, get), "q"); };
+  const auto nullable = [&](auto get, auto nulls) {
+    return py::make_tuple("nullable", joined(parts_, get), "i", joined(parts_, nulls));
   };
-  const auto nullable = [](const std::vector<std::int32_t>& column,
-                           const std::vector<std::uint8_t>& nulls) {
-    return py::make_tuple("nullable", bytesOfColumn(column), "i", bytesOfColumn(nulls));
-  };
-  columns["line"] = number(line_);
-  columns["input"] = py::make_tuple("object", input);
-  columns["accepted"] = py::make_tuple("bool", bytesOfColumn(accepted_), "B");
-  columns["message"] = codes(message_, named.messages);
-  columns["ignored"] = sparse(ignored_, py::str(""));
+  columns["line"] = number([](const Columns& c) -> auto& { return c.line; });
+  columns["input"] = py::make_tuple("object", inputs());
+  columns["accepted"] =
+      py::make_tuple("bool",
+                     joined(
+                         parts_, [](const Columns& c) -> auto& { return c.accepted; }),
+                     "B");
+  columns["message"] = codes(
+      [](const Columns& c) -> auto& { return c.message; }, named.messages);
+  columns["ignored"] = sparse(&Columns::ignored, py::str(""));
   static constexpr const char* prefixes[] = {"l_", "d_"};
   for (int s = 0; s < 2; ++s) {
-    const SideColumns& c = sides_[s];
     const std::string p = prefixes[s];
-    columns[py::str(p + "type")] = codes(c.type, named.types);
-    columns[py::str(p + "number")] = nullable(c.number, c.numberNull);
-    columns[py::str(p + "acs")] = codes(c.acs, named.sets);
-    columns[py::str(p + "scs")] = codes(c.scs, named.sets);
-    columns[py::str(p + "macs")] = nullable(c.macs, c.macsNull);
-    columns[py::str(p + "om")] = codes(c.om, named.oms);
+    const auto side = [s](const Columns& c) -> const Columns::Side& { return c.sides[s]; };
+    columns[py::str(p + "type")] = codes(
+        [&](const Columns& c) -> auto& { return side(c).type; }, named.types);
+    columns[py::str(p + "number")] = nullable(
+        [&](const Columns& c) -> auto& { return side(c).number; },
+        [&](const Columns& c) -> auto& { return side(c).numberNull; });
+    columns[py::str(p + "acs")] = codes(
+        [&](const Columns& c) -> auto& { return side(c).acs; }, named.sets);
+    columns[py::str(p + "scs")] = codes(
+        [&](const Columns& c) -> auto& { return side(c).scs; }, named.sets);
+    columns[py::str(p + "macs")] = nullable(
+        [&](const Columns& c) -> auto& { return side(c).macs; },
+        [&](const Columns& c) -> auto& { return side(c).macsNull; });
+    columns[py::str(p + "om")] = codes(
+        [&](const Columns& c) -> auto& { return side(c).om; }, named.oms);
   }
-  columns["verdict"] = codes(verdict_, named.verdicts);
-  columns["kind"] = codes(kind_, named.kinds);
-  columns["text"] = codes(verdict_, named.texts);
-  columns["iACS"] = codes(computed_[0], named.sets);
-  columns["oACS"] = codes(computed_[1], named.sets);
-  columns["cSCS"] = codes(computed_[2], named.sets);
-  columns["refusal"] = codes(refusal_, named.refusals);
-  columns["verdict_line"] = codes(verdict_, named.verdictLines);
-  columns["column"] = number(column_);
-  columns["label"] = sparse(label_, py::none());
-  columns["note"] = sparse(note_, py::none());
+  const auto verdicts = [](const Columns& c) -> auto& { return c.verdict; };
+  columns["verdict"] = codes(verdicts, named.verdicts);
+  columns["kind"] = codes(
+      [](const Columns& c) -> auto& { return c.kind; }, named.kinds);
+  columns["text"] = codes(verdicts, named.texts);
+  static constexpr const char* computed[] = {"iACS", "oACS", "cSCS"};
+  for (int i = 0; i < 3; ++i) {
+    columns[computed[i]] = codes(
+        [i](const Columns& c) -> auto& { return c.computed[i]; }, named.sets);
+  }
+  columns["refusal"] = codes(
+      [](const Columns& c) -> auto& { return c.refusal; }, named.refusals);
+  columns["verdict_line"] = codes(verdicts, named.verdictLines);
+  columns["column"] = number([](const Columns& c) -> auto& { return c.column; });
+  columns["label"] = sparse(&Columns::label, py::none());
+  columns["note"] = notes();
   return columns;
+}
+
+// Lines a part, where the caller leaves it to the module: enough that a
+// part's start costs nothing beside its lines, and parts enough that
+// threads that finish early take more.
+std::size_t partLinesFor(std::size_t lines, std::size_t jobs) {
+  if (jobs <= 1) return std::max<std::size_t>(lines, 1);
+  constexpr std::size_t fewest = 8192;
+  return std::max(fewest, (lines + 4 * jobs - 1) / (4 * jobs));
 }
 
 }  // namespace
@@ -281,46 +536,47 @@ void defineRecordColumns(py::module_& m) {
   m.def(
       "record_columns",
       // The categories made once, owned by the function and so by the module.
-      [named = categories()](const py::object& lines, bool records) {
-        // The lines (or a text of records) kept, with where each starts in the script.
-        std::vector<py::object> items;
-        std::vector<std::uint8_t> whole;  // a str given whole and valid, its own input
-        std::vector<std::size_t> starts{0};
-        std::string script;
+      [named = categories()](const py::object& lines, bool records, std::size_t jobs,
+                             std::size_t partLines) {
+        if (jobs == 0) throw py::value_error("jobs is at least 1");
+        std::vector<const Columns*> columns;
+        std::vector<const TextCodes*> notes;
         if (records) {
-          script = textOf(lines).bytes;
-        } else {
-          std::vector<std::string_view> bytes;
-          for (const py::handle item : lines) {
-            const Text text = oneLine(textOf(item));
-            std::string_view b = text.bytes;
-            const bool ends = !b.empty() && b.back() == '\n';
-            if (ends) b.remove_suffix(1);
-            whole.push_back(!ends && PyUnicode_Check(item.ptr()) && text.owner.is(item) ? 1 : 0);
-            items.push_back(py::reinterpret_borrow<py::object>(item));
-            bytes.push_back(b);
-            starts.push_back(starts.back() + b.size() + 1);
-            if (!text.owner.is(item)) items.back() = text.owner;  // keeps its bytes alive
+          const Text text = textOf(lines);
+          const std::string_view script[] = {text.bytes};
+          ColumnSink sink(script, true, 0);
+          int status;
+          {
+            py::gil_scoped_release unlocked;
+            tfo::ConsoleOptions options;
+            options.inputFormat = tfo::RecordFormat::json;
+            status = tfo::runConsoleRecords(text.bytes, &sink, nullptr, options);
           }
-          py::gil_scoped_release unlocked;
-          script.resize(starts.back());
-          for (std::size_t i = 0; i < bytes.size(); ++i) {
-            std::memcpy(script.data() + starts[i], bytes[i].data(), bytes[i].size());
-            script[starts[i + 1] - 1] = '\n';
-          }
+          columns.push_back(&sink.columns());
+          notes.push_back(&sink.notes());
+          const JoinedColumns joinedColumns(columns, notes, nullptr);
+          return py::make_tuple(joinedColumns.columns(named), joinedColumns.rows(), status);
         }
-        ColumnSink sink(script, records ? 0 : items.size());
-        int status;
+        const GivenLines given = givenLines(lines);
+        Decided decided;
         {
           py::gil_scoped_release unlocked;
-          tfo::ConsoleOptions options;
-          if (records) options.inputFormat = tfo::RecordFormat::json;
-          std::string messages;
-          status = tfo::runConsoleRecords(script, &sink, &messages, options);
+          const std::size_t count = given.bytes.size();
+          decided = decideInParts(given.bytes, jobs,
+                                  partLines != 0 ? partLines : partLinesFor(count, jobs));
         }
-        return py::make_tuple(sink.columns(named, items, whole, starts), sink.rows(), status);
+        if (decided.badLine < given.bytes.size())
+          throw py::value_error("a line holds a line end before its last byte: " +
+                                std::string(py::repr(given.item(decided.badLine))));
+        for (const auto& part : decided.parts) {
+          columns.push_back(&part->columns());
+          notes.push_back(&part->notes());
+        }
+        const JoinedColumns joinedColumns(columns, notes, &given);
+        return py::make_tuple(joinedColumns.columns(named), joinedColumns.rows(), decided.status);
       },
-      py::arg("lines"), py::arg("records"),
+      py::arg("lines"), py::arg("records"), py::arg("jobs") = 1, py::arg("part_lines") = 0,
       "The records of the lines read as one script (or of a text of JSON records), as "
-      "columns: a dict of field name to (form, data, ...).");
+      "columns: a dict of field name to (form, data, ...); decided in parts of part_lines "
+      "lines (0: chosen for the jobs) by jobs threads.");
 }

@@ -711,5 +711,68 @@ TEST(RecordSink, TakesWhatTheJsonRecordsSay) {
   }
 }
 
+// Every field of each record in one text, in the order taken.
+struct Said final : RecordSink {
+  std::vector<std::string> records;
+  void take(const RunRecord& r) override {
+    std::string said = std::to_string(r.line) + ":" + std::to_string(r.column) + " ";
+    for (const std::string_view text : {r.source, r.input, r.ignored, r.label, r.note})
+      appendJsonString(&said, text);
+    said.append(" ").append(refusalId(r.refusal));
+    if (r.pair != nullptr) {
+      said.append(" ").append(verdictId(r.verdict)).append(r.computedSets ? " sets " : " ");
+      for (const Side side : {Side::local, Side::distant}) {
+        const PairSide s = tfo::side(*r.pair, side);
+        const SideForm form = r.forms[static_cast<int>(side)];
+        for (const long field : {long{s.type}, long{s.acs}, long{s.scs}, long{s.macs}, long{s.om},
+                                 long{form.preferred}, long{form.number}})
+          said += std::to_string(field) + ",";
+      }
+      for (const ModeSet set : {r.pair->iACS, r.pair->oACS, r.pair->cSCS})
+        said += std::to_string(set) + ",";
+    }
+    records.push_back(said);
+  }
+};
+
+// A script run in parts, each on its own console and in any split, gives
+// the records of the script run whole: line numbers, the pieces of long
+// lines, a comment that goes on over the split, "e" in any part, the byte
+// order mark of the first line.
+TEST(RecordSink, PartsOfAScriptGiveTheRecordsOfTheWhole) {
+  const std::string pair = "FR_AMR 12 HR_AMR 10";
+  const std::vector<std::vector<std::string>> scripts = {
+      {pair, "bad words", "; a comment", std::string("\0 continues it", 15), "",
+       std::string("\0 refused", 10), pair + " #cell 7", pair + " spare words", "h",
+       "FR_AMR 99 HR_AMR 10", "GSM_EFR 1 GSM_FR 1", pair + "\r", "\r"},
+      // Lines around 254 bytes, each piece read as a line of its own.
+      {std::string(253, ' ') + "x", std::string(254, 'x'), std::string(255, 'x'),
+       pair + std::string(235, ' ') + "x", std::string(508, ' '), ";" + std::string(253, ' '),
+       std::string(" \0 ", 3), std::string(600, ' ') + pair, pair + " " + std::string(300, 'y'),
+       std::string(253, ' ') + "\r"},
+      {"\xEF\xBB\xBF;", std::string("\0", 1), pair, "e", pair, "e", "bad"},
+      {pair, "  e  ", "bad", pair},
+  };
+  for (const std::vector<std::string>& script : scripts) {
+    std::string text;
+    for (const std::string& line : script) text += line + "\n";
+    Said whole;
+    runConsoleRecords(text, &whole, nullptr);
+    const std::vector<std::string_view> lines(script.begin(), script.end());
+    const std::size_t count = lines.size();
+    // Parts of one line each, and two parts at each line.
+    std::vector<std::vector<std::size_t>> splits = {{}};
+    for (std::size_t at = 0; at <= count; ++at) splits[0].push_back(at);
+    for (std::size_t at = 0; at <= count; ++at) splits.push_back({0, at, count});
+    for (const std::vector<std::size_t>& split : splits) {
+      Said parts;
+      for (std::size_t p = 0; p + 1 < split.size(); ++p) {
+        if (runConsoleRecords({lines.data(), count, split[p], split[p + 1]}, &parts).stopped) break;
+      }
+      EXPECT_EQ(parts.records, whole.records) << text << " in " << split.size() - 1 << " parts";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tfo

@@ -168,10 +168,37 @@ class RecordSink {
 // Runs the console on the input text as runConsoleOnText does with JSON
 // records, handing each record to the sink instead of writing it (the
 // options' format, explain, suggest and coverage are not used); the run's
-// messages are appended to err. Returns the exit status the program would
-// end with.
+// messages are appended to err, or not even made when err is null. Returns
+// the exit status the program would end with.
 int runConsoleRecords(std::string_view input, RecordSink* sink, std::string* err,
                       const ConsoleOptions& options = {});
+
+// A script given as its lines, each without its line end (read as a text
+// of them, each followed by one, is read), and the part of it from line
+// `begin` up to `end` (from 0) that a run reads.
+struct ScriptPart {
+  const std::string_view* lines;
+  std::size_t count;
+  std::size_t begin, end;
+};
+
+// What a run over a part of a script came to: the exit status the program
+// would end with on that part alone, and whether "e" (or an internal
+// failure) ended the run there, so that the script's lines after it are not
+// read.
+struct PartEnd {
+  int status;
+  bool stopped;
+};
+
+// Runs the console on the part of the script as runConsoleRecords does on
+// the whole, reading its lines where they are and making no messages: each
+// record is the one a run over the whole script gives for that line (its
+// line number, its pieces, a comment that goes on from the lines before the
+// part). So parts run on many threads at once, in turn up to the first that
+// stopped, give the whole script's records.
+PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink,
+                          const ConsoleOptions& options = {});
 
 // One line a stepped run read (a piece of a longer line: 254 bytes at
 // most), and what it was.

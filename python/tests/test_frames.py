@@ -10,6 +10,8 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 import pytest
 
@@ -94,12 +96,73 @@ def test_frames_are_the_records_on_every_case(case):
 def test_frames_are_the_records_on_the_benchmark_and_a_hostile_script():
     bench = subprocess.run(["awk", "-v", "lines=1000000", "-f", str(ROOT / "bench/make_script.awk")],
                            capture_output=True, check=True).stdout
-    frame = tfo.decide_frame([line.decode() for line in lines_of(bench)], source="<stdin>")
+    lines = [line.decode() for line in lines_of(bench)]
+    frame = tfo.decide_frame(lines, source="<stdin>", jobs=4)
     assert expect_frame_is_the_tool(frame, bench, "benchmark script") > 800000
+    pandas.testing.assert_frame_equal(tfo.decide_frame(lines, source="<stdin>", jobs=1), frame)
     hostile = hostile_script()
-    frame = tfo.decide_frame(lines_of(hostile), source="<stdin>")
+    frame = tfo.decide_frame(lines_of(hostile), source="<stdin>", jobs=4)
     rows = expect_frame_is_the_tool(frame, hostile, "hostile script")
     assert rows > 2000 and frame["column"].max() > 254  # pieces of long lines among them
+
+
+def ends_and_long_lines() -> bytes:
+    """Lines about 254 bytes long, comments that go on over blank and NUL
+    lines, a byte order mark, then "e" among pairs: the places where lines
+    read in parts could differ from one run."""
+    pair = b"FR_AMR 12 HR_AMR 10"
+    lines = [b"\xef\xbb\xbf;", b"\x00 goes on", pair, b" " * 253 + b"x", b"x" * 254, b"x" * 255,
+             pair + b" " * 235 + b"9", b" " * 508, b";" + b" " * 253, b" \x00 ", b"\x00x",
+             b" " * 600 + pair, pair + b" #label " + b"y" * 300, b" " * 253 + b"\r", b"bad", b"; c",
+             b"", b"\x00 still", pair + b"\r", b"h", b"e", pair, b"e", b"bad"]
+    return b"".join(line + b"\n" for line in lines)
+
+
+@pytest.mark.parametrize("which", ["ends and long lines", "hostile"])
+def test_lines_in_parts_give_the_frame_of_one_run(monkeypatch, which):
+    script = ends_and_long_lines() if which != "hostile" else hostile_script(seed=11, count=400)
+    lines = lines_of(script)
+    one = tfo.decide_frame(lines, source="<stdin>", jobs=1)
+    assert expect_frame_is_the_tool(one, script, which) > 5
+    for part_lines in (1, 2, 3, 5, 64):
+        monkeypatch.setattr(tfo, "_PART_LINES", part_lines)
+        for jobs in (1, 4):
+            pandas.testing.assert_frame_equal(tfo.decide_frame(lines, source="<stdin>", jobs=jobs),
+                                              one, obj=f"{part_lines} lines a part, {jobs} jobs")
+    # Parts after the one where "e" ends the run are not read, but for their lines' faults.
+    monkeypatch.setattr(tfo, "_PART_LINES", 1)
+    with pytest.raises(ValueError, match="line end before its last byte"):
+        tfo.decide_frame(["e", "x", "FR_AMR 12 HR_AMR 10\nxx"], jobs=2)
+
+
+def test_a_second_thread_runs_while_lines_are_decided():
+    """While the lines are decided, another Python thread counts on: the
+    native call (where nothing else of Python runs, unlike NumPy's parts of
+    a frame, which may let go of the lock themselves) gives the lock up. With
+    a switch interval longer than the call, nothing else would take it."""
+    lines = ["FR_AMR 12 HR_AMR 10", "UMTS_AMR2 1 FR_AMR x--x-x-x xxxxxxxx 4 y", "bad"] * 300000
+    counted = [0]
+    stop = threading.Event()
+
+    def count():
+        while not stop.is_set():
+            counted[0] += 1
+            time.sleep(0)  # gives the lock to the main thread when it asks
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    counter = threading.Thread(target=count)
+    counter.start()
+    try:
+        for jobs in (1, 4):
+            before = counted[0]
+            _columns, rows, _status = tfo._tfo.record_columns(lines, False, jobs)
+            assert rows == len(lines)
+            assert counted[0] - before > 100, f"{jobs} jobs: the count stood still"
+    finally:
+        stop.set()
+        counter.join()
+        sys.setswitchinterval(interval)
 
 
 def test_the_forms_of_input_give_the_same_frame():
@@ -191,6 +254,13 @@ def test_bad_input_raises(given, error, words):
         tfo.decide_frame(given)
     with pytest.raises(error, match=words):
         tfo.decide_columns(given)
+
+
+@pytest.mark.parametrize("jobs, error", [(0, ValueError), (-2, ValueError), (1.5, TypeError),
+                                         ("4", TypeError), (True, TypeError)])
+def test_bad_jobs_raise(jobs, error):
+    with pytest.raises(error, match="jobs"):
+        tfo.decide_frame(["FR_AMR 12 HR_AMR 10"], jobs=jobs)
 
 
 def test_an_empty_input_gives_an_empty_frame():

@@ -18,6 +18,7 @@ between `tfo --format=json` and this module freely. Every call may run on many
 threads at once; decide_many() and suggest() release the interpreter's lock
 while they work.
 """
+import os
 from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union
 
 from . import _tfo
@@ -90,8 +91,27 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
     return records
 
 
-def _record_columns(lines: Any) -> Tuple[Dict[str, Tuple[Any, ...]], int]:
+#: Lines a part of decide_frame()'s lines, where 0 leaves it to the module.
+_PART_LINES = 0
+
+
+def _jobs(jobs: Optional[int]) -> int:
+    """The threads to decide with: as asked, or as many as the process may run on."""
+    if jobs is None:
+        try:
+            return len(os.sched_getaffinity(0))
+        except AttributeError:  # not every system says which processors
+            return os.cpu_count() or 1
+    if isinstance(jobs, bool) or not isinstance(jobs, int):
+        raise TypeError(f"jobs is an int or None, not {type(jobs).__name__}")
+    if jobs < 1:
+        raise ValueError(f"jobs is at least 1, not {jobs}")
+    return jobs
+
+
+def _record_columns(lines: Any, jobs: Optional[int] = 1) -> Tuple[Dict[str, Tuple[Any, ...]], int]:
     """The native columns of the records that the lines (or a frame's records) give."""
+    threads = _jobs(jobs)
     if hasattr(lines, "columns") and hasattr(lines, "to_json"):  # a pandas DataFrame
         if all(name in lines.columns for name in _side_fields):
             fields = [name for name in ("input", *_side_fields) if name in lines.columns]
@@ -106,7 +126,7 @@ def _record_columns(lines: Any) -> Tuple[Dict[str, Tuple[Any, ...]], int]:
         lines = lines.tolist()
     elif not isinstance(lines, (list, tuple)):
         lines = list(lines)
-    columns, rows, _status = _tfo.record_columns(lines, False)
+    columns, rows, _status = _tfo.record_columns(lines, False, threads, _PART_LINES)
     return columns, rows
 
 
@@ -135,6 +155,12 @@ def _decoded(columns: Dict[str, Tuple[Any, ...]], rows: int, numpy: Any,
         form, data, *rest = columns[name]
         if form == "object":
             made[name] = data if numpy is None else numpy.fromiter(data, dtype=object, count=rows)
+        elif form == "shared":  # texts that many rows share, one object each
+            texts = (*rest[1], None)  # -1, a null, is the None at the end
+            if numpy is None:
+                made[name] = [texts[code] for code in memoryview(data).cast(rest[0])]
+            else:
+                made[name] = numpy.array(texts, dtype=object)[numpy.frombuffer(data, dtype=rest[0])]
         elif form == "sparse":
             made[name] = _filled(numpy, rows, data, *rest)
         elif numpy is None:
@@ -169,13 +195,14 @@ def _decoded(columns: Dict[str, Tuple[Any, ...]], rows: int, numpy: Any,
     return made
 
 
-def decide_columns(lines: Any, source: str = "<lines>") -> Dict[str, Any]:
+def decide_columns(lines: Any, source: str = "<lines>", *,
+                   jobs: Optional[int] = None) -> Dict[str, Any]:
     """The records that `tfo --format=json` gives for the lines read as one
     script, as columns: a dict of RECORD_FIELDS to NumPy arrays (object
     arrays for texts, with None where a record has null), or to lists where
-    NumPy is absent. lines as decide_frame() takes them.
+    NumPy is absent. lines and jobs as decide_frame() takes them.
     """
-    columns, rows = _record_columns(lines)
+    columns, rows = _record_columns(lines, jobs)
     try:
         import numpy
     except ImportError:
@@ -186,7 +213,7 @@ def decide_columns(lines: Any, source: str = "<lines>") -> Dict[str, Any]:
     return made
 
 
-def decide_frame(lines: Any, source: str = "<lines>") -> Any:
+def decide_frame(lines: Any, source: str = "<lines>", *, jobs: Optional[int] = None) -> Any:
     """The records that `tfo --format=json` gives for the lines read as one
     script, as a pandas DataFrame: a row for each pair or refused line (and
     for each piece of a line longer than 254 bytes), none for comments,
@@ -198,12 +225,14 @@ def decide_frame(lines: Any, source: str = "<lines>") -> Any:
     them, or a DataFrame with a 'line' column of them or with the record
     fields l_type to d_om (and input), each row then read as the record it
     is, as `tfo --input-format=json` reads it. Decided without the
-    interpreter's lock.
+    interpreter's lock, in parts on jobs threads (by default as many as the
+    process may run on; 1 decides on the calling thread alone); the frame is
+    the same for any jobs.
     """
     import numpy
     import pandas
 
-    columns, rows = _record_columns(lines)
+    columns, rows = _record_columns(lines, jobs)
     made: Dict[str, Any] = {
         "source": pandas.Categorical.from_codes(numpy.zeros(rows, dtype=numpy.int8), [source])}
     made.update(_decoded(columns, rows, numpy, pandas))

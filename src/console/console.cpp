@@ -51,6 +51,17 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
   input_.fromMemory(text, options_.inputName);
 }
 
+Console::Console(const ConsoleOptions& options, std::span<const std::string_view> lines,
+                 long firstLine, bool afterComment, Output& output)
+    : options_(options),
+      flags_(runFlags(options_)),
+      output_(output),
+      input_(&output),
+      records_(options_.inputFormat) {
+  input_.fromLines(lines, firstLine, options_.inputName);
+  context_.afterComment = afterComment;
+}
+
 namespace {
 
 // Whether the line holds nothing but white space as the console sees it.
@@ -69,6 +80,7 @@ constexpr std::string_view lastItems[] = {"the distant preferred configuration",
 // "FILE:LINE:COLUMN: message" for a piece after a line's first 254 bytes),
 // without bells.
 void Console::writeLocated(std::string_view message, std::string_view second) {
+  if (!speaks_) return;
   const auto withoutBells = [](std::string_view text) {
     if (!text.empty() && text.front() == '\a')
       text.remove_prefix(std::min(text.find_first_not_of('\a'), text.size()));
@@ -239,7 +251,7 @@ void Console::sayRefusal(Refusal refusal, const TfoConfig& pair) {
   } else {
     refusalNote(scanned_, pair, &note);
   }
-  if (!note.empty()) {
+  if (!note.empty() && speaks_) {
     NoteText message;
     message.add("note: ").add(note.view()).add("\n");
     writeLocated(message.view());
@@ -255,7 +267,7 @@ void Console::warnIfIgnored() {
   label_ = labelOf(ignored_);
   if (ignored_.empty() || ignored_.front() == '#') return;
   ++ignoredLines_;
-  if (!flags_.warnExtra) return;
+  if (!flags_.warnExtra || !speaks_) return;
   const int format = scanned_.format;
   NoteText message;
   message.add("warning: ").quoted(ignored_).add(" after ");

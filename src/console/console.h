@@ -54,6 +54,10 @@ class Console {
   Console(const RunSettings& settings, Output& output);
   // A run over a text in memory, named as standard input.
   Console(const ConsoleOptions& options, std::string_view text, Output& output);
+  // A run over lines in memory (each without its line end, read in place),
+  // numbered from firstLine, after lines that leave a comment open or not.
+  Console(const ConsoleOptions& options, std::span<const std::string_view> lines, long firstLine,
+          bool afterComment, Output& output);
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -72,6 +76,10 @@ class Console {
   void summariseLines(std::vector<LineSummary>* lines) { summaries_ = lines; }
   // In a record run, each record goes to the sink instead of the output.
   void sendRecordsTo(RecordSink* sink) { sink_ = sink; }
+  // No message is made: for a record run whose messages nobody reads.
+  void makeNoMessages() { speaks_ = false; }
+  // Whether "e" or an internal failure ended the run before its input did.
+  bool stopped() const { return ended_ || failed_; }
   // The pairs decided so far whose verdict is of kind k.
   long linesOfKind(int k) const { return kinds_[k]; }
   // The latest line read (a piece of a longer one), valid until the next.
@@ -177,6 +185,7 @@ class Console {
   bool reportCoverage_ = true;
   std::vector<LineSummary>* summaries_ = nullptr;
   RecordSink* sink_ = nullptr;
+  bool speaks_ = true;  // messages are made
 };
 
 }  // namespace tfo

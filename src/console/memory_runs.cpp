@@ -2,12 +2,15 @@
 // The console run on text in memory, whole or a few lines at a time: the
 // library's runConsoleOnText and SteppedRun, on a Console of their own.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "output/output.h"
+#include "read/reader.h"
+#include "read/scanner.h"
 #include "tfo/console.h"
 
 namespace tfo {
@@ -19,17 +22,68 @@ int runConsoleOnText(std::string_view input, std::string* out, std::string* err,
   return Console(options, input, output).run();
 }
 
-int runConsoleRecords(std::string_view input, RecordSink* sink, std::string* err,
-                      const ConsoleOptions& options) {
+namespace {
+
+// The options of a run whose records go to a sink.
+ConsoleOptions sinkOptions(const ConsoleOptions& options) {
   ConsoleOptions records = options;
   records.format = RecordFormat::json;
   records.explain = records.suggest = records.coverage = false;
+  return records;
+}
+
+// Whether a line without a token after these lines goes on with a comment:
+// whether the latest of their pieces that has a token is a comment.
+bool commentGoesOn(std::span<const std::string_view> lines) {
+  for (std::size_t line = lines.size(); line-- > 0;) {
+    const std::string_view text = lines[line];
+    // Its pieces from the last, which holds the line end (alone, when the
+    // line is whole pieces).
+    std::size_t at = text.size() / maxRead * maxRead;
+    for (std::string_view piece = text.substr(at);; piece = text.substr(at, maxRead)) {
+      // The batch run reads the script's first line without a byte order mark.
+      if (line == 0 && at == 0 && piece.starts_with(byteOrderMark))
+        piece.remove_prefix(byteOrderMark.size());
+      ScanItem first;
+      if (Scanner(piece).text(&first)) {
+        LineContext context;
+        ScannedLine scanned;
+        scanLine(piece, &context, &scanned);
+        return context.afterComment;
+      }
+      if (at == 0) break;
+      at -= maxRead;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int runConsoleRecords(std::string_view input, RecordSink* sink, std::string* err,
+                      const ConsoleOptions& options) {
   std::string out;  // stays empty: every record goes to the sink
+  std::string unread;
   Output output;
-  output.toMemory(&out, err);
-  Console console(records, input, output);
+  output.toMemory(&out, err != nullptr ? err : &unread);
+  Console console(sinkOptions(options), input, output);
   console.sendRecordsTo(sink);
+  if (err == nullptr) console.makeNoMessages();
   return console.run();
+}
+
+PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink, const ConsoleOptions& options) {
+  const std::span<const std::string_view> lines(part.lines, part.count);
+  std::string out, unread;
+  Output output;
+  output.toMemory(&out, &unread);
+  Console console(sinkOptions(options), lines.subspan(part.begin, part.end - part.begin),
+                  static_cast<long>(part.begin) + 1, commentGoesOn(lines.first(part.begin)),
+                  output);
+  console.sendRecordsTo(sink);
+  console.makeNoMessages();
+  const int status = console.run();
+  return {status, console.stopped()};
 }
 
 struct SteppedRun::State {

@@ -29,7 +29,7 @@ void InputSources::setName(std::string_view name) {
 void InputSources::start(std::span<const std::string_view> files) {
   files_ = files.empty() ? std::span<const std::string_view>(standardInputNames) : files;
   nextFile_ = 0;
-  active_ = memory_ = false;
+  active_ = memory_ = ofLines_ = false;
   lineNumber_ = 0;
   lineEnded_ = true;
   unopened_ = readFailed_ = false;
@@ -48,7 +48,26 @@ void InputSources::fromMemory(std::string_view text, std::string_view name) {
   setName(name);
 }
 
+void InputSources::fromLines(std::span<const std::string_view> lines, long firstLine,
+                             std::string_view name) {
+  start({});
+  reader_.fromLines(lines);
+  nextFile_ = files_.size();
+  memory_ = ofLines_ = true;
+  lineNumber_ = firstLine - 1;
+  setName(name);
+}
+
+bool InputSources::nextOfLines(std::string_view* line) {
+  bool last;
+  if (!reader_.nextOfLines(line, &last)) return false;
+  notePiece(*line);
+  lineEnded_ = last;  // which the piece's last byte does not say
+  return true;
+}
+
 bool InputSources::nextSource(std::string_view* line) {
+  if (ofLines_) return nextOfLines(line);
   for (;;) {
     if (active_) {
       if (const int error = reader_.error(); error != 0) {

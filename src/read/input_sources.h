@@ -28,6 +28,11 @@ class InputSources {
   void standardInputFrom(ReadBytes read, void* from);
   // One text in memory, named as given.
   void fromMemory(std::string_view text, std::string_view name = standardInputName);
+  // Lines in memory, each without its line end, read in place as a text of
+  // them would be, named as given and numbered from firstLine; a piece that
+  // ends its line comes without its LF.
+  void fromLines(std::span<const std::string_view> lines, long firstLine,
+                 std::string_view name = standardInputName);
 
   // The next piece of a line (a line, or 254 bytes of a longer one), valid
   // until the next call; false when every source has ended. A file that
@@ -80,6 +85,7 @@ class InputSources {
   // The next piece once the current source has ended or none is open:
   // the files that fail are reported, the next opened.
   bool nextSource(std::string_view* line);
+  bool nextOfLines(std::string_view* line);
   bool openNext();
   void closeCurrent();
   void setName(std::string_view name);
@@ -90,6 +96,7 @@ class InputSources {
   std::size_t nextFile_ = 0;
   bool active_ = false;
   bool memory_ = false;
+  bool ofLines_ = false;  // read from fromLines()'s lines, which next() leaves to nextSource()
   bool standardInput_ = false;
   int fd_ = -1;
   ReadBytes editor_ = nullptr;

@@ -38,6 +38,7 @@ void LineReader::fromSource(ReadBytes read, void* from) {
   read_ = read;
   from_ = from;
   error_ = 0;
+  lines_ = {};
   if (buffer_ == nullptr) buffer_.reset(new char[inputBlock + inputSlack]);
   data_ = buffer_.get();
   begin_ = end_ = 0;
@@ -47,14 +48,38 @@ void LineReader::fromSource(ReadBytes read, void* from) {
 void LineReader::fromMemory(std::string_view text) {
   read_ = nullptr;
   error_ = 0;
+  lines_ = {};
   data_ = text.data();
   begin_ = 0;
   end_ = text.size();
   ended_ = true;
 }
 
+void LineReader::fromLines(std::span<const std::string_view> lines) {
+  fromMemory({});
+  lines_ = lines;
+  lineAt_ = pieceAt_ = 0;
+}
+
+bool LineReader::nextOfLines(std::string_view* piece, bool* lastOfLine) {
+  if (lineAt_ == lines_.size()) return false;
+  const std::string_view rest = lines_[lineAt_].substr(pieceAt_);
+  // A piece of maxRead bytes ends its line when its line end comes next.
+  endsLine_ = rest.size() <= maxRead;
+  *lastOfLine = rest.size() < maxRead;
+  if (!*lastOfLine) {
+    *piece = rest.substr(0, maxRead);
+    pieceAt_ += maxRead;
+    return true;
+  }
+  *piece = rest.empty() ? std::string_view("\n") : rest;
+  ++lineAt_;
+  pieceAt_ = 0;
+  return true;
+}
+
 bool LineReader::anyLeft() const {
-  if (begin_ < end_) return true;
+  if (begin_ < end_ || lineAt_ < lines_.size()) return true;
   if (ended_ || fd_ < 0) return false;
   struct stat file {};
   if (::fstat(fd_, &file) != 0) return false;

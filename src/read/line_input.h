@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -57,6 +58,10 @@ class LineReader {
   void fromDescriptor(int fd);
   void fromSource(ReadBytes read, void* from);
   void fromMemory(std::string_view text);
+  // Lines in memory, each without its line end, read in place by
+  // nextOfLines() in the pieces that next() reads of a text of them, each
+  // followed by its line end; next() has nothing to read.
+  void fromLines(std::span<const std::string_view> lines);
   // The next line, valid until the next call, or its first `most` bytes
   // (at most a block); false once input has ended or can no longer be read.
   // Inlined where the run reads its lines.
@@ -91,6 +96,11 @@ class LineReader {
       return true;
     }
   }
+  // The next piece of the lines, as next() would read it but that a piece
+  // that ends its line is handed out without its LF ("\n" alone where no
+  // byte is left of the line); lastOfLine says whether it ends its line.
+  // false after the last line.
+  bool nextOfLines(std::string_view* piece, bool* lastOfLine);
   // Once next() is false: the errno of the read that failed, or 0 when input
   // simply ended (a closed descriptor counts as ended).
   int error() const { return error_; }
@@ -116,6 +126,9 @@ class LineReader {
   std::size_t end_ = 0;
   bool ended_ = false;
   bool endsLine_ = false;
+  std::span<const std::string_view> lines_;  // from fromLines(): the line read, and where
+  std::size_t lineAt_ = 0;
+  std::size_t pieceAt_ = 0;
   // A megabyte, allocated at the first read: texts in memory need none.
   std::unique_ptr<char[]> buffer_;
 };
