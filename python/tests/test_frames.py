@@ -99,7 +99,10 @@ def test_frames_are_the_records_on_the_benchmark_and_a_hostile_script():
     lines = [line.decode() for line in lines_of(bench)]
     frame = tfo.decide_frame(lines, source="<stdin>", jobs=4)
     assert expect_frame_is_the_tool(frame, bench, "benchmark script") > 800000
-    pandas.testing.assert_frame_equal(tfo.decide_frame(lines, source="<stdin>", jobs=1), frame)
+    one_thread = tfo.decide_frame(lines, source="<stdin>", jobs=1)
+    # equals() compares a million rows in C, where assert_frame_equal takes most of a minute.
+    if not (one_thread.equals(frame) and one_thread.dtypes.equals(frame.dtypes)):
+        pandas.testing.assert_frame_equal(one_thread, frame)
     hostile = hostile_script()
     frame = tfo.decide_frame(lines_of(hostile), source="<stdin>", jobs=4)
     rows = expect_frame_is_the_tool(frame, hostile, "hostile script")
