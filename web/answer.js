@@ -168,18 +168,18 @@ export function startTrace() {
 // a button that makes it the pair shown.
 function showSuggestions(library, answer, bytes, choose) {
   const section = byId("suggestions");
-  section.hidden = answer.category === "immediate";
+  section.hidden = answer.kind === "immediate";
   if (section.hidden) return;
   const found = library.suggest(bytes);
   byId("suggestions-note").textContent = found.note !== "" ? `Nothing to change: ${found.note}.`
     : `The best of ${found.better} changed pairs with a better verdict (${found.searched} searched), `
       + "within each side's equipment:";
   byId("suggestion-list").replaceChildren(...found.suggestions.map((suggestion) => {
-    const kind = library.kind(suggestion.category);
+    const kind = library.kind(suggestion.kind);
     const button = document.createElement("button");
     button.type = "button";
     button.className = "suggestion";
-    button.title = `${kind.words}: ${suggestion.text}`;
+    button.title = `${kind.words}: ${suggestion.verdict_line}`;
     const code = document.createElement("code");
     code.textContent = suggestion.suggestion;
     const changed = document.createElement("span");
@@ -187,7 +187,7 @@ function showSuggestions(library, answer, bytes, choose) {
     changed.textContent = suggestion.changed;
     const verdict = document.createElement("span");
     verdict.className = "changed-verdict";
-    verdict.textContent = suggestion.text;
+    verdict.textContent = suggestion.verdict_line;
     // The name starts with the visible line, so that it can be spoken to.
     button.append(kindBadge(kind.id), code, changed, verdict);
     button.addEventListener("click", () => choose(suggestion.suggestion));
@@ -205,15 +205,13 @@ function showDecided(shown) {
   byId("decided-more").hidden = !shown;
 }
 
-const NO_PAIR = { exit: "the exit command", help: "the help command", comment: "a comment" };
 
 // Shows the library's answer to the line ({text, bytes}); choose(line) is
 // called with a change the user picks.
 export function showAnswer(library, answer, line, choose) {
-  const accepted = answer.kind === "accepted";
+  const { accepted } = answer;
   const blank = line.text.trim() === "";
-  const notes = accepted || blank ? [] : answer.messages.filter((m) => m.startsWith("note: "))
-    .map((m) => m.slice("note: ".length));
+  const notes = answer.note === null || blank ? [] : [answer.note];
   showDecided(accepted);
   byId("line").setAttribute("aria-invalid", String(answer.kind === "refused" && !blank));
   markLine(answer, line);
@@ -227,10 +225,10 @@ export function showAnswer(library, answer, line, choose) {
   }
   if (!accepted) {
     if (answer.kind === "refused") showBanner("refused", "Refused", answer.message.trim());
-    else showBanner("other", "No pair", `The console reads this line as ${NO_PAIR[answer.kind]}.`);
+    else showBanner("other", "No pair", `${library.lineKind(answer.line_kind).words}: no pair to decide.`);
     return;
   }
-  const kind = library.kind(answer.category);
+  const kind = library.kind(answer.kind);
   showBanner(kind.id, kind.words, answer.text.trim());
   byId("result-wrap").hidden = !answer.table;
   if (answer.table) buildResultTable(library, answer);

@@ -15,9 +15,11 @@ import { byId, downloadText, kindBadge } from "./page.js";
 const SHOWN_BYTES = 1 << 18;
 const LINES_A_PAGE = 100;
 const LINES_A_BLOCK = 64;
-// The codes of the lines a run reads, as the library gives them.
-const LINE_CODES = ["comment", "exit", "help", "refused"];
 let library = null;
+// The codes of the lines a run reads, as the library gives them: a line's
+// kind by its place in library.lineKinds, a pair's that of "accepted" plus
+// its verdict's kind's place in library.kinds.
+const codes = { refused: 0, pair: 0 };
 let openLine = () => {};  // opens a line in the configurator
 const batch = {
   worker: null, script: null, name: "<stdin>", source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
@@ -27,11 +29,10 @@ const batch = {
 
 // Every count the view shows, in one format.
 const count = (n) => n.toLocaleString("en");
-// The words for the kinds of line that are no pair.
-const LINE_WORDS = { comment: "Comment or blank", exit: "Exit command", help: "Help command", refused: "Refused" };
-
-// The kind of line a code stands for: one of LINE_CODES or a verdict kind's id.
-const kindOfCode = (code) => (code & 7) < 4 ? LINE_CODES[code & 7] : library.kinds[(code & 7) - 4].id;
+// The kind of line a code stands for: a line kind's id that is no pair, or
+// a verdict kind's id.
+const kindOfCode = (code) => (code & 7) < codes.pair ? library.lineKinds[code & 7].id
+  : library.kinds[(code & 7) - codes.pair].id;
 
 function batchStale() {
   byId("batch-stale").hidden = byId("batch-results").hidden;
@@ -82,7 +83,7 @@ function showOutputText(text) {
   const blocks = [];
   const pairs = { index: 0 };  // the lines read, walked to the next pair's
   const nextPairLine = () => {
-    while (pairs.index < batch.count && (batch.lines[2 * pairs.index + 1] >>> 8 & 7) < 4) pairs.index += 1;
+    while (pairs.index < batch.count && (batch.lines[2 * pairs.index + 1] >>> 8 & 7) < codes.pair) pairs.index += 1;
     return pairs.index < batch.count ? batch.numbers[pairs.index++] : null;
   };
   for (let start = 0; start < text.length;) {
@@ -185,7 +186,7 @@ function runBatch() {
   const source = batch.source ?? { name: "<stdin>", bytes: encoder.encode(byId("script").value) };
   Object.assign(batch, { script: source.bytes, name: source.name, parts: [], outputSize: 0, shown: [], shownSize: 0,
     count: 0, warned: 0, page: 0,
-    counts: Object.fromEntries([...LINE_CODES, ...library.kinds.map((k) => k.id)].map((k) => [k, 0])) });
+    counts: Object.fromEntries([...library.lineKinds.slice(0, codes.pair), ...library.kinds].map((k) => [k.id, 0])) });
   window.tfoBatchDone = null;
   byId("run-batch").disabled = true;
   byId("cancel-batch").disabled = false;
@@ -229,7 +230,7 @@ function batchFilters() {
 function lineMatches(filter, code) {
   if (filter === "all") return true;
   if (filter === "warned") return (code & 8) !== 0;
-  if (filter === "other") return (code & 7) < 3;
+  if (filter === "other") return (code & 7) < codes.refused;
   return kindOfCode(code) === filter;
 }
 
@@ -284,18 +285,23 @@ function batchLineRow({ index, number, code }) {
     .replace(/\r?\n$/, ""));
   cell(input);
   const badge = verdictKind || kind === "refused" ? kindBadge(kind) : document.createElement("span");
-  cell(badge, ` ${verdictKind ? verdictKind.words : LINE_WORDS[kind]}`);
-  // What the console says of it, in sentences: the verdict or the refusal
-  // and its note, the words it ignores, the mark passed over.
+  cell(badge, ` ${(verdictKind ?? library.lineKind(kind)).words}`);
+  // What the console says of it, in sentences: the library's verdict on one
+  // line, or the refusal and its note, each marked with the record's field
+  // it shows; the words it ignores, the mark passed over.
   const says = [];
   if (verdictKind || kind === "refused") {
     const answer = library.decide(bytes);
-    if (answer.kind === "accepted") says.push(answer.text.trim().replace(/\s*\n\s*/g, " / "));
-    else says.push(answer.message.trim(), ...answer.messages.filter((m) => m.startsWith("note: ")).map((m) => m.slice(6)));
+    if (answer.accepted) says.push(["verdict_line", answer.verdict_line]);
+    else says.push(["message", answer.message.trimEnd()], ...(answer.note === null ? [] : [["note", answer.note]]));
   }
-  if (code & 8) says.push("Words after the pair are ignored.");
-  if (marked) says.push("The byte order mark before it is passed over.");
-  cell(says.map((sentence) => (/[.!?]$/.test(sentence) ? sentence : `${sentence}.`)).join(" "));
+  if (code & 8) says.push([null, "Words after the pair are ignored."]);
+  if (marked) says.push([null, "The byte order mark before it is passed over."]);
+  cell(...says.flatMap(([field, sentence], i) => {
+    const shown = field ? Object.assign(document.createElement("span"), { textContent: sentence }) : sentence;
+    if (field) shown.dataset.field = field;
+    return [i === 0 ? "" : " ", shown, /[.!?]$/.test(sentence) ? "" : "."];
+  }));
   const open = document.createElement("button");
   open.type = "button";
   open.textContent = "Open";
@@ -370,6 +376,8 @@ function openLineNumbered(number) {
 // a module that failed.
 export function startBatch(theLibrary, { openLine: open, failed }) {
   library = theLibrary;
+  codes.refused = library.lineKinds.findIndex((k) => k.id === "refused");
+  codes.pair = library.lineKinds.findIndex((k) => k.id === "accepted");
   openLine = open;
   batch.failed = failed;
   byId("run-batch").addEventListener("click", runBatch);

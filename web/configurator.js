@@ -293,7 +293,7 @@ export function decideLine(text, { push = false, typed = false, address = true, 
   if (!typed) byId("line").value = text;
   try {
     const answer = library.decide(line.bytes);
-    const accepted = answer.kind === "accepted";
+    const { accepted } = answer;
     if (accepted) {
       for (const name of ["local", "distant"]) {
         const given = answer[name];
@@ -370,7 +370,7 @@ function learnSideForms() {
   const sides = { preferred: "FR_AMR 12", explicit: "FR_AMR x--x-x-x xxxxxxxx 4 y" };
   for (const local of ["preferred", "explicit"]) {
     for (const distant of ["preferred", "explicit"]) {
-      if (library.decide(encoder.encode(`${sides[local]} ${sides[distant]}`)).kind === "accepted") {
+      if (library.decide(encoder.encode(`${sides[local]} ${sides[distant]}`)).accepted) {
         sideForms.add(`${local} ${distant}`);
       }
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // The tfo library compiled to WebAssembly, as the page's views call it:
 // lines and scripts go in as bytes with their size, answers come out as the
-// bytes the library wrote. The codec types, the modes' names, the kinds of
-// verdict, the set notation and what a side accepts all come from here;
-// nothing of them is written again in the page.
+// bytes the library wrote, their fields named as the records name them. The
+// codec types, the modes' names, the kinds of verdict and of line, the set
+// notation and what a side accepts all come from here; nothing of them is
+// written again in the page.
 import createTfo from "./tfo.js";
 
 export const encoder = new TextEncoder();
@@ -26,6 +27,7 @@ function bind(module) {
     decide: (bytes) => answer(withBytes(bytes, module._tfoweb_decide)),
     suggest: (bytes) => answer(withBytes(bytes, module._tfoweb_suggest)),
     kinds: () => answer(module._tfoweb_kinds()),
+    lineKinds: () => answer(module._tfoweb_line_kinds()),
     types: () => answer(module._tfoweb_types()),
     modes: () => answer(module._tfoweb_modes()),
     setNotation: (set) => answer(module._tfoweb_set_notation(set, 0)),
@@ -46,6 +48,7 @@ export class Library {
   constructor(module) {
     this.#calls = bind(module);
     this.kinds = JSON.parse(this.#calls.kinds());  // [{id, words, symbol}], best first
+    this.lineKinds = JSON.parse(this.#calls.lineKinds());  // [{id, words}], in the order of a run's codes
     this.types = JSON.parse(this.#calls.types());
     ({ amr: this.amrModes, wb: this.wbModes } = JSON.parse(this.#calls.modes()));
   }
@@ -63,6 +66,7 @@ export class Library {
   matrixCsv(local, distant) { return this.#calls.matrixCsv(local, distant); }
   network(inventory, traffic, limit) { return JSON.parse(this.#calls.network(inventory, traffic, limit)); }
   kind(id) { return this.kinds.find((k) => k.id === id); }
+  lineKind(id) { return this.lineKinds.find((k) => k.id === id); }
 
   // What the console accepts for a side of the type: {numbers, explicit,
   // largestMacs, modes, family}.

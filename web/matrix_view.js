@@ -71,7 +71,7 @@ function showPair(row, column) {
   const distantNumber = grid.distant[column];
   const line = `${grid.localType} ${localNumber} ${grid.distantType} ${distantNumber}`;
   const answer = library.decide(encoder.encode(line));
-  const kind = library.kind(answer.category);
+  const kind = library.kind(answer.kind);
   const heading = element("p", "pair-kind");
   heading.append(kindBadge(kind.id), " ", element("strong", "", kind.words));
   const side = (type, number, acs) => element("span", "nowrap", `${type} ${number}${acsWords(acs)}`);

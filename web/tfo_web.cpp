@@ -20,18 +20,18 @@
 
 namespace {
 
-constexpr std::string_view lineKindNames[] = {"comment", "exit", "help", "refused", "accepted"};
 constexpr std::string_view familyNames[] = {"none", "amr", "amrWb", "gsm"};
-constexpr std::string_view traceKindNames[] = {
-    "pairClass",    "sets",        "cut",  "removal", "way",    "sequence",
-    "sequenceStep", "sequenceEnd", "rule", "test",    "verdict"};
 
-// The steps of a trace: [{"kind", "depth", "text", "held"}].
+// The records' name of a field, as a key of the page's answers.
+using F = tfo::RecordField;
+constexpr std::string_view field(F which) { return tfo::recordFieldName(which); }
+
+// The steps of a trace: [{"kind" (its id), "depth", "text", "held"}].
 void traceSteps(JsonWriter& json, const tfo::DecisionTrace& trace) {
   json.beginArray();
   for (const tfo::TraceStep& step : trace.steps) {
     json.beginObject();
-    json.key("kind").string(traceKindNames[static_cast<int>(step.kind)]);
+    json.key("kind").string(tfo::traceKindId(step.kind));
     json.key("depth").number(step.depth);
     json.key("text").string(step.text);
     json.key("held").boolean(step.held);
@@ -58,13 +58,21 @@ void sideObject(JsonWriter& json, const tfo::TfoConfig& c, tfo::Side which,
   json.endObject();
 }
 
-// The verdict's identifier, kind, the kind in words and the verdict on one line.
+// The verdict's identifier, its kind and the verdict on one line, named as
+// the records name them.
 void verdictFields(JsonWriter& json, tfo::Verdict verdict) {
-  const tfo::VerdictKind kind = tfo::verdictKind(verdict);
-  json.key("verdict").string(tfo::verdictId(verdict));
-  json.key("category").string(tfo::verdictKindId(kind));
-  json.key("headline").string(tfo::verdictKindWords(kind));
-  json.key("text").string(tfo::verdictLine(verdict));
+  json.key(field(F::verdict)).string(tfo::verdictId(verdict));
+  json.key(field(F::kind)).string(tfo::verdictKindId(tfo::verdictKind(verdict)));
+  json.key(field(F::verdictLine)).string(tfo::verdictLine(verdict));
+}
+
+// A text of a record that may be none: null when it is empty.
+void textOrNull(JsonWriter& json, std::string_view text) {
+  if (text.empty()) {
+    json.null();
+  } else {
+    json.string(text);
+  }
 }
 
 void numberList(JsonWriter& json, const tfo::PreferredNumbers& accepted) {
@@ -141,8 +149,8 @@ struct Run {
   tfo::SteppedRun run;
   std::string_view script;
   // Two numbers a line read: where it starts in the script, and its size
-  // with its code above it (comment 0, exit 1, help 2, refused 3, a pair 4
-  // and its verdict's kind; 8 more when words of it were ignored).
+  // with its code above it (its LineKind, in the order of tfoweb_line_kinds;
+  // a pair's 4 plus its verdict's kind; 8 more when words of it were ignored).
   std::vector<std::uint32_t> lines;
 };
 
@@ -153,48 +161,58 @@ extern "C" {
 // The size of the latest answer, in bytes.
 EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_answer_size() { return answer.size(); }
 
-// {"kind", "message", "messages" (what `tfo --batch` says of the line: its
-// first lines, without the script's name and line), "messageCount",
-// "refusedAt" and "refusedSize" (the bytes of the word a refusal is about)}
-// and, for an accepted line, "local", "distant" (type, number or null, acs,
-// scs, macs, om), "verdict" (its identifier), "category" (its kind),
-// "headline" (the kind in words), "text" (the verdict as printed), "output"
+// The line as tfo --format=json names its fields: {"line_kind" (comment,
+// exit, help, refused or accepted), "accepted", "kind" (the verdict's kind,
+// "refused" for a refused line, null for a line that is no pair), "message",
+// "refusal" and "note" (null but for a refused line), "messages" (what
+// `tfo --batch` says of the line: its first lines, without the script's name
+// and line), "messageCount", "refusedAt" and "refusedSize" (the bytes of the
+// word a refusal is about)} and, for an accepted line, "local", "distant"
+// (type, number or null, acs, scs, macs, om), "verdict" (its identifier),
+// "text" (the verdict as printed), "verdict_line" (on one line), "output"
 // (what the console prints after "==> "), "table" (whether it has one),
-// "wideband", "iACS", "oACS", "cSCS", "steps" (the trace's steps: kind,
-// depth, text, held), and "ignoredAt" and "ignoredSize", the bytes of the
-// words it ignores.
+// "wideband", "iACS", "oACS", "cSCS" (the computed sets, a bit a mode),
+// "steps" (the trace's steps: kind, depth, text, held), and "ignoredAt" and
+// "ignoredSize", the bytes of the words it ignores.
 EMSCRIPTEN_KEEPALIVE const char* tfoweb_decide(const char* bytes, std::size_t size) {
   const std::string_view line(bytes, size);
   const tfo::LineOutcome input = tfo::readLine(line);
   answer.clear();
   JsonWriter json(&answer);
   json.beginObject();
-  json.key("kind").string(lineKindNames[static_cast<int>(input.kind)]);
-  json.key("message").string(input.message);
+  const bool accepted = input.kind == tfo::LineKind::accepted;
+  const bool refused = input.kind == tfo::LineKind::refused;
+  json.key("line_kind").string(tfo::lineKindId(input.kind));
+  json.key(field(F::accepted)).boolean(accepted);
+  json.key(field(F::message)).string(input.message);
+  json.key(field(F::refusal));
+  textOrNull(json, tfo::refusalId(input.refusal));
+  json.key(field(F::note));
+  textOrNull(json, refused ? tfo::refusalNote(line) : std::string());
   batchMessages(json, line);
   wordFields(json, "refusedAt", "refusedSize", line, input.refusedWord);
-  if (input.kind == tfo::LineKind::accepted) {
+  if (!accepted) {
+    json.key(field(F::kind));
+    textOrNull(json, refused ? tfo::refusedKindId : std::string_view());
+  } else {
     tfo::DecisionTrace trace;
     const tfo::Decision decision = tfo::decidePair(input.pair, &trace);
     const tfo::Verdict verdict = decision.verdict.value_or(tfo::Verdict::notPossible);
-    const tfo::VerdictKind kind = tfo::verdictKind(verdict);
     json.key("local");
     sideObject(json, input.pair, tfo::Side::local, input.forms[0]);
     json.key("distant");
     sideObject(json, input.pair, tfo::Side::distant, input.forms[1]);
-    json.key("verdict").string(tfo::verdictId(verdict));
-    json.key("category").string(tfo::verdictKindId(kind));
-    json.key("headline").string(tfo::verdictKindWords(kind));
-    json.key("text").string(decision.printedVerdict());
+    verdictFields(json, verdict);
+    json.key(field(F::text)).string(decision.printedVerdict());
     json.key("output").string(std::string(decision.printedVerdict()) +
                               std::string(decision.tableText()));
     json.key("table").boolean(!decision.tableText().empty());
     json.key("wideband")
         .boolean(tfo::familyOf(input.pair.l_Type) == tfo::Family::amrWb &&
                  tfo::familyOf(input.pair.d_Type) == tfo::Family::amrWb);
-    json.key("iACS").number(decision.result.iACS);
-    json.key("oACS").number(decision.result.oACS);
-    json.key("cSCS").number(decision.result.cSCS);
+    json.key(field(F::iAcs)).number(decision.result.iACS);
+    json.key(field(F::oAcs)).number(decision.result.oACS);
+    json.key(field(F::cScs)).number(decision.result.cSCS);
     json.key("steps");
     traceSteps(json, trace);
     wordFields(json, "ignoredAt", "ignoredSize", line, input.ignored);
@@ -205,9 +223,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_decide(const char* bytes, std::size_t si
 
 // The best changes of the pair on the line, both sides searched, as `tfo
 // --suggest` gives them: {"note" (why there are none, or empty), "better",
-// "searched", "suggestions": [{"suggestion" (its console line), "changed", "changes", and the
-// verdict's "verdict", "category", "headline" and "text" (on one line)}]}; null for a line that is
-// no accepted pair.
+// "searched", "suggestions": [{"suggestion" (its console line), "changed",
+// "changes", and its verdict's "verdict", "kind" and "verdict_line"}]}; null
+// for a line that is no accepted pair.
 EMSCRIPTEN_KEEPALIVE const char* tfoweb_suggest(const char* bytes, std::size_t size) {
   const tfo::LineOutcome input = tfo::readLine({bytes, size});
   if (input.kind != tfo::LineKind::accepted) return "null";
@@ -245,6 +263,23 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_kinds() {
     json.key("id").string(tfo::verdictKindId(kind));
     json.key("words").string(tfo::verdictKindWords(kind));
     json.key("symbol").string({&symbol, 1});
+    json.endObject();
+  }
+  json.endArray();
+  return answer.c_str();
+}
+
+// The kinds of line, in the order of their codes in tfoweb_run_step:
+// [{"id", "words"}].
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_line_kinds() {
+  answer.clear();
+  JsonWriter json(&answer);
+  json.beginArray();
+  for (int k = 0; k < tfo::lineKindCount; ++k) {
+    const auto kind = static_cast<tfo::LineKind>(k);
+    json.beginObject();
+    json.key("id").string(tfo::lineKindId(kind));
+    json.key("words").string(tfo::lineKindWords(kind));
     json.endObject();
   }
   json.endArray();

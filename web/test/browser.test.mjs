@@ -418,10 +418,10 @@ try {
   "the refusal's note (what the place accepts) under the box, the box marked invalid");
   check(!(await page.textContent("#configurator")).includes("<stdin>"), "no script name or line in the configurator");
   // A comment or a command is no pair, and no fault either.
-  for (const [line, what] of [["; a note", "a comment"], ["h", "the help command"], ["e", "the exit command"]]) {
+  for (const [line, what] of [["; a note", "Comment or blank"], ["h", "Help command"], ["e", "Exit command"]]) {
     await decide(page, line);
     check(await page.textContent("#kind-words") === "No pair"
-      && await page.textContent("#verdict-text") === `The console reads this line as ${what}.`
+      && await page.textContent("#verdict-text") === `${what}: no pair to decide.`
       && (await page.getAttribute("#verdict", "class")).includes("other")
       && await page.getAttribute("#line", "aria-invalid") === "false", `${line}: no pair, no refusal`);
   }
@@ -1170,6 +1170,55 @@ try {
   check(await page.isVisible("#batch-stale"), "an edit marks the output stale");
   await runBatch(page);
   check(await page.isHidden("#batch-stale"), "running again clears the mark");
+  check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
+  await page.context().close();
+
+  // The per-line table over every verdict and refusal a line can get (tfo
+  // --vectors reaches each, as tfo --coverage counts them), beside a comment,
+  // a blank line, the commands and ignored words: each row of a record is
+  // that record of tfo --format=json, field by field, and the kinds in words.
+  page = await newPage();
+  await open(page, "?view=batch");
+  const vectors = execFileSync(program, ["--vectors"], { encoding: "utf8" });
+  const coverage = spawnSync(program, ["--coverage"], { input: vectors, encoding: "utf8" }).stdout;
+  const reached = (group) => [...coverage.matchAll(new RegExp(`^(?:reached|missed) ${group}:(\\S+)`, "gm"))]
+    .map((found) => found[1]).sort();
+  check(/ 0 missed/.test(coverage.split("\n")[0]) && reached("verdict").length > 0 && reached("refusal").length > 0,
+    `the vectors reach every verdict and refusal: ${coverage.split("\n")[0]}`);
+  const everyLine = `${vectors}; a comment\n\nh\nFR_AMR 12 HR_AMR 10 spare\ne\n`;
+  await page.fill("#script", everyLine);
+  await runBatch(page);
+  await page.click("#batch-lines-view summary");
+  const tableRows = await page.$$eval("#batch-lines tbody tr", (rows) => rows.map((row) => ({
+    kind: row.className, line: Number(row.cells[0].textContent), input: row.cells[1].textContent,
+    words: row.cells[2].textContent.trim(), says: row.cells[3].textContent,
+    fields: Object.fromEntries([...row.cells[3].querySelectorAll("[data-field]")]
+      .map((piece) => [piece.dataset.field, piece.textContent])) })));
+  const lineRecords = spawnSync(program, ["--format=json"], { input: everyLine, encoding: "utf8" }).stdout
+    .trim().split("\n").map((record) => JSON.parse(record));
+  const sortedSet = (values) => [...new Set(values)].sort();
+  check(JSON.stringify(sortedSet(lineRecords.filter((r) => r.accepted).map((r) => r.verdict))) === JSON.stringify(reached("verdict"))
+    && JSON.stringify(sortedSet(lineRecords.filter((r) => !r.accepted).map((r) => r.refusal))) === JSON.stringify(reached("refusal")),
+  "the script's records hold every verdict and refusal");
+  const kindWords = { immediate: "Immediate TFO", modification: "TFO after optimisation or modification",
+    mismatch: "Codec mismatch resolution first", not_possible: "TFO not possible", refused: "Refused" };
+  const rowOfLine = new Map(tableRows.map((row) => [row.line, row]));
+  for (const record of lineRecords) {
+    const row = rowOfLine.get(record.line);
+    const fields = record.accepted ? { verdict_line: record.verdict_line }
+      : { message: record.message.trimEnd(), ...(record.note === null ? {} : { note: record.note }) };
+    check(row && row.input === record.input && row.kind === record.kind && row.words === kindWords[record.kind]
+      && JSON.stringify(row.fields) === JSON.stringify(fields),
+    `line ${record.line}'s row is its record: ${JSON.stringify(row)} against ${JSON.stringify(fields)}`);
+  }
+  const others = tableRows.filter((row) => !lineRecords.some((r) => r.line === row.line));
+  check(JSON.stringify(others.map((row) => [row.kind, row.words, row.says])) === JSON.stringify([
+    ["comment", "Comment or blank", ""], ["comment", "Comment or blank", ""], ["help", "Help command", ""],
+    ["exit", "Exit command", ""]]), `the lines that are no pair, in words: ${JSON.stringify(others)}`);
+  check(rowOfLine.get(lineRecords.at(-1).line).says.endsWith(". Words after the pair are ignored."),
+    "a pair's ignored words said after its verdict");
+  await accessible(page, "the per-line table of every verdict");
+  await page.screenshot({ path: join(screenshots, "batch-every-verdict.png"), fullPage: true });
   check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
   await page.context().close();
 
