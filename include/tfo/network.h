@@ -87,6 +87,31 @@ struct NetworkName {
   NetworkChange change;  // without the network's calls after it
 };
 
+// The fields of a network's records beside those of a line's record (a
+// pair's record holds its line's), as they name them and in their order:
+// a pair's own; a change's (a name's best change too); the summary's (the
+// network's calls by kind after a change, and a name's own by kind, under
+// the same names); and a name's.
+inline constexpr std::string_view networkPairFields[] = {"local_names", "distant_names", "calls"};
+inline constexpr std::string_view networkChangeFields[] = {"rank",
+                                                           "name",
+                                                           "names",
+                                                           "from",
+                                                           "to",
+                                                           "change",
+                                                           "changes",
+                                                           "tfo_calls_gained",
+                                                           "immediate_calls_gained",
+                                                           "mismatch_calls_gained",
+                                                           "calling_pairs_gained",
+                                                           "pair_line"};
+inline constexpr std::string_view networkSummaryFields[] = {
+    "configurations",     "distinct",           "pairs",
+    "pairs_immediate",    "pairs_modification", "pairs_mismatch",
+    "pairs_not_possible", "calls_immediate",    "calls_modification",
+    "calls_mismatch",     "calls_not_possible", "tfo_calls"};
+inline constexpr std::string_view networkNameFields[] = {"lost_calls"};
+
 // What networkReport is asked.
 struct NetworkOptions {
   std::size_t limit = 5;  // the best single changes, and the greedy sequence's length
@@ -165,6 +190,26 @@ struct NetworkReport {
                                           std::string_view traffic = {},
                                           std::string_view trafficName = {},
                                           const NetworkOptions& options = {});
+
+// What takes the records of a report's pairs (networkPairRecords), one call
+// a pair, in the report's order.
+class NetworkPairSink {
+ public:
+  // The record of the pair's console line as its --format=json record has
+  // it (its source the inventory's name, its line the pair's place from 1;
+  // where no line gives the pair, its sides' items and a note), and the
+  // pair. Their views and pointer hold during the call only.
+  virtual void take(const RunRecord& record, const NetworkPair& pair) = 0;
+
+ protected:
+  ~NetworkPairSink() = default;
+};
+
+// Hands each ordered pair of the report's configurations to the sink, as
+// networkText's pair records give them; none is kept, so that a large
+// network's pairs are never held whole.
+void networkPairRecords(const NetworkReport& report, std::string_view inventoryName,
+                        NetworkPairSink* sink);
 
 // The report as tfo --network prints it: text, or CSV or JSON records (a
 // record for each ordered pair, with the record fields of its line, its

@@ -196,6 +196,13 @@ NetworkReport networkReport(std::string_view inventory, std::string_view invento
   return report;
 }
 
+void networkPairRecords(const NetworkReport& report, std::string_view inventoryName,
+                        NetworkPairSink* sink) {
+  eachPairRecord(report, inventoryName, [sink](const RunRecord& record, const NetworkPair& pair) {
+    sink->take(record, pair);
+  });
+}
+
 std::string networkText(const NetworkReport& report, RecordFormat format,
                         std::string_view inventoryName) {
   return writtenText(

@@ -269,23 +269,28 @@ class NetworkFields : public FieldList {
   std::size_t keptCount_ = 0;
 };
 
-constexpr std::string_view summaryNames[] = {
-    "configurations",     "distinct",           "pairs",
-    "pairs_immediate",    "pairs_modification", "pairs_mismatch",
-    "pairs_not_possible", "calls_immediate",    "calls_modification",
-    "calls_mismatch",     "calls_not_possible", "tfo_calls"};
-constexpr std::string_view changeNames[] = {"rank",
-                                            "name",
-                                            "names",
-                                            "from",
-                                            "to",
-                                            "change",
-                                            "changes",
-                                            "tfo_calls_gained",
-                                            "immediate_calls_gained",
-                                            "mismatch_calls_gained",
-                                            "calling_pairs_gained",
-                                            "pair_line"};
+// The field names, as network.h spells them.
+constexpr const std::string_view* summaryNames = networkSummaryFields;
+constexpr const std::string_view* changeNames = networkChangeFields;
+constexpr std::string_view localNamesField = networkPairFields[0];
+constexpr std::string_view distantNamesField = networkPairFields[1];
+constexpr std::string_view callsField = networkPairFields[2];
+constexpr std::string_view lostCallsField = networkNameFields[0];
+// A change's fields, by their place in networkChangeFields.
+enum ChangeField : std::uint8_t {
+  rankField,
+  nameField,
+  namesField,
+  fromField,
+  toField,
+  changeField,
+  changesField,
+  tfoGainedField,
+  immediateGainedField,
+  mismatchGainedField,
+  callingPairsGainedField,
+  pairLineField
+};
 
 void addCallsOfKinds(NetworkFields* f, const std::array<Calls, verdictKindCount>& calls,
                      Calls tfo) {
@@ -309,26 +314,26 @@ void addSummary(NetworkFields* f, const NetworkReport* report, const NetworkChan
   }
   for (std::size_t i = 0; i < 7; ++i) f->skip(summaryNames[i]);
   if (after != nullptr) return addCallsOfKinds(f, after->callsAfter, after->tfoAfter);
-  for (std::size_t i = 7; i < std::size(summaryNames); ++i) f->skip(summaryNames[i]);
+  for (std::size_t i = 7; i < std::size(networkSummaryFields); ++i) f->skip(summaryNames[i]);
 }
 
 void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) {
   if (change == nullptr) {
-    for (const std::string_view name : changeNames) f->skip(name);
+    for (const std::string_view name : networkChangeFields) f->skip(name);
     return;
   }
-  f->number("rank", static_cast<long>(rank));
-  f->text("name", change->name);
-  f->text("names", f->keep(joined(change->names)));
-  f->text("from", change->from);
-  f->text("to", change->to);
-  f->text("change", change->changed);
-  f->number("changes", change->changes);
-  f->decimal("tfo_calls_gained", f->keep(decimalText(change->tfoGained)));
-  f->decimal("immediate_calls_gained", f->keep(decimalText(change->immediateGained)));
-  f->decimal("mismatch_calls_gained", f->keep(decimalText(change->mismatchGained)));
-  f->number("calling_pairs_gained", static_cast<long>(change->callingPairsGained));
-  f->text("pair_line", change->pairLine);
+  f->number(changeNames[rankField], static_cast<long>(rank));
+  f->text(changeNames[nameField], change->name);
+  f->text(changeNames[namesField], f->keep(joined(change->names)));
+  f->text(changeNames[fromField], change->from);
+  f->text(changeNames[toField], change->to);
+  f->text(changeNames[changeField], change->changed);
+  f->number(changeNames[changesField], change->changes);
+  f->decimal(changeNames[tfoGainedField], f->keep(decimalText(change->tfoGained)));
+  f->decimal(changeNames[immediateGainedField], f->keep(decimalText(change->immediateGained)));
+  f->decimal(changeNames[mismatchGainedField], f->keep(decimalText(change->mismatchGained)));
+  f->number(changeNames[callingPairsGainedField], static_cast<long>(change->callingPairsGained));
+  f->text(changeNames[pairLineField], change->pairLine);
 }
 
 // The line fields of every record: a pair's from its line's record.
@@ -357,9 +362,69 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                          const NetworkChange* change, bool after) {
     addChange(f, rank, change);
     addSummary(f, summary, after ? change : nullptr);
-    f->skip("lost_calls");
+    f->skip(lostCallsField);
   };
   std::size_t written = 0;
+  eachPairRecord(report, inventoryName, [&](const RunRecord& record, const NetworkPair& p) {
+    const RecordFields line(record, false);
+    NetworkFields f(Kind::pair, csv);
+    addLineFields(&f, &line);
+    f.text(localNamesField, f.keep(joined(report.configurations[p.local].names)));
+    f.text(distantNamesField, f.keep(joined(report.configurations[p.distant].names)));
+    f.decimal(callsField, f.keep(decimalText(p.calls)));
+    others(&f, nullptr, 0, nullptr, false);
+    write(f);
+    if (++written % 4096 == 0) drain();
+  });
+  NetworkFields summary(Kind::summary, csv);
+  addLineFields(&summary, nullptr);
+  summary.skip(localNamesField);
+  summary.skip(distantNamesField);
+  summary.decimal(callsField, summary.keep(decimalText(report.calls)));
+  others(&summary, &report, 0, nullptr, false);
+  write(summary);
+  // Each name, those that lose most first: its calls by kind and its best change.
+  for (std::size_t i = 0; i < report.names.size(); ++i) {
+    const NetworkName& name = report.names[i];
+    NetworkFields f(Kind::name, csv);
+    addLineFields(&f, nullptr);
+    f.skip(localNamesField);
+    f.skip(distantNamesField);
+    f.decimal(callsField, f.keep(decimalText(name.calls)));
+    if (name.hasChange) {
+      addChange(&f, i + 1, &name.change);
+    } else {
+      f.number(changeNames[rankField], static_cast<long>(i + 1));
+      f.text(changeNames[nameField], name.name);
+      f.text(changeNames[namesField], name.name);
+      f.text(changeNames[fromField], name.items);
+      for (std::size_t k = toField; k < std::size(networkChangeFields); ++k) f.skip(changeNames[k]);
+    }
+    for (std::size_t k = 0; k < 7; ++k) f.skip(summaryNames[k]);
+    addCallsOfKinds(&f, name.callsOfKind,
+                    Calls{name.callsOfKind[0].millionths + name.callsOfKind[1].millionths});
+    f.decimal(lostCallsField, f.keep(decimalText(name.lost)));
+    write(f);
+  }
+  for (const auto& [changes, kind] :
+       {std::pair(&report.best, Kind::change), std::pair(&report.greedy, Kind::step)}) {
+    for (std::size_t i = 0; i < changes->size(); ++i) {
+      NetworkFields f(kind, csv);
+      addLineFields(&f, nullptr);
+      f.skip(localNamesField);
+      f.skip(distantNamesField);
+      f.skip(callsField);
+      others(&f, nullptr, i + 1, &(*changes)[i], true);
+      write(f);
+    }
+  }
+}
+
+}  // namespace
+
+void eachPairRecord(const NetworkReport& report, std::string_view inventoryName,
+                    const std::function<void(const RunRecord&, const NetworkPair&)>& take) {
+  long written = 0;
   eachDecidedPair(report, [&](const DecidedNetworkPair& decided) {
     const NetworkPair& p = decided.shown;
     const NetworkConfiguration& local = report.configurations[p.local];
@@ -372,7 +437,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     std::array<SideForm, 2> forms = decided.forms;
     if (noLine) forms[1] = distant.form;
     const RunRecord record{inventoryName,
-                           static_cast<long>(++written),
+                           ++written,
                            1,
                            shownLine,
                            Refusal::none,
@@ -384,61 +449,9 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
                            p.verdict,
                            showsSets(pairClass(decided.pair.l_Type, decided.pair.d_Type)),
                            {}};
-    const RecordFields line(record, false);
-    NetworkFields f(Kind::pair, csv);
-    addLineFields(&f, &line);
-    f.text("local_names", f.keep(joined(local.names)));
-    f.text("distant_names", f.keep(joined(distant.names)));
-    f.decimal("calls", f.keep(decimalText(p.calls)));
-    others(&f, nullptr, 0, nullptr, false);
-    write(f);
-    if (written % 4096 == 0) drain();
+    take(record, p);
   });
-  NetworkFields summary(Kind::summary, csv);
-  addLineFields(&summary, nullptr);
-  summary.skip("local_names");
-  summary.skip("distant_names");
-  summary.decimal("calls", summary.keep(decimalText(report.calls)));
-  others(&summary, &report, 0, nullptr, false);
-  write(summary);
-  // Each name, those that lose most first: its calls by kind and its best change.
-  for (std::size_t i = 0; i < report.names.size(); ++i) {
-    const NetworkName& name = report.names[i];
-    NetworkFields f(Kind::name, csv);
-    addLineFields(&f, nullptr);
-    f.skip("local_names");
-    f.skip("distant_names");
-    f.decimal("calls", f.keep(decimalText(name.calls)));
-    if (name.hasChange) {
-      addChange(&f, i + 1, &name.change);
-    } else {
-      f.number("rank", static_cast<long>(i + 1));
-      f.text("name", name.name);
-      f.text("names", name.name);
-      f.text("from", name.items);
-      for (std::size_t k = 4; k < std::size(changeNames); ++k) f.skip(changeNames[k]);
-    }
-    for (std::size_t k = 0; k < 7; ++k) f.skip(summaryNames[k]);
-    addCallsOfKinds(&f, name.callsOfKind,
-                    Calls{name.callsOfKind[0].millionths + name.callsOfKind[1].millionths});
-    f.decimal("lost_calls", f.keep(decimalText(name.lost)));
-    write(f);
-  }
-  for (const auto& [changes, kind] :
-       {std::pair(&report.best, Kind::change), std::pair(&report.greedy, Kind::step)}) {
-    for (std::size_t i = 0; i < changes->size(); ++i) {
-      NetworkFields f(kind, csv);
-      addLineFields(&f, nullptr);
-      f.skip("local_names");
-      f.skip("distant_names");
-      f.skip("calls");
-      others(&f, nullptr, i + 1, &(*changes)[i], true);
-      write(f);
-    }
-  }
 }
-
-}  // namespace
 
 void appendFaultMessages(std::string* messages, std::string_view file, bool traffic,
                          const Faults& faults) {

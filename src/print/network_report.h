@@ -24,4 +24,9 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
 void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
                         std::string_view inventoryName, const std::function<void()>& drain);
 
+// Each ordered pair's record as the report's records give it, with the
+// pair, handed to take in the report's order.
+void eachPairRecord(const NetworkReport& report, std::string_view inventoryName,
+                    const std::function<void(const RunRecord&, const NetworkPair&)>& take);
+
 }  // namespace tfo
