@@ -580,3 +580,17 @@ void defineRecordColumns(py::module_& m) {
       "columns: a dict of field name to (form, data, ...); decided in parts of part_lines "
       "lines (0: chosen for the jobs) by jobs threads.");
 }
+
+std::pair<py::dict, std::size_t> recordColumnsOf(
+    const std::function<void(tfo::RecordSink*)>& feed) {
+  const std::string_view noText[] = {{}};  // every text is kept
+  ColumnSink sink(noText, true, 0);
+  {
+    py::gil_scoped_release unlocked;
+    feed(&sink);
+  }
+  const std::vector<const Columns*> columns{&sink.columns()};
+  const std::vector<const TextCodes*> notes{&sink.notes()};
+  const JoinedColumns joined(columns, notes, nullptr);
+  return {joined.columns(categories()), joined.rows()};
+}

@@ -105,6 +105,21 @@ inline constexpr std::string_view networkChangeFields[] = {"rank",
                                                            "mismatch_calls_gained",
                                                            "calling_pairs_gained",
                                                            "pair_line"};
+// A change's fields, by their place in networkChangeFields.
+enum NetworkChangeField : std::uint8_t {
+  rankField,
+  nameField,
+  namesField,
+  fromField,
+  toField,
+  changeField,
+  changesField,
+  tfoGainedField,
+  immediateGainedField,
+  mismatchGainedField,
+  callingPairsGainedField,
+  pairLineField
+};
 inline constexpr std::string_view networkSummaryFields[] = {
     "configurations",     "distinct",           "pairs",
     "pairs_immediate",    "pairs_modification", "pairs_mismatch",

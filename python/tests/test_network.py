@@ -25,22 +25,67 @@ def tool(*arguments: str, stdin: str = "") -> subprocess.CompletedProcess:
                           check=False)
 
 
-def test_the_frames_are_the_tools_records():
-    done = tool("--network", "-", "--format=json", stdin=EXAMPLE)
+def generated_network(folder: pathlib.Path):
+    """A made-up inventory of 300 names over 40 configurations, and 900 lines of traffic."""
+    subprocess.run(["python3", str(ROOT / "bench/make_inventory.py"), "300", "40", "900"],
+                   cwd=folder, stdout=(folder / "inventory.txt").open("w"), check=True)
+    # Explicit sides beside the AMR-WB ones: pairs that no console line gives.
+    with (folder / "inventory.txt").open("a") as inventory:
+        inventory.write("gsm-x GSM_EFR -------- -------- 1 n calls=7.25\n"
+                        "hr-x HR_AMR ---x-x-x ---x-x-x 3 y calls=0.5\n")
+    return (folder / "inventory.txt").read_text(), (folder / "traffic.txt").read_text()
+
+
+def same(value, expected):
+    """A frame's value and a record's: None for null, numbers by their value."""
+    if value is None or value is pandas.NA or (isinstance(value, float) and value != value):
+        return expected is None
+    return value == expected and (isinstance(value, str) == isinstance(expected, str))
+
+
+@pytest.mark.parametrize("which", ["example", "generated with traffic"])
+def test_the_frames_are_the_tools_records(which, tmp_path):
+    inventory, traffic = (EXAMPLE, None) if which == "example" else generated_network(tmp_path)
+    arguments = ["--network", "-", "--format=json", "--limit", "7"]
+    if traffic is not None:
+        (tmp_path / "traffic.txt").write_text(traffic)
+        arguments += ["--traffic", str(tmp_path / "traffic.txt")]
+    done = tool(*arguments, stdin=inventory)
+    assert done.returncode == 0, done.stderr
     records = [json.loads(line) for line in done.stdout.splitlines()]
-    report = tfo.network(EXAMPLE)
+    header = tool(*[a.replace("=json", "=csv") for a in arguments],
+                  stdin=inventory).stdout.decode().splitlines()[0].split(",")
+    report = tfo.network(inventory, traffic, limit=7)
+    assert not report.faulty and report.messages == ""
     for kind, frame in (("pair", report.pairs), ("change", report.changes),
                         ("step", report.steps), ("name", report.names)):
-        # A name without a change has no change's fields: null in its frame.
-        expected = [{k: v for k, v in r.items() if k not in ("record", "source") and v is not None}
-                    for r in records if r["record"] == kind]
-        got = frame.astype(object).where(frame.notna(), None).to_dict("records")
-        got = [{k: v for k, v in r.items() if k != "source" and v is not None} for r in got]
-        assert got == expected, kind
-    assert report.summary == {k: v for k, v in records[len(report.pairs)].items() if k != "record"}
-    assert set(report.pairs["source"]) == {"<inventory>"}
+        of_kind = [r for r in records if r["record"] == kind]
+        assert len(frame) == len(of_kind) > 0, kind
+        # Its columns: the fields its records have, in the records' order.
+        fields = {k for r in of_kind for k in r} - {"record"}
+        assert list(frame.columns) == [f for f in header if f in fields], kind
+        rows = frame.astype(object).to_dict("records")
+        for row, record in zip(rows, of_kind):
+            for field in frame.columns:
+                value = "<inventory>" if field == "source" else record.get(field)
+                assert same(row[field], value), (kind, record.get("input"), field, row[field],
+                                                 record.get(field))
+    summary = next(r for r in records if r["record"] == "summary")
+    assert report.summary == {k: v for k, v in summary.items() if k != "record"}
+    assert list(report.summary) == [k for k in summary if k != "record"]
+    # The library's columns: categoricals, nullable integers, float calls.
     assert str(report.pairs["l_number"].dtype) == "Int64"
-    assert len(report.pairs) == 18 * 18 and not report.faulty and report.messages == ""
+    for field in ("verdict", "kind", "l_acs", "local_names", "distant_names"):
+        assert str(report.pairs[field].dtype) == "category", field
+    for frame in (report.changes, report.steps, report.names):
+        assert str(frame["changes"].dtype) == "Int64"
+        assert str(frame["tfo_calls_gained"].dtype) == "float64"
+    assert str(report.names["lost_calls"].dtype) == "float64"
+    no_line = report.pairs[report.pairs["note"].notna()]
+    assert len(no_line) > 0 and no_line["d_number"].notna().all()
+    if which == "example":
+        assert len(report.pairs) == 18 * 18
+        assert set(report.pairs["source"]) == {"<inventory>"}
 
 
 def test_a_frame_is_read_as_the_inventory_it_holds():

@@ -145,13 +145,13 @@ def _filled(numpy: Any, rows: int, where: bytes, kind: str, values: List[Any],
 
 
 def _decoded(columns: Dict[str, Tuple[Any, ...]], rows: int, numpy: Any,
-             pandas: Any = None) -> Dict[str, Any]:
-    """The native columns decoded, field by field of RECORD_FIELDS but source:
-    as pandas arrays (categoricals, nullable integers) when pandas is given,
-    as NumPy arrays when NumPy is, and as lists otherwise; None where a
-    record has null."""
+             pandas: Any = None, names: Tuple[str, ...] = RECORD_FIELDS[1:]) -> Dict[str, Any]:
+    """The native columns decoded, field by field of names (RECORD_FIELDS but
+    source): as pandas arrays (categoricals, nullable integers) when pandas
+    is given, as NumPy arrays when NumPy is, and as lists otherwise; None
+    where a record has null."""
     made: Dict[str, Any] = {}
-    for name in RECORD_FIELDS[1:]:
+    for name in names:
         form, data, *rest = columns[name]
         if form == "object":
             made[name] = data if numpy is None else numpy.fromiter(data, dtype=object, count=rows)
@@ -240,7 +240,9 @@ def decide_frame(lines: Any, source: str = "<lines>", *, jobs: Optional[int] = N
 
 
 class Network(NamedTuple):
-    """A network's report, as tfo --network --format=json gives it, in frames."""
+    """A network's report, as tfo --network --format=json gives it, in frames
+    built from the library's columns: each frame the fields of its records,
+    in their order."""
 
     pairs: Any  #: a DataFrame: a row for each ordered pair of distinct configurations
     summary: Dict[str, Any]  #: the counts: configurations, distinct, pairs, calls, ...
@@ -296,25 +298,27 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     and calls; the summary; the best changes and the greedy sequence; and
     every name by what it loses. A frame's float calls are taken by their
     shortest decimal form rounded to six decimals (1/3 as 0.333333).
-    Decided without the interpreter's lock, on jobs threads.
+    Decided without the interpreter's lock, on jobs threads, and built from
+    the library's columns (categoricals for the identifiers, sets and names,
+    nullable Int64 for the counts, float calls).
     """
-    import json
-
+    import numpy
     import pandas
 
     if hasattr(inventory, "columns"):
         inventory = _csv_text(inventory, _INVENTORY_COLUMNS)
     if traffic is not None and hasattr(traffic, "columns"):
         traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
-    records, messages, faulty = _tfo.network_records(inventory, traffic, limit, jobs)
-    kinds: Dict[str, List[Dict[str, Any]]] = {"pair": [], "summary": [], "name": [],
-                                               "change": [], "step": []}
-    for line in records.splitlines():
-        record = json.loads(line)
-        kinds[record.pop("record")].append(record)
-    pairs = pandas.DataFrame(kinds["pair"], columns=[*RECORD_FIELDS, "local_names",
-                                                      "distant_names", "calls"])
-    pairs = pairs.astype({name: "Int64" for name in ("l_number", "d_number", "l_macs", "d_macs")})
-    return Network(pairs, kinds["summary"][0],
-                   pandas.DataFrame(kinds["change"]), pandas.DataFrame(kinds["step"]),
-                   messages.decode("utf-8", "replace"), faulty, pandas.DataFrame(kinds["name"]))
+    pairs, summary, changes, steps, names, messages, faulty = _tfo.network_columns(
+        inventory, traffic, limit, jobs)
+
+    def frame(columns: Dict[str, Tuple[Any, ...]], rows: int, source: bool = False) -> Any:
+        made: Dict[str, Any] = {}
+        if source:
+            made["source"] = pandas.Categorical.from_codes(numpy.zeros(rows, dtype=numpy.int8),
+                                                           ["<inventory>"])
+        made.update(_decoded(columns, rows, numpy, pandas, tuple(columns)))
+        return pandas.DataFrame(made, copy=False)
+
+    return Network(frame(*pairs, source=True), summary, frame(*changes), frame(*steps),
+                   messages.decode("utf-8", "replace"), faulty, frame(*names))

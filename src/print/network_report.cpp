@@ -276,21 +276,6 @@ constexpr std::string_view localNamesField = networkPairFields[0];
 constexpr std::string_view distantNamesField = networkPairFields[1];
 constexpr std::string_view callsField = networkPairFields[2];
 constexpr std::string_view lostCallsField = networkNameFields[0];
-// A change's fields, by their place in networkChangeFields.
-enum ChangeField : std::uint8_t {
-  rankField,
-  nameField,
-  namesField,
-  fromField,
-  toField,
-  changeField,
-  changesField,
-  tfoGainedField,
-  immediateGainedField,
-  mismatchGainedField,
-  callingPairsGainedField,
-  pairLineField
-};
 
 void addCallsOfKinds(NetworkFields* f, const std::array<Calls, verdictKindCount>& calls,
                      Calls tfo) {
