@@ -87,61 +87,6 @@ void sideFields(Class& cls, const char* prefix, bool local) {
       "'y' when the side may be modified, else 'n'");
 }
 
-// The result table drawn as the page draws it, for notebooks: the verdict's
-// kind in its colour and words, then the sets, a filled cell for each mode.
-std::string escapedHtml(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-constexpr std::string_view kindColours[] = {"#1a7f37", "#0969da", "#9a6700", "#6e7781"};
-
-std::string decisionHtml(const Decision& d) {
-  const tfo::VerdictKind kind = tfo::verdictKind(d.verdict);
-  const tfo::TfoConfig& c = d.outcome.pair;
-  const bool wideband = isWideband(c.l_Type);
-  std::string html = "<div class=\"tfo-decision\"><div style=\"border-left:6px solid ";
-  html += kindColours[static_cast<int>(kind)];
-  html += ";padding:2px 8px\"><strong>" + escapedHtml(tfo::verdictKindWords(kind)) +
-          "</strong>: " + escapedHtml(tfo::verdictLine(d.verdict)) + "</div>";
-  if (!d.hasTable) return html + "</div>";
-  const tfo::PairSide local = tfo::side(c, tfo::Side::local);
-  const tfo::PairSide distant = tfo::side(c, tfo::Side::distant);
-  const std::pair<const char*, tfo::ModeSet> columns[] = {
-      {"SCS", local.scs}, {"ACS", local.acs},   {"iACS", c.iACS},    {"oACS", c.oACS},
-      {"cSCS", c.cSCS},   {"ACS", distant.acs}, {"SCS", distant.scs}};
-  html +=
-      "<table style=\"border-collapse:collapse;text-align:center\"><thead><tr><th></th>"
-      "<th colspan=\"2\">local " +
-      escapedHtml(tfo::codecKeyword(local.type)) +
-      "</th><th colspan=\"3\">computed</th><th colspan=\"2\">distant " +
-      escapedHtml(tfo::codecKeyword(distant.type)) + "</th></tr><tr><th>mode</th>";
-  for (const auto& [name, set] : columns) html += std::string("<th>") + name + "</th>";
-  html += "</tr></thead><tbody>";
-  for (int bit = tfo::setModeCount(wideband) - 1; bit >= 0; --bit) {
-    html += "<tr><th>" + std::string(tfo::modeNameOf(bit, wideband)) + "</th>";
-    for (const auto& [name, set] : columns) {
-      const bool held = (set >> bit & 1) != 0;
-      html += std::string("<td title=\"") + (held ? "x" : "-") +
-              "\" style=\"width:2.5em;border:1px solid #d0d7de;background:" +
-              (held ? std::string(kindColours[static_cast<int>(kind)]) + ";color:#fff"
-                    : std::string("transparent")) +
-              "\">" + (held ? "x" : "-") + "</td>";
-    }
-    html += "</tr>";
-  }
-  return html + "</tbody></table></div>";
-}
-
 }  // namespace
 
 Line readText(const Text& text) { return {text.owner, tfo::readLine(oneLine(text).bytes)}; }
@@ -313,7 +258,6 @@ input's notation (None for pairs without a table) and as mode names
           },
           "How the verdict came about: the steps of the decision, one line each, "
           "indented by two blanks a level, as tfo-explain prints them.")
-      .def("_repr_html_", &decisionHtml, "The verdict and its sets as a table, for notebooks.")
       .def("__repr__",
            [](const Decision& d) {
              return "tfo.Decision(" + quoted(lineInput(d)) + ", verdict='" +

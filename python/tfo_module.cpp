@@ -87,6 +87,25 @@ PYBIND11_MODULE(_tfo, m) {
     if (field != tfo::RecordField::trace) fields.append(std::string(tfo::recordFieldName(field)));
   }
   m.attr("RECORD_FIELDS") = py::tuple(fields);
+  // For the notebook's tables (tfo/_html.py): each kind in words, and the
+  // modes whose marks a record's set holds, highest first, by its length.
+  py::dict kindWords;
+  for (int k = 0; k < tfo::verdictKindCount; ++k) {
+    const auto kind = static_cast<tfo::VerdictKind>(k);
+    kindWords[py::str(std::string(tfo::verdictKindId(kind)))] =
+        std::string(tfo::verdictKindWords(kind));
+  }
+  kindWords[py::str(std::string(tfo::refusedKindId))] =
+      std::string(tfo::lineKindWords(tfo::LineKind::refused));
+  m.attr("_KIND_WORDS") = kindWords;
+  py::dict setModes;
+  for (const bool wideband : {false, true}) {
+    py::list names;
+    for (int bit = tfo::setModeCount(wideband) - 1; bit >= 0; --bit)
+      names.append(std::string(tfo::modeNameOf(bit, wideband)));
+    setModes[py::int_(tfo::setModeCount(wideband))] = py::tuple(names);
+  }
+  m.attr("_SET_MODES") = setModes;
   m.attr("__version__") = std::string(tfo::version());
   defineRecordColumns(m);
 }

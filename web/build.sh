@@ -14,4 +14,6 @@ rm -rf "$here/dist"
 mkdir -p "$here/dist"
 cp "$build/web/tfo.js" "$build/web/tfo.wasm" "$here/index.html" "$here"/*.js "$here/style.css" \
   "$here/favicon.svg" "$here/dist/"
+# The colours and the kinds' shapes, from the palette the Python package shares.
+node "$here/palette.mjs" "$here/palette.json" "$here/dist"
 echo "built $here/dist"

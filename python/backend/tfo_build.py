@@ -17,7 +17,10 @@ import sysconfig
 import zipfile
 
 root = pathlib.Path(__file__).resolve().parent.parent.parent
-PACKAGE = ["__init__.py", "__init__.pyi", "_types.py", "py.typed"]
+PACKAGE = ["__init__.py", "__init__.pyi", "_html.py", "_types.py", "py.typed"]
+# Package data from elsewhere in the tree: the page's palette, which the
+# notebook's tables draw with.
+DATA = {"palette.json": "web/palette.json"}
 
 
 def _version():
@@ -115,6 +118,7 @@ def build_wheel(wheel_directory, config_settings=None, metadata_directory=None):
     try:
         _build_module(staging)
         files = {f"tfo/{name}": (root / "python/tfo" / name).read_bytes() for name in PACKAGE}
+        files.update({f"tfo/{name}": (root / source).read_bytes() for name, source in DATA.items()})
         for native in staging.iterdir():
             files[f"tfo/{native.name}"] = native.read_bytes()
         return _write_wheel(wheel_directory, files)

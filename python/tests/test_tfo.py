@@ -6,6 +6,8 @@ import html.parser
 import json
 import os
 import pathlib
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -335,38 +337,138 @@ def test_type_checks_reject_a_misspelt_side(tmp_path):
 
 
 class Cells(html.parser.HTMLParser):
-    """The text of a notebook's HTML, and its table cells by their title."""
+    """The text of a notebook's HTML (its style apart), its table cells by
+    their title and class, and the classes of its banner."""
 
     def __init__(self):
         super().__init__()
-        self.text, self.titles, self.rows = "", [], 0
+        self.text, self.style, self.titles, self.classes, self.rows = "", "", [], [], 0
+        self.banner, self.in_style = None, False
 
     def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
         if tag == "td":
-            self.titles.append(dict(attrs).get("title"))
+            self.titles.append(attrs.get("title"))
+            self.classes.append(attrs.get("class"))
         if tag == "tr":
             self.rows += 1
+        if tag == "div" and "tfo-banner" in attrs.get("class", "").split():
+            self.banner = attrs["class"].split()
+        self.in_style = tag == "style"
+
+    def handle_endtag(self, tag):
+        self.in_style = False
 
     def handle_data(self, data):
-        self.text += data
+        if self.in_style:
+            self.style += data
+        else:
+            self.text += data
+
+
+def drawn(outcome):
+    cells = Cells()
+    cells.feed(outcome._repr_html_())
+    return cells
 
 
 def test_a_decision_draws_itself_in_a_notebook():
     d = tfo.decide("FR_AMR 12 HR_AMR 10")
-    cells = Cells()
-    cells.feed(d._repr_html_())
+    cells = drawn(d)
     assert "Immediate TFO" in cells.text and d.verdict_line in cells.text
     assert cells.rows == 2 + 8  # two header rows, a row a mode
     # Filled cells, column by column: SCS, ACS, iACS, oACS, cSCS, ACS, SCS.
     columns = [d.l_scs, d.l_acs, d.iACS, d.oACS, d.cSCS, d.d_acs, d.d_scs]
     expected = [columns[c][row] for row in range(8) for c in range(7)]
     assert cells.titles == expected
-    gsm = Cells()
-    gsm.feed(tfo.decide("GSM_FR 1 GSM_FR 1")._repr_html_())
+    # A filled cell is a set's (a neutral grey), never the kind's colour.
+    assert [c.split()[0] for c in cells.classes] == [f"tfo-{'on' if x == 'x' else 'off'}" for x in expected]
+    assert [("tfo-computed" in c) for c in cells.classes] == [c in (2, 3, 4) for _ in range(8) for c in range(7)]
+    assert ".tfo-view table td.tfo-on{background:var(--tfo-set);color:var(--tfo-on-set)" in cells.style
+    gsm = drawn(tfo.decide("GSM_FR 1 GSM_FR 1"))
     assert gsm.rows == 0 and "Immediate TFO" in gsm.text
-    wide = Cells()
-    wide.feed(tfo.decide("UMTS_AMR-WB 3 UMTS_AMR-WB 5")._repr_html_())
-    assert wide.rows == 2 + 5
+    wide = drawn(tfo.decide("UMTS_AMR-WB 3 UMTS_AMR-WB 5"))
+    assert wide.rows == 2 + 5 and "8.85" in wide.text
+
+
+PALETTE_FILE = ROOT / "web/palette.json"
+# A line of each kind, and what the notebook says of it.
+KIND_LINES = [("FR_AMR 12 HR_AMR 10", "immediate", "Immediate TFO"),
+              ("FR_AMR 11 FR_AMR 13", "modification", "TFO after optimisation or modification"),
+              ("HR_AMR 5 FR_AMR ----xx-x ----xx-x 3 y", "mismatch", "Codec mismatch resolution first"),
+              ("GSM_FR 1 FR_AMR 12", "not_possible", "TFO not possible"),
+              ("FR_AMR 99 HR_AMR 1", "refused", "Refused")]
+
+
+def palette_rules(style):
+    """The style's rules that set the palette's custom properties: their
+    selectors (an @media before one included) and properties."""
+    rules = re.findall(r"((?:@media[^{]*\{)?[^{}]*)\{((?:--tfo-[\w-]+:[^;{}]+;)+)\}", style)
+    return [(selector, dict(re.findall(r"(--tfo-[\w-]+):([^;]+);", body))) for selector, body in rules]
+
+
+def expected_theme(palette, theme):
+    named = {f"--tfo-{name}": value for name, value in palette["page"][theme].items()}
+    for kind, colours in palette["kinds"].items():
+        named.update({f"--tfo-{kind}": colours[theme]["fill"], f"--tfo-on-{kind}": colours[theme]["mark"],
+                      f"--tfo-{kind}-edge": colours[theme]["edge"]})
+    return named
+
+
+def check_drawn_with(palette, html_of):
+    """Every colour and shape of the notebook's HTML of each kind is the palette's:
+    light, then dark by the system's choice, then by the notebook's theme."""
+    light, dark = expected_theme(palette, "light"), expected_theme(palette, "dark")
+    for line, kind, words in KIND_LINES:
+        page = html_of(line)
+        cells = Cells()
+        cells.feed(page)
+        assert cells.banner == ["tfo-banner", f"tfo-{kind}"] and cells.text.startswith(words)
+        assert palette["kinds"][kind]["shape"] in page
+        rules = palette_rules(cells.style)
+        assert [selector for selector, _ in rules] == [
+            ".tfo-view", "@media (prefers-color-scheme: dark){.tfo-view",
+            "[data-jp-theme-light=true] .tfo-view,.vscode-light .tfo-view",
+            "[data-jp-theme-light=false] .tfo-view,.vscode-dark .tfo-view"]
+        assert [values for _, values in rules] == [light, dark, light, dark]
+        # No colour but the palette's: none outside those rules.
+        rest = cells.style
+        for selector, values in rules:
+            rest = rest.replace("".join(f"{name}:{value};" for name, value in values.items()), "")
+        assert re.findall(r"#[0-9a-fA-F]{3,8}\b|rgba?\(|hsla?\(", rest + page.split("</style>", 1)[1]) == []
+        assert (f".tfo-view .tfo-{kind}{{--tfo-kind:var(--tfo-{kind});--tfo-on-kind:var(--tfo-on-{kind});"
+                f"--tfo-kind-edge:var(--tfo-{kind}-edge)}}") in cells.style
+
+
+def test_the_notebook_draws_with_the_pages_palette():
+    packaged = pathlib.Path(tfo.__file__).with_name("palette.json")
+    assert packaged.read_bytes() == PALETTE_FILE.read_bytes()
+    palette = json.loads(PALETTE_FILE.read_text())
+    check_drawn_with(palette, lambda line: tfo.decide_many([line])[0]._repr_html_())
+    refused = drawn(tfo.read_line("FR_AMR 99 HR_AMR 1"))
+    assert "ERROR in local Codec Type" in refused.text and "FR_AMR takes the numbers 0-15" in refused.text
+
+
+def test_the_notebook_reads_the_palette_it_ships(tmp_path):
+    """A package whose palette.json says other colours and shapes draws with them."""
+    shutil.copytree(pathlib.Path(tfo.__file__).parent, tmp_path / "tfo")
+    palette = json.loads(PALETTE_FILE.read_text())
+    numbers = iter(range(1, 1000))
+    for theme in ("light", "dark"):
+        for name in palette["page"][theme]:
+            palette["page"][theme][name] = f"#0000{next(numbers):02x}"
+        for colours in palette["kinds"].values():
+            colours[theme] = {part: f"#0000{next(numbers):02x}" for part in ("fill", "mark", "edge")}
+    for kind, colours in palette["kinds"].items():
+        colours["shape"] = f'<circle r="{len(kind)}"/>'
+    (tmp_path / "tfo/palette.json").write_text(json.dumps(palette))
+    script = ("import json, sys, tfo\n"
+              "print(json.dumps([tfo.decide_many([line])[0]._repr_html_() for line in sys.argv[1:]]))")
+    run = subprocess.run([sys.executable, "-c", script, *(line for line, _, _ in KIND_LINES)],
+                         capture_output=True, text=True, check=True,
+                         env={**os.environ, "PYTHONPATH": str(tmp_path)}, cwd=tmp_path)
+    pages = dict(zip((line for line, _, _ in KIND_LINES), json.loads(run.stdout)))
+    check_drawn_with(palette, pages.__getitem__)
 
 
 @pytest.mark.parametrize("line", [b"UMTS_AMR 1 UMTS_A\xe2\x82MR 15", b"FR_AMR 12 HR_AMR 10 \xff#\xe2\x82",

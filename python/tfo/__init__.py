@@ -21,7 +21,7 @@ while they work.
 import os
 from typing import Any, Dict, Iterable, List, Literal, NamedTuple, Optional, Tuple, Union
 
-from . import _tfo
+from . import _html, _tfo
 from ._tfo import (CODEC_TYPES, Decision, Kind, Line, LineKind, RecordFormat, Side, Suggestion,
                    decide, decide_many, read_line, run_console, suggest)
 from ._types import ConsoleRun, RefusedLine
@@ -89,6 +89,14 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
                 record[name] = _tfo._record_text(record[name])
         records.append(record)
     return records
+
+
+def _repr_html_(self: Line) -> str:
+    """The line drawn for notebooks from its record, in the page's palette."""
+    return _html.record_html(to_records([self])[0])
+
+
+Line._repr_html_ = _repr_html_
 
 
 #: Lines a part of decide_frame()'s lines, where 0 leaves it to the module.

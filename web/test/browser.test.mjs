@@ -3,8 +3,8 @@
 // console prints for every pair, set by its controls or by the line; the
 // controls express only what the console accepts and agree with the line;
 // the matrix, the address, the batch view (a million lines, hostile bytes),
-// loading and failing, offline use, the phone width, the keyboard, colour
-// vision and axe-core's accessibility rules in every view, width and theme.
+// loading and failing, offline use, the phone width, the keyboard, the
+// palette and axe-core's accessibility rules in every view, width and theme.
 // node browser.test.mjs [PATH-OF-TFO]; chromium is taken from PATH (or
 // CHROMIUM); screenshots go to TFO_SCREENSHOTS (default web/screenshots);
 // those of doc/screenshots are screenshots.mjs's.
@@ -16,6 +16,7 @@ import { createRequire } from "node:module";
 import { basename, dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
+import { paletteCss } from "../palette.mjs";
 import { serve } from "../serve.mjs";
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -120,119 +121,73 @@ async function setSide(page, name, side) {
   await page.setChecked(`#${name}-om`, side.om);
 }
 
-// ---- Colour: luminance contrast, and distance under colour-vision deficiency -
+// ---- Colour: what the page draws with is palette.json's -----------------------
+// (tests/palette.py checks the palette's contrasts and colour vision.)
 
-function channels(colour) {
-  const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
-  return [r, g, b].map((c) => (c / 255 <= 0.04045 ? c / 255 / 12.92 : ((c / 255 + 0.055) / 1.055) ** 2.4));
-}
-const luminance = ([r, g, b]) => 0.2126 * r + 0.7152 * g + 0.0722 * b;
-const contrast = (a, b) => {
-  const [x, y] = [luminance(channels(a)), luminance(channels(b))].sort((p, q) => q - p);
-  return (x + 0.05) / (y + 0.05);
-};
-// Machado, Oliveira and Fernandes (2009), severity 1, on linear RGB.
-const deficiencies = {
-  protanopia: [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216], [-0.003882, -0.048116, 1.051998]],
-  deuteranopia: [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413], [-0.01182, 0.04294, 0.968881]],
-  tritanopia: [[1.255528, -0.076749, -0.178779], [-0.078411, 0.930809, 0.147602], [0.004733, 0.691367, 0.3039]],
-};
-function lab(linear) {
-  const [r, g, b] = linear.map((c) => Math.min(1, Math.max(0, c)));
-  const xyz = [0.4124 * r + 0.3576 * g + 0.1805 * b, 0.2126 * r + 0.7152 * g + 0.0722 * b,
-    0.0193 * r + 0.1192 * g + 0.9505 * b].map((v, i) => v / [0.95047, 1, 1.08883][i]);
-  const f = (t) => (t > 0.008856 ? Math.cbrt(t) : 7.787 * t + 16 / 116);
-  const [fx, fy, fz] = xyz.map(f);
-  return [116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)];
-}
-const distance = (a, b) => Math.hypot(...a.map((v, i) => v - b[i]));
-const simulate = (matrix, linear) => matrix.map((row) => row.reduce((sum, m, i) => sum + m * linear[i], 0));
+const palette = JSON.parse(await readFile(resolve(here, "../palette.json"), "utf8"));
+const asHex = (colour) => (colour.startsWith("#") ? colour.toLowerCase() : `#${colour.match(/\d+/g).slice(0, 3)
+  .map((c) => Number(c).toString(16).padStart(2, "0")).join("")}`);
 
-// The background of each kind's class, as the page draws it.
-const kindColours = (page, kinds) => page.evaluate((names) => names.map((kind) => {
-  const probe = document.createElement("span");
-  probe.className = kind;
-  document.body.append(probe);
-  const colour = getComputedStyle(probe).backgroundColor;
-  probe.remove();
-  return colour;
-}), kinds);
-
-// The four kinds' colours stay apart under each common colour-vision deficiency.
-function kindsApart(colours, theme) {
-  for (const [name, matrix] of Object.entries(deficiencies)) {
-    for (let a = 0; a < colours.length; ++a) {
-      for (let b = a + 1; b < colours.length; ++b) {
-        const apart = distance(lab(simulate(matrix, channels(colours[a]))), lab(simulate(matrix, channels(colours[b]))));
-        check(apart > 20, `${theme}, ${name}: kinds ${a} and ${b} are ${apart.toFixed(1)} apart`);
-      }
-    }
-  }
-}
-
-// What the page draws with: each kind's fill and edge, the sets' filled
-// cell, the page and the panel.
-const paletteOf = (page) => page.evaluate(() => {
-  const probe = (className, tag = "span") => {
-    const element = document.createElement(tag);
-    element.className = className;
-    element.style.borderStyle = "solid";
-    (tag === "td" ? document.querySelector("#result tbody tr") ?? document.body : document.body).append(element);
-    const style = getComputedStyle(element);
-    const drawn = { fill: style.backgroundColor, edge: style.getPropertyValue("--kind-edge").trim(), ink: style.color };
-    element.remove();
-    return drawn;
-  };
+// What the page draws with: its colours' custom properties and background,
+// and each kind's fill, mark and edge as an element of its class draws them.
+const drawnPalette = (page, kinds, names) => page.evaluate(([kinds, names]) => {
   const root = getComputedStyle(document.documentElement);
-  const kinds = Object.fromEntries(["immediate", "modification", "mismatch", "not_possible", "refused"]
-    .map((kind) => [kind, probe(`badge ${kind}`)]));
-  return { kinds, page: root.backgroundColor, panel: root.getPropertyValue("--panel").trim(),
-    set: root.getPropertyValue("--set").trim(), onSet: root.getPropertyValue("--on-set").trim(),
-    accent: root.getPropertyValue("--accent").trim() };
-});
+  const drawn = { page: Object.fromEntries(names.map((name) => [name, root.getPropertyValue(`--${name}`).trim()])),
+    background: root.backgroundColor, kinds: {} };
+  for (const kind of kinds) {
+    const element = document.createElement("span");
+    element.className = `badge ${kind}`;
+    document.body.append(element);
+    const style = getComputedStyle(element);
+    drawn.kinds[kind] = { fill: style.backgroundColor, mark: style.color, edge: style.getPropertyValue("--kind-edge").trim() };
+    element.remove();
+  }
+  return drawn;
+}, [kinds, names]);
 
-// A colour's chroma (its distance from the grey of its lightness).
-const chroma = (colour) => Math.hypot(...lab(channels(colour)).slice(1));
-const asRgb = (colour) => (colour.startsWith("#") ? `rgb(${[1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16))
-  .join(", ")})` : colour);
-
-// What gives TFO is the loudest: the three kinds that give it saturated, at
-// 3:1 against the page; no TFO the quietest fill with its edge and mark at
-// 3:1; the sets' filled cells and the accent neutral, apart from every
-// kind; the kinds apart under colour-vision deficiencies. Prints the figures.
-function checkPalette(palette, theme) {
-  const { kinds, page } = palette;
-  const against = (colour) => contrast(asRgb(colour), page);
-  const figures = [];
-  for (const [kind, { fill, edge, ink }] of Object.entries(kinds)) {
-    const gives = kind !== "not_possible" && kind !== "refused";
-    figures.push(`${kind} ${against(fill).toFixed(2)} (edge ${against(edge).toFixed(2)}, mark on fill `
-      + `${contrast(asRgb(ink), fill).toFixed(2)}, chroma ${chroma(fill).toFixed(0)})`);
-    check(against(edge) >= 3, `${theme}: ${kind}'s edge at ${against(edge).toFixed(2)} against the page`);
-    check(contrast(asRgb(ink), fill) >= 4.5, `${theme}: ${kind}'s mark and words on its fill`);
-    if (gives) {
-      check(against(fill) >= 3, `${theme}: ${kind} at ${against(fill).toFixed(2)} against the page`);
-      check(chroma(fill) >= 40, `${theme}: ${kind} is saturated: ${chroma(fill).toFixed(0)}`);
+// The page's colours in a theme are the palette's, each kind's too.
+async function checkPalette(page, theme, expected = palette) {
+  const drawn = await drawnPalette(page, Object.keys(expected.kinds), Object.keys(expected.page[theme]));
+  for (const [name, value] of Object.entries(expected.page[theme])) {
+    check(asHex(drawn.page[name]) === value, `${theme}: --${name} is ${drawn.page[name]}, the palette's ${value}`);
+  }
+  check(asHex(drawn.background) === expected.page[theme].background, `${theme}: the page's background`);
+  for (const [kind, colours] of Object.entries(expected.kinds)) {
+    for (const part of ["fill", "mark", "edge"]) {
+      check(asHex(drawn.kinds[kind][part]) === colours[theme][part],
+        `${theme}: ${kind}'s ${part} is ${drawn.kinds[kind][part]}, the palette's ${colours[theme][part]}`);
     }
   }
-  const quiet = against(kinds.not_possible.fill);
-  check(Object.values(kinds).every(({ fill }) => against(fill) >= quiet) && quiet < 1.5,
-    `${theme}: no TFO is the quietest fill (${quiet.toFixed(2)})`);
-  check(chroma(kinds.not_possible.fill) < 5, `${theme}: no TFO is grey`);
-  for (const neutral of ["set", "accent"]) {
-    const colour = asRgb(palette[neutral]);
-    check(chroma(colour) < 5, `${theme}: the ${neutral} colour is neutral: ${chroma(colour).toFixed(1)}`);
-    for (const kind of ["immediate", "modification", "mismatch"]) {
-      const apart = distance(lab(channels(colour)), lab(channels(kinds[kind].fill)));
-      check(apart > 30, `${theme}: the ${neutral} colour is ${apart.toFixed(0)} from ${kind}`);
-    }
+}
+
+// Each kind's shape in the sprite is the palette's, as the browser reads both.
+async function checkShapes(page) {
+  const shapes = Object.fromEntries(Object.entries(palette.kinds).map(([kind, { shape }]) => [kind, shape]));
+  const unlike = await page.evaluate((shapes) => Object.entries(shapes).filter(([kind, shape]) => {
+    const read = document.createElementNS("http://www.w3.org/2000/svg", "symbol");
+    read.innerHTML = shape;
+    return document.getElementById(`icon-${kind}`)?.innerHTML !== read.innerHTML;
+  }).map(([kind]) => kind), shapes);
+  check(unlike.length === 0, `the kinds' shapes are the palette's: not ${unlike.join(", ")}`);
+}
+
+// The page's style reads the palette: served a palette.css made from other
+// colours (each its own), the page draws with those, in both themes.
+async function checkStyleReadsPalette() {
+  const other = structuredClone(palette);
+  let next = 1;
+  const colour = () => `#${(next++ * 0x020305).toString(16).padStart(6, "0")}`;
+  for (const theme of ["light", "dark"]) {
+    for (const name of Object.keys(other.page[theme])) other.page[theme][name] = colour();
+    for (const kind of Object.values(other.kinds)) kind[theme] = { fill: colour(), mark: colour(), edge: colour() };
   }
-  const filled = contrast(asRgb(palette.set), asRgb(palette.panel));
-  check(filled >= 3 && contrast(asRgb(palette.onSet), asRgb(palette.set)) >= 4.5,
-    `${theme}: a filled cell at ${filled.toFixed(2)} against an empty one`);
-  kindsApart(["immediate", "modification", "mismatch", "not_possible"].map((k) => kinds[k].fill), theme);
-  console.log(`palette, ${theme}: contrast against the page: ${figures.join("; ")}; a set's filled cell `
-    + `${filled.toFixed(2)} against an empty one`);
+  for (const colorScheme of ["light", "dark"]) {
+    const page = await newPage(1280, { colorScheme });
+    await page.route("**/palette.css", (route) => route.fulfill({ contentType: "text/css", body: paletteCss(other) }));
+    await open(page);
+    await checkPalette(page, colorScheme, other);
+    await page.context().close();
+  }
 }
 
 // ---- The run ---------------------------------------------------------------------
@@ -780,20 +735,9 @@ try {
   await gridKeys("grid", [16, 16]);
   await page.setViewportSize({ width: 1280, height: 900 });
 
-  // The palette: the four kinds stay apart under each common colour-vision
-  // deficiency, and the focus ring stands out at 3:1 on every background.
-  const colours = await kindColours(page, ["immediate", "modification", "mismatch", "not_possible"]);
-  kindsApart(colours, "light");
-  const ring = await page.evaluate(() => {
-    const style = getComputedStyle(document.documentElement);
-    return [style.getPropertyValue("--focus"), style.getPropertyValue("--focus-halo"),
-      getComputedStyle(document.documentElement).backgroundColor];
-  });
-  const hex = (h) => `rgb(${parseInt(h.trim().slice(1, 3), 16)}, ${parseInt(h.trim().slice(3, 5), 16)}, ${parseInt(h.trim().slice(5, 7), 16)})`;
-  for (const background of [...colours, ring[2]]) {
-    const best = Math.max(contrast(hex(ring[0]), background), contrast(hex(ring[1]), background));
-    check(best >= 3, `the focus ring on ${background}: ${best.toFixed(2)}`);
-  }
+  // The page draws with the palette, and reads it.
+  await checkShapes(page);
+  await checkStyleReadsPalette();
 
   // A random walk of the controls: every line they make is one the console accepts.
   await open(page);
@@ -1580,7 +1524,7 @@ try {
           check(tall.length === 0, `${where}: cards over 100 px: ${tall.join(", ")}`);
         }
       }
-      if (width === 1280) checkPalette(await paletteOf(page), colorScheme);
+      if (width === 1280) await checkPalette(page, colorScheme);
       if (colorScheme === "dark") {
         check(await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor) === "rgb(22, 22, 22)",
           "dark mode follows the system's");
