@@ -87,16 +87,19 @@ PYBIND11_MODULE(_tfo, m) {
     if (field != tfo::RecordField::trace) fields.append(std::string(tfo::recordFieldName(field)));
   }
   m.attr("RECORD_FIELDS") = py::tuple(fields);
-  // For the notebook's tables (tfo/_html.py): each kind in words, and the
-  // modes whose marks a record's set holds, highest first, by its length.
+  // For the notebook's tables (tfo/_html.py): each kind of verdict and of
+  // line in words by its id, and the modes whose marks a record's set
+  // holds, highest first, by its length.
   py::dict kindWords;
   for (int k = 0; k < tfo::verdictKindCount; ++k) {
     const auto kind = static_cast<tfo::VerdictKind>(k);
     kindWords[py::str(std::string(tfo::verdictKindId(kind)))] =
         std::string(tfo::verdictKindWords(kind));
   }
-  kindWords[py::str(std::string(tfo::refusedKindId))] =
-      std::string(tfo::lineKindWords(tfo::LineKind::refused));
+  for (int k = 0; k < tfo::lineKindCount; ++k) {
+    const auto kind = static_cast<tfo::LineKind>(k);
+    kindWords[py::str(std::string(tfo::lineKindId(kind)))] = std::string(tfo::lineKindWords(kind));
+  }
   m.attr("_KIND_WORDS") = kindWords;
   py::dict setModes;
   for (const bool wideband : {false, true}) {

@@ -447,6 +447,12 @@ def test_the_notebook_draws_with_the_pages_palette():
     check_drawn_with(palette, lambda line: tfo.decide_many([line])[0]._repr_html_())
     refused = drawn(tfo.read_line("FR_AMR 99 HR_AMR 1"))
     assert "ERROR in local Codec Type" in refused.text and "FR_AMR takes the numbers 0-15" in refused.text
+    # A line that is no verdict says what it is, its text escaped, with no kind's colour.
+    for line, words in [(b"; <b>&\xff", "Comment or blank"), ("e", "Exit command"), ("h", "Help command"),
+                        ("FR_AMR 12 HR_AMR 10", "Pair")]:
+        other = drawn(tfo.read_line(line))
+        text = line if isinstance(line, str) else "; <b>&\ufffd"
+        assert other.banner == ["tfo-banner"] and other.text == f"{words} {text}" and other.rows == 0
 
 
 def test_the_notebook_reads_the_palette_it_ships(tmp_path):

@@ -93,7 +93,7 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
 
 def _repr_html_(self: Line) -> str:
     """The line drawn for notebooks from its record, in the page's palette."""
-    return _html.record_html(to_records([self])[0])
+    return _html.record_html(to_records([self])[0], self.line_kind.value)
 
 
 Line._repr_html_ = _repr_html_

@@ -52,7 +52,8 @@ STYLE = "".join([
     ".tfo-view table td.tfo-on{background:var(--tfo-set);color:var(--tfo-on-set);font-weight:700}",
 ])
 
-# Each kind in words, and the modes a record's set names, highest first, by its length.
+# Each kind of verdict and of line in words, and the modes a record's set
+# names, highest first, by its length.
 _KIND_WORDS: Dict[str, str] = _tfo._KIND_WORDS
 _SET_MODES: Dict[int, Tuple[str, ...]] = _tfo._SET_MODES
 
@@ -82,17 +83,19 @@ def _table(record: Dict[str, Any]) -> str:
     return f'<table>{head}<tbody>{"".join(rows)}</tbody></table>'
 
 
-def record_html(record: Dict[str, Any]) -> str:
-    """The HTML of one record of tfo.to_records(): for a decided pair its
-    kind and verdict, then its table; for a refused line the refusal's
-    message and note; for any other line what it is."""
+def record_html(record: Dict[str, Any], line_kind: str) -> str:
+    """The HTML of one record of tfo.to_records() and its line's kind (a
+    tfo.LineKind's value): for a decided pair its kind and verdict, then its
+    table; for a refused line the refusal's message and note; for any other
+    line what it is and the line."""
     kind = record["kind"]
     if kind in PALETTE["kinds"]:
         says = record["verdict_line"] if kind != "refused" else record["message"].strip()
         body = (f'<div class="tfo-banner tfo-{kind}">{_mark(kind)}<strong>'
                 f'{html.escape(_KIND_WORDS[kind])}</strong> {html.escape(says)}</div>')
     else:
-        body = f'<div class="tfo-banner">{html.escape(repr(record["input"]))}</div>'
+        body = (f'<div class="tfo-banner"><strong>{html.escape(_KIND_WORDS[line_kind])}</strong> '
+                f'<code>{html.escape(record["input"])}</code></div>')
     if kind == "refused" and record["note"] is not None:
         body += f'<p class="tfo-note">{html.escape(record["note"])}</p>'
     if record["iACS"] is not None:
