@@ -139,3 +139,14 @@ def test_bad_lines_are_said_and_the_rest_reported():
     assert '<traffic>:2: error: "nobody" names no configuration of the inventory' in report.messages
     with pytest.raises(ValueError, match="jobs is 1 to 256"):
         tfo.network("a FR_AMR 12\n", jobs=0)
+
+
+def test_the_pairs_frame_read_back_as_records_gives_each_pair_again():
+    # Pairs that no console line gives among them: decided from their fields.
+    pairs = tfo.network(EXAMPLE).pairs
+    back = tfo.decide_frame(pairs)
+    fields = [f for f in back.columns if f != "source"]
+    as_values = [frame[fields].astype(object).where(frame[fields].notna(), None).values.tolist()
+                 for frame in (pairs, back)]
+    assert as_values[0] == as_values[1]
+    assert back["note"].notna().sum() == 16 and back["accepted"].all()
