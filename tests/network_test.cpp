@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
@@ -118,6 +119,91 @@ TEST(Network, APairsRecordIsTheToolsRecordOfItsLine) {
     EXPECT_EQ(record.substr(input, names - input),
               out.substr(toolInput, out.size() - 2 - toolInput))
         << pair.line;
+  }
+}
+
+// The records a NetworkPairSink is handed are those the report writes, and
+// those that its JSON pair records give again when read back as records:
+// input, sides, forms, verdict and note, pair by pair, those that no line
+// gives among them.
+TEST(Network, PairRecordsAreHandedAsWrittenAndReadBackAsTheyWere) {
+  const std::string text =
+      "a FR_AMR 12\nb UMTS_AMR_2 x------- xxxxxxxx 1 n\nc GSM_EFR 1\nd FR_AMR-WB 1\n"
+      "e FR_AMR x--x-x-x xxxxxxxx 4 y\nf GSM_FR -------- -------- 1 n\ng OFR_AMR-WB 3\n";
+  const NetworkReport report = networkReport(text, "inv");
+  struct Kept {
+    long line;
+    std::string input, note;
+    std::array<int, 10> sides;
+    std::array<SideForm, 2> forms;
+    Verdict verdict;
+  };
+  struct Keep final : NetworkPairSink, RecordSink {
+    std::vector<Kept> kept;
+    std::vector<NetworkPair> pairs;
+    void take(const RunRecord& r) override {
+      ASSERT_NE(r.pair, nullptr) << r.input;
+      std::array<int, 10> sides{};
+      for (const Side which : {Side::local, Side::distant}) {
+        const PairSide s = side(*r.pair, which);
+        const std::size_t at = which == Side::local ? 0 : 5;
+        sides[at] = s.type, sides[at + 1] = s.acs, sides[at + 2] = s.scs;
+        sides[at + 3] = s.macs, sides[at + 4] = s.om;
+      }
+      kept.push_back(
+          {r.line, std::string(r.input), std::string(r.note), sides, r.forms, r.verdict});
+    }
+    void take(const RunRecord& r, const NetworkPair& pair) override {
+      take(r);
+      pairs.push_back(pair);
+    }
+  } handed, readBack;
+  networkPairRecords(report, "inv", &handed);
+  const std::size_t count = report.configurations.size();
+  ASSERT_EQ(handed.kept.size(), count * count);
+  // The report's pairs in its order, each with the verdict the report gives it.
+  std::size_t noLine = 0;
+  for (std::size_t i = 0; i < handed.kept.size(); ++i) {
+    const NetworkPair pair = report.pair(i / count, i % count);
+    EXPECT_EQ(handed.pairs[i].local, pair.local);
+    EXPECT_EQ(handed.pairs[i].distant, pair.distant);
+    EXPECT_EQ(handed.kept[i].verdict, pair.verdict);
+    EXPECT_EQ(handed.kept[i].line, static_cast<long>(i + 1));
+    if (pair.line.empty()) {
+      ++noLine;
+      EXPECT_TRUE(handed.kept[i].forms[1].preferred) << handed.kept[i].input;
+      EXPECT_FALSE(handed.kept[i].note.empty());
+    } else {
+      EXPECT_EQ(handed.kept[i].input, pair.line);
+      EXPECT_TRUE(handed.kept[i].note.empty());
+    }
+  }
+  EXPECT_EQ(noLine, 2u * 3u);  // b, e, f beside d and g
+  // The JSON pair records read back as records.
+  const std::string records = networkText(report, RecordFormat::json, "inv");
+  std::string pairs;
+  for (std::size_t at = 0, end; (end = records.find('\n', at)) != std::string::npos; at = end + 1)
+    if (records.compare(at, 16, "{\"record\":\"pair\"") == 0)
+      pairs += records.substr(at, end - at + 1);
+  ConsoleOptions options;
+  options.inputFormat = RecordFormat::json;
+  std::string err;
+  EXPECT_EQ(runConsoleRecords(pairs, &readBack, &err, options), 0) << err;
+  ASSERT_EQ(readBack.kept.size(), handed.kept.size()) << err;
+  for (std::size_t i = 0; i < handed.kept.size(); ++i) {
+    const Kept& a = handed.kept[i];
+    const Kept& b = readBack.kept[i];
+    EXPECT_EQ(a.line, b.line);
+    EXPECT_EQ(a.input, b.input);
+    EXPECT_EQ(a.note, b.note) << a.input;
+    EXPECT_EQ(a.sides, b.sides) << a.input;
+    for (std::size_t s = 0; s < 2; ++s) {
+      EXPECT_EQ(a.forms[s].preferred, b.forms[s].preferred) << a.input;
+      if (a.forms[s].preferred) {
+        EXPECT_EQ(a.forms[s].number, b.forms[s].number) << a.input;
+      }
+    }
+    EXPECT_EQ(a.verdict, b.verdict) << a.input;
   }
 }
 
