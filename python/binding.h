@@ -19,6 +19,14 @@
 
 namespace tfopy {
 
+// A record's field, and its name as the module's attributes and columns
+// take it (the library's constant, which ends in a NUL).
+using Field = tfo::RecordField;
+inline const char* fieldName(Field field) { return tfo::recordFieldName(field).data(); }
+inline const char* fieldName(tfo::SuggestionField field) {
+  return tfo::suggestionFieldName(field).data();
+}
+
 // The module's enumerations, Python enums whose values are the records'
 // words; the str ones compare equal to their words.
 struct Enums {

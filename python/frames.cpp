@@ -28,6 +28,9 @@
 
 namespace {
 
+using tfopy::Field;
+using tfopy::fieldName;
+
 // A text of a record: in the lines, or among the texts a sink keeps.
 struct TextAt {
   const char* at;
@@ -473,51 +476,52 @@ py::dict JoinedColumns::columns(const Categories& named) const {
   const auto nullable = [&](auto get, auto nulls) {
     return py::make_tuple("nullable", joined(parts_, get), "i", joined(parts_, nulls));
   };
-  columns["line"] = number([](const Columns& c) -> auto& { return c.line; });
-  columns["input"] = py::make_tuple("object", inputs());
-  columns["accepted"] =
+  columns[fieldName(Field::line)] = number([](const Columns& c) -> auto& { return c.line; });
+  columns[fieldName(Field::input)] = py::make_tuple("object", inputs());
+  columns[fieldName(Field::accepted)] =
       py::make_tuple("bool",
                      joined(
                          parts_, [](const Columns& c) -> auto& { return c.accepted; }),
                      "B");
-  columns["message"] = codes(
+  columns[fieldName(Field::message)] = codes(
       [](const Columns& c) -> auto& { return c.message; }, named.messages);
-  columns["ignored"] = sparse(&Columns::ignored, py::str(""));
-  static constexpr const char* prefixes[] = {"l_", "d_"};
+  columns[fieldName(Field::ignored)] = sparse(&Columns::ignored, py::str(""));
   for (int s = 0; s < 2; ++s) {
-    const std::string p = prefixes[s];
+    const auto name = [s](int item) {
+      return fieldName(tfo::sideField(static_cast<tfo::Side>(s), item));
+    };
     const auto side = [s](const Columns& c) -> const Columns::Side& { return c.sides[s]; };
-    columns[py::str(p + "type")] = codes(
+    columns[name(0)] = codes(
         [&](const Columns& c) -> auto& { return side(c).type; }, named.types);
-    columns[py::str(p + "number")] = nullable(
+    columns[name(1)] = nullable(
         [&](const Columns& c) -> auto& { return side(c).number; },
         [&](const Columns& c) -> auto& { return side(c).numberNull; });
-    columns[py::str(p + "acs")] = codes(
+    columns[name(2)] = codes(
         [&](const Columns& c) -> auto& { return side(c).acs; }, named.sets);
-    columns[py::str(p + "scs")] = codes(
+    columns[name(3)] = codes(
         [&](const Columns& c) -> auto& { return side(c).scs; }, named.sets);
-    columns[py::str(p + "macs")] = nullable(
+    columns[name(4)] = nullable(
         [&](const Columns& c) -> auto& { return side(c).macs; },
         [&](const Columns& c) -> auto& { return side(c).macsNull; });
-    columns[py::str(p + "om")] = codes(
+    columns[name(5)] = codes(
         [&](const Columns& c) -> auto& { return side(c).om; }, named.oms);
   }
   const auto verdicts = [](const Columns& c) -> auto& { return c.verdict; };
-  columns["verdict"] = codes(verdicts, named.verdicts);
-  columns["kind"] = codes(
+  columns[fieldName(Field::verdict)] = codes(verdicts, named.verdicts);
+  columns[fieldName(Field::kind)] = codes(
       [](const Columns& c) -> auto& { return c.kind; }, named.kinds);
-  columns["text"] = codes(verdicts, named.texts);
-  static constexpr const char* computed[] = {"iACS", "oACS", "cSCS"};
+  columns[fieldName(Field::text)] = codes(verdicts, named.texts);
+  static constexpr Field computed[] = {Field::iAcs, Field::oAcs, Field::cScs};
   for (int i = 0; i < 3; ++i) {
-    columns[computed[i]] = codes(
+    columns[fieldName(computed[i])] = codes(
         [i](const Columns& c) -> auto& { return c.computed[i]; }, named.sets);
   }
-  columns["refusal"] = codes(
+  columns[fieldName(Field::refusal)] = codes(
       [](const Columns& c) -> auto& { return c.refusal; }, named.refusals);
-  columns["verdict_line"] = codes(verdicts, named.verdictLines);
-  columns["column"] = number([](const Columns& c) -> auto& { return c.column; });
-  columns["label"] = sparse(&Columns::label, py::none());
-  columns["note"] = notes();
+  columns[fieldName(Field::verdictLine)] = codes(verdicts, named.verdictLines);
+  columns[fieldName(Field::column)] = number([](const Columns& c) -> auto& { return c.column; });
+  columns[fieldName(Field::label)] = sparse(&Columns::label, py::none());
+  columns[fieldName(Field::note)] = notes();
   return columns;
 }
 

@@ -38,52 +38,56 @@ SideView sideOf(const tfo::TfoConfig& c, const tfo::LineOutcome& o, bool local) 
 }
 
 template <class Class>
-void sideFields(Class& cls, const char* prefix, bool local) {
-  const std::string p(prefix);
-  // Each field of the side, or None for a line that is no pair.
-  const auto field = [&cls, &p, local](const char* name, auto value, const char* doc) {
-    cls.def_property_readonly((p + name).c_str(),
-                              [local, value](const Line& line) -> py::object {
-                                if (!line.accepted()) return py::none();
-                                return value(sideOf(line.outcome.pair, line.outcome, local));
-                              },
-                              doc);
+void sideFields(Class& cls, bool local) {
+  const tfo::Side which = local ? tfo::Side::local : tfo::Side::distant;
+  // Each field of the side by its record's name (the modes' by the set's
+  // name and "_modes"), or None for a line that is no pair.
+  const auto field = [&cls, which, local](int item, const char* suffix, auto value,
+                                          const char* doc) {
+    const std::string name = std::string(fieldName(tfo::sideField(which, item))) + suffix;
+    cls.def_property_readonly(
+        name.c_str(),
+        [local, value](const Line& line) -> py::object {
+          if (!line.accepted()) return py::none();
+          return value(sideOf(line.outcome.pair, line.outcome, local));
+        },
+        doc);
   };
   field(
-      "type",
+      0, "",
       [](const SideView& s) { return py::object(py::str(std::string(tfo::codecKeyword(s.type)))); },
       "the side's codec type keyword; None for a line that is no pair");
   field(
-      "number",
+      1, "",
       [](const SideView& s) {
         return s.form.preferred ? py::object(py::int_(s.form.number)) : py::none();
       },
       "the preferred configuration number; None when the side is given explicitly");
   field(
-      "acs",
+      2, "",
       [](const SideView& s) {
         return py::object(py::str(tfo::setNotation(s.acs, isWideband(s.type))));
       },
       "the ACS in the input's notation, highest mode first ('x--x-x-x')");
   field(
-      "scs",
+      3, "",
       [](const SideView& s) {
         return py::object(py::str(tfo::setNotation(s.scs, isWideband(s.type))));
       },
       "the SCS in the input's notation");
   field(
-      "acs_modes",
+      2, "_modes",
       [](const SideView& s) { return py::object(modeNames(s.acs, isWideband(s.type))); },
       "the ACS's modes by name, highest first");
   field(
-      "scs_modes",
+      3, "_modes",
       [](const SideView& s) { return py::object(modeNames(s.scs, isWideband(s.type))); },
       "the SCS's modes by name, highest first");
   field(
-      "macs", [](const SideView& s) { return py::object(py::int_(s.macs)); },
+      4, "", [](const SideView& s) { return py::object(py::int_(s.macs)); },
       "the largest number of modes the ACS may hold");
   field(
-      "om", [](const SideView& s) { return py::object(py::str(s.om != 0 ? "y" : "n")); },
+      5, "", [](const SideView& s) { return py::object(py::str(s.om != 0 ? "y" : "n")); },
       "'y' when the side may be modified, else 'n'");
 }
 
@@ -127,16 +131,18 @@ Made by read_line() and decide_many(); immutable. Its fields are named as
 the fields of tfo's records: input, accepted, refusal, message and the
 sides l_type, l_number, l_acs, l_scs, l_macs, l_om (and d_...), which are
 None for a line that is no pair.)");
-  line.def_property_readonly("input", &lineInput, "the line as given, without its line end")
+  line.def_property_readonly(fieldName(Field::input), &lineInput,
+                             "the line as given, without its line end")
       .def_property_readonly(
           "line_kind",
           [enums](const Line& l) {
             return enums.lineKind(std::string(tfo::lineKindId(l.outcome.kind)));
           },
           "a tfo.LineKind: comment, exit, help, refused or accepted")
-      .def_property_readonly("accepted", &Line::accepted, "True for a pair the console accepts")
+      .def_property_readonly(fieldName(Field::accepted), &Line::accepted,
+                             "True for a pair the console accepts")
       .def_property_readonly(
-          "refusal",
+          fieldName(Field::refusal),
           [](const Line& l) -> py::object {
             if (l.outcome.refusal == tfo::Refusal::none) return py::none();
             return py::str(std::string(tfo::refusalId(l.outcome.refusal)));
@@ -144,10 +150,10 @@ None for a line that is no pair.)");
           "the refusal's stable identifier, such as 'local_acs_not_within_scs'; None "
           "when the line is not refused")
       .def_property_readonly(
-          "message", [](const Line& l) { return std::string(l.outcome.message); },
+          fieldName(Field::message), [](const Line& l) { return std::string(l.outcome.message); },
           "the console's message for a refused line, without bells and line end; '' otherwise")
       .def_property_readonly(
-          "note",
+          fieldName(Field::note),
           [](const Line& l) -> py::object {
             if (l.outcome.kind != tfo::LineKind::refused) return py::none();
             const std::string note = tfo::refusalNote(textOf(l.input).bytes);
@@ -159,7 +165,7 @@ None for a line that is no pair.)");
           },
           "what the refused place accepts, as the console's note says it; None without one")
       .def_property_readonly(
-          "ignored",
+          fieldName(Field::ignored),
           [](const Line& l) {
             const tfo::LineOutcome& read = l.outcome;  // its views point into l.input
             return likeInput(l, read.label.empty() ? read.ignored : std::string_view());
@@ -167,15 +173,15 @@ None for a line that is no pair.)");
           "the words after the pair's items that the console ignores, as its records give "
           "them: empty when there are none and when they are a label")
       .def_property_readonly(
-          "label",
+          fieldName(Field::label),
           [](const Line& l) -> py::object {
             const std::string_view label = l.outcome.label;
             return label.empty() ? py::none() : likeInput(l, label);
           },
           "the words after a '#' that follows the pair's items, without the blanks after it; "
           "None without them");
-  sideFields(line, "l_", true);
-  sideFields(line, "d_", false);
+  sideFields(line, true);
+  sideFields(line, false);
   line.def("__repr__",
            [](const Line& l) {
              return "tfo.Line(" + quoted(lineInput(l)) + ", line_kind='" +
@@ -204,31 +210,33 @@ input's notation (None for pairs without a table) and as mode names
 (iACS_modes, ...), table (the result table as printed) and explain().)");
   decision
       .def_property_readonly(
-          "verdict", [](const Decision& d) { return std::string(tfo::verdictId(d.verdict)); },
+          fieldName(Field::verdict),
+          [](const Decision& d) { return std::string(tfo::verdictId(d.verdict)); },
           "the verdict's stable identifier, such as 'amr_fr_hr_matching'")
       .def_property_readonly(
-          "kind",
+          fieldName(Field::kind),
           [enums](const Decision& d) {
             return enums.kind(std::string(tfo::verdictKindId(tfo::verdictKind(d.verdict))));
           },
           "the kind of the verdict, a tfo.Kind")
       .def_property_readonly(
-          "text", [](const Decision& d) { return std::string(tfo::verdictText(d.verdict)); },
+          fieldName(Field::text),
+          [](const Decision& d) { return std::string(tfo::verdictText(d.verdict)); },
           "the verdict exactly as the console prints it after '==> '")
       .def_property_readonly(
-          "verdict_line", [](const Decision& d) { return tfo::verdictLine(d.verdict); },
-          "the verdict on one line")
+          fieldName(Field::verdictLine),
+          [](const Decision& d) { return tfo::verdictLine(d.verdict); }, "the verdict on one line")
       .def_property_readonly(
           "table",
           [](const Decision& d) {
             return std::string(tfo::decidePair(d.outcome.pair).tableText());
           },
           "the result table as the console prints it; '' for pairs without one");
-  for (const char* name : {"iACS", "oACS", "cSCS"}) {
-    const std::string set(name);
+  for (const Field set : {Field::iAcs, Field::oAcs, Field::cScs}) {
+    const char* name = fieldName(set);
     const auto value = [set](const Decision& d) {
       const tfo::TfoConfig& c = d.outcome.pair;
-      return set == "iACS" ? c.iACS : set == "oACS" ? c.oACS : c.cSCS;
+      return set == Field::iAcs ? c.iACS : set == Field::oAcs ? c.oACS : c.cSCS;
     };
     decision.def_property_readonly(
         name,
@@ -238,7 +246,7 @@ input's notation (None for pairs without a table) and as mode names
         },
         "a computed set in the input's notation; None for pairs without a table");
     decision.def_property_readonly(
-        (set + "_modes").c_str(),
+        (std::string(name) + "_modes").c_str(),
         [value](const Decision& d) -> py::object {
           if (!d.hasTable) return py::none();
           return modeNames(value(d), isWideband(d.outcome.pair.l_Type));

@@ -15,24 +15,28 @@ void defineSuggestions(py::module_& m, const Enums& enums) {
           "line", [](const tfo::Suggestion& s) { return s.line; },
           "the console line that gives the changed pair")
       .def_property_readonly(
-          "changed", [](const tfo::Suggestion& s) { return s.changed; }, "what changed, in words")
+          fieldName(tfo::SuggestionField::changed),
+          [](const tfo::Suggestion& s) { return s.changed; }, "what changed, in words")
       .def_property_readonly(
-          "changes", [](const tfo::Suggestion& s) { return s.changes; },
+          fieldName(tfo::SuggestionField::changes),
+          [](const tfo::Suggestion& s) { return s.changes; },
           "modes added or removed, OM flips and numbers changed, over both sides")
       .def_property_readonly(
-          "sides_changed", [](const tfo::Suggestion& s) { return s.sidesChanged; }, "1 or 2")
+          fieldName(tfo::SuggestionField::sidesChanged),
+          [](const tfo::Suggestion& s) { return s.sidesChanged; }, "1 or 2")
       .def_property_readonly(
-          "verdict",
+          fieldName(Field::verdict),
           [](const tfo::Suggestion& s) { return std::string(tfo::verdictId(s.verdict)); },
           "the changed pair's verdict identifier")
       .def_property_readonly(
-          "kind",
+          fieldName(Field::kind),
           [enums](const tfo::Suggestion& s) {
             return enums.kind(std::string(tfo::verdictKindId(tfo::verdictKind(s.verdict))));
           },
           "the kind of the changed pair's verdict, a tfo.Kind")
       .def_property_readonly(
-          "verdict_line", [](const tfo::Suggestion& s) { return tfo::verdictLine(s.verdict); },
+          fieldName(Field::verdictLine),
+          [](const tfo::Suggestion& s) { return tfo::verdictLine(s.verdict); },
           "the changed pair's verdict on one line")
       .def("__repr__",
            [](const tfo::Suggestion& s) {

@@ -90,30 +90,40 @@ TEST(RecordNames, EveryWriterWritesTheExportedNamesInOrder) {
   }
 }
 
-TEST(RecordNames, SuggestionsNameTheLinesFieldsAsLineRecordsDo) {
-  ConsoleOptions options;
-  options.suggest = true;
-  options.format = RecordFormat::json;
-  std::string out, err;
-  static_cast<void>(
-      runConsoleOnText("FR_AMR 1 HR_AMR 10\nFR_AMR 99 HR_AMR 10\n", &out, &err, options));
+TEST(RecordNames, SuggestionsWriteTheExportedNamesInOrder) {
   using F = RecordField;
-  for (const std::string& record : lines(out, "\n")) {
-    const std::vector<std::string> keys = jsonKeys(record);
-    const std::vector<std::string> first(keys.begin(), keys.begin() + 7);
-    const std::vector<std::string> shared = {
-        std::string(recordFieldName(F::source)),  std::string(recordFieldName(F::line)),
-        std::string(recordFieldName(F::input)),   std::string(recordFieldName(F::accepted)),
-        std::string(recordFieldName(F::message)), std::string(recordFieldName(F::verdict)),
-        std::string(recordFieldName(F::kind))};
-    EXPECT_EQ(first, shared) << record;
-    EXPECT_EQ(keys[keys.size() - 2], recordFieldName(F::note)) << record;
-    EXPECT_EQ(keys.back(), recordFieldName(F::refusal)) << record;
+  for (const bool explain : {false, true}) {
+    std::vector<std::string> names;
+    for (const F field :
+         {F::source, F::line, F::input, F::accepted, F::message, F::verdict, F::kind})
+      names.emplace_back(recordFieldName(field));
+    for (int f = 0; f < suggestionFieldCount; ++f)
+      names.emplace_back(suggestionFieldName(static_cast<SuggestionField>(f)));
+    for (const F field : {F::note, F::refusal}) names.emplace_back(recordFieldName(field));
+    if (explain) names.emplace_back(recordFieldName(F::trace));
+    ConsoleOptions options;
+    options.suggest = true;
+    options.explain = explain;
+    options.format = RecordFormat::json;
+    std::string out, err;
+    // Suggestions, none for an immediate pair, and a refused line.
+    static_cast<void>(runConsoleOnText(
+        "FR_AMR 1 HR_AMR 10\nFR_AMR 12 HR_AMR 10\nFR_AMR 99 HR_AMR 10\n", &out, &err, options));
+    const std::vector<std::string> records = lines(out, "\n");
+    ASSERT_GT(records.size(), 3u) << out;
+    for (const std::string& record : records) EXPECT_EQ(jsonKeys(record), names) << record;
+    options.format = RecordFormat::csv;
+    out.clear();
+    static_cast<void>(runConsoleOnText("FR_AMR 1 HR_AMR 10\n", &out, &err, options));
+    std::string header;
+    for (const std::string& name : names) header += (header.empty() ? "" : ",") + name;
+    EXPECT_EQ(lines(out, "\r\n").front(), header);
   }
 }
 
 TEST(RecordNames, NamesOutsideTheFieldsAreEmpty) {
   EXPECT_EQ(recordFieldName(static_cast<RecordField>(recordFieldCount)), "");
+  EXPECT_EQ(suggestionFieldName(static_cast<SuggestionField>(suggestionFieldCount)), "");
   EXPECT_EQ(sideField(Side::local, 0), RecordField::localType);
   EXPECT_EQ(sideField(Side::distant, 5), RecordField::distantOm);
 }

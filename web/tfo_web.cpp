@@ -25,6 +25,8 @@ constexpr std::string_view familyNames[] = {"none", "amr", "amrWb", "gsm"};
 // The records' name of a field, as a key of the page's answers.
 using F = tfo::RecordField;
 constexpr std::string_view field(F which) { return tfo::recordFieldName(which); }
+using S = tfo::SuggestionField;
+constexpr std::string_view field(S which) { return tfo::suggestionFieldName(which); }
 
 // The steps of a trace: [{"kind" (its id), "depth", "text", "held"}].
 void traceSteps(JsonWriter& json, const tfo::DecisionTrace& trace) {
@@ -234,15 +236,15 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_suggest(const char* bytes, std::size_t s
   answer.clear();
   JsonWriter json(&answer);
   json.beginObject();
-  json.key("note").string(found.note);
-  json.key("better").number(static_cast<long>(found.better));
-  json.key("searched").number(static_cast<long>(found.searched));
+  json.key(field(F::note)).string(found.note);
+  json.key(field(S::better)).number(static_cast<long>(found.better));
+  json.key(field(S::searched)).number(static_cast<long>(found.searched));
   json.key("suggestions").beginArray();
   for (const tfo::Suggestion& s : found.suggestions) {
     json.beginObject();
-    json.key("suggestion").string(s.line);
-    json.key("changed").string(s.changed);
-    json.key("changes").number(s.changes);
+    json.key(field(S::suggestion)).string(s.line);
+    json.key(field(S::changed)).string(s.changed);
+    json.key(field(S::changes)).number(s.changes);
     verdictFields(json, s.verdict);
     json.endObject();
   }

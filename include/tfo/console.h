@@ -129,6 +129,34 @@ constexpr RecordField sideField(Side which, int item) {
   return static_cast<RecordField>(first + item);
 }
 
+// The fields of a suggestion's record (tfo --suggest with a record format)
+// that a line's record has not: after its source, line, input, accepted,
+// message, verdict and kind, these in this order, then its note (why there
+// is nothing to suggest) and refusal, and tfo-explain's trace last.
+enum class SuggestionField : std::uint8_t {
+  rank,
+  suggestion,  // the console line of the changed pair
+  changes,
+  sidesChanged,
+  changed,
+  suggestedVerdict,
+  suggestedKind,
+  searched,
+  better,
+};
+inline constexpr int suggestionFieldCount = 9;
+
+// A suggestion's field's name as the records write it ("sides_changed"), as
+// recordFieldName gives a line's.
+constexpr std::string_view suggestionFieldName(SuggestionField field) {
+  constexpr std::string_view names[suggestionFieldCount] = {
+      "rank",           "suggestion", "changes", "sides_changed", "changed", "suggested_verdict",
+      "suggested_kind", "searched",   "better",
+  };
+  const auto index = static_cast<std::size_t>(field);
+  return index < static_cast<std::size_t>(suggestionFieldCount) ? names[index] : std::string_view();
+}
+
 // One record of a decided or refused line, as tfo --format=json writes it,
 // in typed fields: the console makes it once, and every writer of records
 // (CSV, JSON, suggestions, a RecordSink) reads it. Its views and pointer are

@@ -13,6 +13,7 @@ namespace tfo {
 namespace {
 
 using F = RecordField;
+using S = SuggestionField;
 
 std::string why(const Suggestion& suggestion, int indent) {
   DecisionTrace trace;
@@ -85,28 +86,31 @@ class SuggestionFields : public FieldList {
     const Suggestion* s = found != nullptr && rank != 0 ? &found->suggestions[rank - 1] : nullptr;
     const bool has = s != nullptr;
     if (has) {
-      number("rank", static_cast<long>(rank));
+      number(suggestionFieldName(S::rank), static_cast<long>(rank));
     } else {
-      none("rank");
+      none(suggestionFieldName(S::rank));
     }
-    textOrNone("suggestion", has, has ? std::string_view(s->line) : std::string_view());
+    textOrNone(suggestionFieldName(S::suggestion), has,
+               has ? std::string_view(s->line) : std::string_view());
     if (has) {
-      number("changes", s->changes);
-      number("sides_changed", s->sidesChanged);
+      number(suggestionFieldName(S::changes), s->changes);
+      number(suggestionFieldName(S::sidesChanged), s->sidesChanged);
     } else {
-      none("changes");
-      none("sides_changed");
+      none(suggestionFieldName(S::changes));
+      none(suggestionFieldName(S::sidesChanged));
     }
-    textOrNone("changed", has, has ? std::string_view(s->changed) : std::string_view());
-    textOrNone("suggested_verdict", has, has ? verdictId(s->verdict) : std::string_view());
-    textOrNone("suggested_kind", has,
+    textOrNone(suggestionFieldName(S::changed), has,
+               has ? std::string_view(s->changed) : std::string_view());
+    textOrNone(suggestionFieldName(S::suggestedVerdict), has,
+               has ? verdictId(s->verdict) : std::string_view());
+    textOrNone(suggestionFieldName(S::suggestedKind), has,
                has ? verdictKindId(verdictKind(s->verdict)) : std::string_view());
     if (found != nullptr) {
-      number("searched", static_cast<long>(found->searched));
-      number("better", static_cast<long>(found->better));
+      number(suggestionFieldName(S::searched), static_cast<long>(found->searched));
+      number(suggestionFieldName(S::better), static_cast<long>(found->better));
     } else {
-      none("searched");
-      none("better");
+      none(suggestionFieldName(S::searched));
+      none(suggestionFieldName(S::better));
     }
     textOrNone(recordFieldName(F::note), found != nullptr && !found->note.empty(),
                found != nullptr ? std::string_view(found->note) : std::string_view());
