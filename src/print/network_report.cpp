@@ -461,10 +461,7 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
                          : words.note);
         break;
       case LineFault::badSide: {
-        LineContext context;
-        TfoConfig pair{};
-        ScannedLine scanned;
-        recogniseLine(fault.pairLine, &context, &pair, &scanned);
+        const ScannedLine scanned = refusedLine(fault);
         const RefusedPlace place = refusedPlace(scanned);
         message += sideRefusalWords(place.asLocal);
         if (place.items == nullptr) {
@@ -472,7 +469,7 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
           break;
         }
         NoteText sided;  // the console's note, of a side of a pair: said of the side alone
-        refusalNote(scanned, pair, &sided);
+        refusalNote(scanned, fault.pair, &sided);
         std::string text(sided.view());
         for (const std::string_view side : {"the local ", "the distant "})
           for (std::size_t at; (at = text.find(side)) != std::string::npos;)

@@ -119,6 +119,10 @@ bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
   if (scanned.kind != LineKind::accepted) {
     fault->fault = LineFault::badSide;
     fault->pairLine = line;
+    fault->scanned = scanned;
+    for (int i = 0; i < scanned.format; ++i)
+      fault->itemAt[i] = static_cast<std::uint8_t>(scanned.items[i].text.data() - line.data());
+    fault->pair = pair;
     return false;
   }
   // Every word is the side's: what the console's reading leaves over
@@ -134,6 +138,18 @@ bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
   entry->items = sideItems(entry->side, entry->form);
   return true;
 }
+
+}  // namespace
+
+ScannedLine refusedLine(const InventoryFault& fault) {
+  ScannedLine line = fault.scanned;
+  const std::string_view text = fault.pairLine;
+  for (int i = 0; i < line.format; ++i)
+    line.items[i].text = text.substr(fault.itemAt[i], line.items[i].text.size());
+  return line;
+}
+
+namespace {
 
 // The columns a CSV file's header names, by their places; missing ones are npos.
 template <std::size_t count>

@@ -5,6 +5,8 @@
 // the entries and the faults of bad lines out.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +55,17 @@ struct InventoryFault {
   std::string value;     // the word at fault, where there is one
   long other = 0;        // the line it was given on before
   std::string pairLine;  // for badSide: a console line whose local or distant side is the side
+  // For badSide, how the reading of pairLine refused it: its items as places
+  // in pairLine (refusedLine() gives them as views), and the pair as far as
+  // its sides were settled, for the refusal's words and note.
+  ScannedLine scanned{};
+  std::array<std::uint8_t, 10> itemAt{};
+  TfoConfig pair{};
 };
+
+// The refused side's line as it was read, its items pointing into the
+// fault's pairLine.
+ScannedLine refusedLine(const InventoryFault& fault);
 
 // The faults of a file: the first ones kept whole, the others only counted,
 // so that a file of bad lines takes no more memory than its first ones.
