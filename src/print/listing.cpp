@@ -147,8 +147,8 @@ void writeMatrix(Output& out, CodecType local, CodecType distant, RecordFormat f
         fields.number("local_number", matrix.local.numbers[i]);
         fields.text("distant", codecKeyword(distant));
         fields.number("distant_number", matrix.distant.numbers[j]);
-        fields.text("verdict", verdictId(verdict));
-        fields.text("kind", verdictKindId(verdictKind(verdict)));
+        fields.text(recordFieldName(RecordField::verdict), verdictId(verdict));
+        fields.text(recordFieldName(RecordField::kind), verdictKindId(verdictKind(verdict)));
         if (i == 0 && j == 0) writeHeader(out, format, fields);
         writeFields(out, format, fields);
       }
