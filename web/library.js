@@ -34,9 +34,7 @@ function bind(module) {
     sideRules: (type) => answer(withKeywords([type], module._tfoweb_side_rules)),
     matrix: (local, distant) => answer(withKeywords([local, distant], module._tfoweb_matrix)),
     matrixCsv: (local, distant) => answer(withKeywords([local, distant], module._tfoweb_matrix_csv)),
-    network: (inventory, traffic, limit) => answer(withBytes(inventory, (at, size) =>
-      withBytes(traffic, (trafficAt, trafficSize) =>
-        module._tfoweb_network(at, size, trafficAt, trafficSize, limit)))),
+    networkLine: (local, distant) => answer(withKeywords([local, distant], module._tfoweb_network_line)),
   };
 }
 
@@ -64,7 +62,9 @@ export class Library {
   setText(set) { return this.#calls.setNotation(set); }
   matrix(local, distant) { return JSON.parse(this.#calls.matrix(local, distant)); }
   matrixCsv(local, distant) { return this.#calls.matrixCsv(local, distant); }
-  network(inventory, traffic, limit) { return JSON.parse(this.#calls.network(inventory, traffic, limit)); }
+  // The console line of a network's pair of configurations ("FR_AMR 12"
+  // and "HR_AMR 10"), as tfo --network makes it; "" where none gives it.
+  networkLine(local, distant) { return this.#calls.networkLine(local, distant); }
   kind(id) { return this.kinds.find((k) => k.id === id); }
   lineKind(id) { return this.lineKinds.find((k) => k.id === id); }
 

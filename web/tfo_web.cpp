@@ -443,28 +443,140 @@ EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_line_count(Run* run) { return run->l
 EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_consumed(Run* run) { return run->run.consumed(); }
 EMSCRIPTEN_KEEPALIVE void tfoweb_run_end(Run* run) { delete run; }
 
-// {"faulty", "messages" (each bad line, as tfo --network says it), "records"
-// (the records of tfo --network --format=json, in their order)} for an
-// inventory and, when trafficSize is not 0, its traffic; at most limit changes.
-EMSCRIPTEN_KEEPALIVE const char* tfoweb_network(const char* inventory, std::size_t inventorySize,
-                                                const char* traffic, std::size_t trafficSize,
-                                                int limit) {
+}  // extern "C"
+
+namespace {
+
+// The network view's report, in two parts, so that its heat map is drawn
+// while its changes are searched: first the configurations and the kind and
+// calls of every ordered pair of them (no change searched), then the names'
+// losses and the changes. The pairs' records are never written: at 1,000
+// distinct configurations they would be 700 MB of JSON.
+
+// The most distinct configurations whose pairs the page is given (their
+// million cells); above it the page says how many pairs there are instead,
+// as the text report leaves its grid out above as many.
+constexpr std::size_t mostDrawn = 1000;
+
+// A cell a pair: its kind's place in the kinds' order, 4 more where no
+// console line gives the pair; and its calls, a cell a double.
+std::vector<std::uint8_t> networkCells;
+std::vector<double> networkCalls;
+
+tfo::NetworkReport networkOf(const char* inventory, std::size_t inventorySize, const char* traffic,
+                             std::size_t trafficSize, int limit) {
   tfo::NetworkOptions options;
   options.limit = static_cast<std::size_t>(limit < 0 ? 0 : limit);
-  const tfo::NetworkReport report =
-      tfo::networkReport({inventory, inventorySize}, "<inventory>", {traffic, trafficSize},
-                         trafficSize == 0 ? "" : "<traffic>", options);
+  return tfo::networkReport({inventory, inventorySize}, "<inventory>", {traffic, trafficSize},
+                            trafficSize == 0 ? "" : "<traffic>", options);
+}
+
+// The records of tfo --network --format=json other than the pairs' (the
+// summary, the names, the changes, the steps), as a JSON array: those of the
+// report with its configurations left out, so that its summary's
+// "distinct" and "pairs" are 0 and the page takes them from the cells.
+std::string recordsWithoutPairs(tfo::NetworkReport report) {
+  report.configurations.clear();
+  report.verdicts.clear();
   const std::string records = tfo::networkText(report, tfo::RecordFormat::json, "<inventory>");
-  answer = report.faulty ? "{\"faulty\":true,\"messages\":" : "{\"faulty\":false,\"messages\":";
-  tfo::appendJsonString(&answer, report.messages);
-  answer += ",\"records\":[";
+  std::string list = "[";
   for (std::size_t at = 0; at < records.size();) {
     const std::size_t end = records.find('\n', at);
-    if (at != 0) answer += ',';
-    answer.append(records, at, end - at);
+    if (at != 0) list += ',';
+    list.append(records, at, end - at);
     at = end + 1;
   }
-  answer += "]}";
+  return list + "]";
+}
+
+}  // namespace
+
+extern "C" {
+
+// The network's configurations and pairs, no change searched: {"faulty",
+// "messages" (each bad line, as tfo --network says it), "distinct",
+// "drawn" (whether the cells are given: at most 1,000 distinct
+// configurations), "configurations" ([{"items", "family", "names",
+// "callsMillionths"}], in the report's order), "summary" (its record, its
+// "distinct" and "pairs" 0)}; the cells follow from tfoweb_network_cells and
+// tfoweb_network_calls, a row a local configuration.
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* inventory,
+                                                     std::size_t inventorySize,
+                                                     const char* traffic,
+                                                     std::size_t trafficSize) {
+  tfo::NetworkReport report = networkOf(inventory, inventorySize, traffic, trafficSize, 0);
+  const std::size_t count = report.configurations.size();
+  const bool drawn = count <= mostDrawn;
+  networkCells.assign(drawn ? count * count : 0, 0);
+  networkCalls.assign(drawn ? count * count : 0, 0);
+  for (std::size_t l = 0; drawn && l < count; ++l) {
+    for (std::size_t d = 0; d < count; ++d) {
+      const tfo::NetworkPair pair = report.pair(l, d);
+      networkCells[l * count + d] = static_cast<std::uint8_t>(
+          static_cast<int>(tfo::verdictKind(pair.verdict)) + (pair.line.empty() ? 4 : 0));
+      networkCalls[l * count + d] = pair.calls.value();
+    }
+  }
+  answer.clear();
+  JsonWriter json(&answer);
+  json.beginObject();
+  json.key("faulty").boolean(report.faulty);
+  json.key("messages").string(report.messages);
+  json.key("distinct").number(static_cast<long>(count));
+  json.key("drawn").boolean(drawn);
+  json.key("configurations").beginArray();
+  for (std::size_t c = 0; drawn && c < count; ++c) {
+    const tfo::NetworkConfiguration& configuration = report.configurations[c];
+    json.beginObject();
+    json.key("items").string(configuration.items);
+    json.key("family").string(familyNames[static_cast<int>(tfo::familyOf(configuration.side.type))]);
+    json.key("names").beginArray();
+    for (const std::string& name : configuration.names) json.string(name);
+    json.endArray();
+    json.key("callsMillionths").number(static_cast<long>(configuration.calls.millionths));
+    json.endObject();
+  }
+  json.endArray();
+  const std::string records = recordsWithoutPairs(std::move(report));
+  json.key("summary");
+  answer.append(records, 1, records.size() - 2);  // the one record: no change was searched
+  json.endObject();
+  return answer.c_str();
+}
+
+// The cells of the latest tfoweb_network_grid, and their calls.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* tfoweb_network_cells() { return networkCells.data(); }
+EMSCRIPTEN_KEEPALIVE const double* tfoweb_network_calls() { return networkCalls.data(); }
+
+// The network's records other than its pairs, with at most limit changes:
+// {"records": [the summary, each name (those that lose most first), each
+// change, each step]}.
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_changes(const char* inventory,
+                                                        std::size_t inventorySize,
+                                                        const char* traffic,
+                                                        std::size_t trafficSize, int limit) {
+  answer = "{\"records\":" +
+           recordsWithoutPairs(networkOf(inventory, inventorySize, traffic, trafficSize, limit)) +
+           "}";
+  return answer.c_str();
+}
+
+// The console line of the pair of two configurations as an inventory line
+// gives them ("FR_AMR 12"), as the network report makes it: an explicit
+// local side takes the distant side explicitly; empty where no console line
+// gives the pair.
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_line(const char* local, const char* distant) {
+  const std::string inventory = std::string("l ") + local + "\nd " + distant + "\n";
+  tfo::NetworkOptions options;
+  options.limit = 0;
+  const tfo::NetworkReport report = tfo::networkReport(inventory, "", {}, {}, options);
+  const auto place = [&](std::string_view name) {
+    for (std::size_t c = 0; c < report.configurations.size(); ++c)
+      for (const std::string& held : report.configurations[c].names)
+        if (held == name) return c;
+    return std::size_t{0};
+  };
+  answer = report.configurations.empty() ? "" : report.pair(place("l"), place("d")).line;
   return answer.c_str();
 }
 

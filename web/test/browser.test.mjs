@@ -190,6 +190,96 @@ async function checkStyleReadsPalette() {
   }
 }
 
+// The records of tfo --network ARGS for an inventory: the pairs' kinds,
+// calls, lines and first names, and the other records whole.
+function networkRecords(args, input) {
+  const run = spawnSync(program, args, { input, encoding: "utf8", maxBuffer: 1 << 28, cwd: join(here, "../..") });
+  const pairs = [];
+  const others = [];
+  for (const line of run.stdout.split("\n")) {
+    if (!line) continue;
+    const record = JSON.parse(line);
+    if (record.record !== "pair") others.push(record);
+    else pairs.push({ kind: record.kind, calls: record.calls, noLine: (record.note ?? "").startsWith("no console line"),
+      input: record.input, names: record.local_names });
+  }
+  return { pairs, others };
+}
+const kindWords = { immediate: "Immediate TFO", modification: "TFO after optimisation or modification",
+  mismatch: "Codec mismatch resolution first", not_possible: "TFO not possible" };
+
+// Reports the network view's inventory and waits for the whole report.
+async function runNetwork(page) {
+  await page.evaluate(() => { window.tfoNetworkDone = null; });
+  await page.click("#run-network");
+  await page.waitForFunction(() => ["done", "refused", "failed"].includes(window.tfoNetworkDone), null, { timeout: 60000 });
+}
+
+// The heat map's cells drawn with the box scrolled to a row and a column
+// (or as it is): [{row, column, kind, calls, noLine}], and its headers.
+async function cellsAt(page, row, column) {
+  return page.evaluate(async ([top, left]) => {
+    const box = document.getElementById("heat-box");
+    if (top !== undefined) {
+      const size = document.querySelector("#heatmap .cell").getBoundingClientRect().width;
+      box.scrollTop = top * size;
+      box.scrollLeft = left * size;
+      await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    }
+    return [...document.querySelectorAll("#heatmap .cell")].map((cell) => ({ row: Number(cell.dataset.row),
+      column: Number(cell.dataset.column), kind: cell.classList[1], calls: Number(cell.dataset.calls),
+      noLine: cell.classList.contains("no-line") }));
+  }, [row, column]);
+}
+
+// The heat map, read whole by scrolling its box over it, equal to the
+// records cell by cell, its headers naming the configurations by their
+// first names: "TYPE N · first name (+k)".
+async function sameHeatmap(page, reported, what) {
+  const count = Math.sqrt(reported.pairs.length);
+  const seen = await page.evaluate(async (size) => {
+    const box = document.getElementById("heat-box");
+    const cells = new Array(size * size);
+    const rows = new Array(size);
+    const columns = new Array(size);
+    const frame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const step = document.querySelector("#heatmap .cell").getBoundingClientRect().width;
+    const drawn = () => [...document.querySelectorAll("#heatmap .cell")];
+    box.scrollTop = 0;
+    for (let top = 0; top < size;) {
+      let lastRow = top;
+      for (let left = 0; left < size;) {
+        box.scrollTop = top * step;
+        box.scrollLeft = left * step;
+        await frame();
+        let lastColumn = left;
+        for (const cell of drawn()) {
+          const [r, c] = [Number(cell.dataset.row), Number(cell.dataset.column)];
+          cells[r * size + c] = `${cell.classList[1]} ${cell.dataset.calls} ${cell.classList.contains("no-line")}`;
+          lastRow = Math.max(lastRow, r);
+          lastColumn = Math.max(lastColumn, c);
+        }
+        for (const head of document.querySelectorAll("#heatmap .row-head[data-row]")) rows[head.dataset.row] = head.textContent;
+        for (const head of document.querySelectorAll("#heatmap .column-head")) columns[head.dataset.column] = head.textContent;
+        left = Math.max(left + 1, lastColumn - 1);
+      }
+      top = Math.max(top + 1, lastRow - 1);
+    }
+    return { cells, rows, columns };
+  }, count);
+  const wrong = reported.pairs.map((p, i) => [i, `${p.kind} ${p.calls} ${p.noLine}`])
+    .filter(([i, expected]) => seen.cells[i] !== expected);
+  check(wrong.length === 0, `${what}: the heat map's ${count * count} cells are tfo --network's pairs: `
+    + `${wrong.slice(0, 3).map(([i, e]) => `${i}: ${seen.cells[i]}, not ${e}`).join("; ")}`);
+  const labels = Array.from({ length: count }, (_, c) => {
+    const { input, names } = reported.pairs[c * count + c];
+    const all = names.split(" ");
+    return `${input.slice(0, (input.length - 1) / 2)} · ${all[0]}${all.length > 1 ? ` (+${all.length - 1})` : ""}`;
+  });
+  check(labels.every((label, c) => seen.rows[c] === label && seen.columns[c] === label),
+    `${what}: the rows and columns are named by their configurations and first names: ${seen.rows.slice(0, 3).join(" | ")}`);
+}
+
 // ---- The run ---------------------------------------------------------------------
 
 const chromiumPath = process.env.CHROMIUM
@@ -708,13 +798,20 @@ try {
   // to the corners, PageDown and PageUp a box of rows, each cell in sight.
   const gridKeys = async (grid, count) => {
     const at = () => page.evaluate((id) => {
-      const cell = document.activeElement;
-      const box = cell.closest(".grid-wrap").getBoundingClientRect();
+      // A grid's focused cell, or the one its aria-activedescendant names.
+      const held = document.activeElement.getAttribute("aria-activedescendant");
+      const cell = held ? document.getElementById(held) : document.activeElement;
+      const box = cell.closest(".grid-wrap, .heat-box").getBoundingClientRect();
       const place = cell.getBoundingClientRect();
       return [Number(cell.dataset.row), Number(cell.dataset.column), cell.closest(`#${id}`) !== null,
         place.bottom <= box.bottom + 1 && place.right <= box.right + 1];
     }, grid);
-    await page.focus(`#${grid} button[data-row="0"][data-column="0"]`);
+    if (grid === "heatmap") {
+      await page.focus("#heatmap");
+      await page.keyboard.press("Control+Home");
+    } else {
+      await page.focus(`#${grid} button[data-row="0"][data-column="0"]`);
+    }
     const moves = [];
     for (const key of ["End", "Home", "PageDown", "PageDown", "PageUp", "Control+End", "Control+Home", "ArrowDown"]) {
       await page.keyboard.press(key);
@@ -1395,51 +1492,195 @@ try {
   check(names.length === 0, `accessible names without a blank before a comma: ${names.join(" | ")}`);
   await page.context().close();
 
-  // The network view: a pasted inventory's heat map, shares and changes are
-  // what tfo --network --format=json reports; a cell and a change open their
-  // pairs in the configurator.
+  // The network view: the heat map is what tfo --network --format=json
+  // reports, cell by cell (kind, calls, whether a console line gives the
+  // pair), its rows and columns the configurations with their first names;
+  // the shares, the names that lose most and the changes are its records;
+  // a cell and a change open their pairs in the configurator.
   const inventory = await readFile(join(here, "../../examples/network.txt"), "utf8");
-  const reported = spawnSync(program, ["--network", "-", "--format=json"], { input: inventory, encoding: "utf8" })
-    .stdout.trim().split("\n").map((record) => JSON.parse(record));
+  const trafficText = await readFile(join(here, "../../examples/traffic.txt"), "utf8");
+  const trafficFile = join(here, "../../examples/traffic.txt");
   page = await newPage();
   await open(page, "?view=network");
-  await page.fill("#inventory", inventory);
-  await page.click("#run-network");
-  const pairs = reported.filter((r) => r.record === "pair");
-  const cells = await page.$$eval("#heatmap tbody button", (buttons) => buttons.map((b) => b.className));
-  check(cells.length === pairs.length && cells.every((kind, i) => kind === pairs[i].kind),
-    "the heat map's cells are the kinds of tfo --network's pairs, in order");
-  const rows = await page.$$eval("#heatmap tbody th", (headers) => headers.map((h) => h.title));
-  const distinct = Math.sqrt(pairs.length);
-  check(rows.length === distinct && rows.every((title, i) => title.endsWith(`: ${pairs[i * distinct].local_names}`)),
-    "the heat map's rows are named by the configurations' names");
+  await page.click("#traffic-box summary");
+  let reported;
+  for (const traffic of ["", trafficText]) {
+    const withTraffic = traffic ? ["--traffic", trafficFile] : [];
+    reported = networkRecords(["--network", "-", ...withTraffic, "--format=json"], inventory);
+    await page.fill("#inventory", inventory);
+    await page.fill("#traffic", traffic);
+    await runNetwork(page);
+    await sameHeatmap(page, reported, `examples/network.txt${traffic ? " with its traffic" : ""}`);
+    const totals = reported.others.find((r) => r.record === "summary");
+    const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
+      [...tr.querySelectorAll("td")].map((td) => td.textContent)));
+    const kinds = ["immediate", "modification", "mismatch", "not_possible"];
+    check(shares.slice(0, 4).map((row) => Number(row[0])).join() === kinds.map((k) => totals[`pairs_${k}`]).join()
+      && shares.slice(0, 4).map((row) => Number(row[2])).join() === kinds.map((k) => totals[`calls_${k}`]).join()
+      && Number(shares[4][2]) === totals.tfo_calls, `the shares are the summary's: ${JSON.stringify(shares)}`);
+    // The names that lose most: the records' first five that lose any, in order.
+    const losing = reported.others.filter((r) => r.record === "name" && r.lost_calls > 0).slice(0, 5);
+    const names = await page.$$eval("#network-names tr", (rows) => rows.map((row) =>
+      [...row.children].map((cell) => cell.textContent)));
+    check(names.length === losing.length && names.every((row, i) => row[1] === losing[i].name && row[2] === losing[i].from
+      && row[7].includes(losing[i].to ?? "none gives TFO")), `the names that lose most: ${JSON.stringify(names)}`);
+    for (const kind of ["change", "step"]) {
+      const changes = reported.others.filter((r) => r.record === kind);
+      const shown = await page.$$eval(`#network-${kind}s li`, (items) => items.map((item) => item.textContent));
+      check(changes.length > 0 && shown.length === changes.length && shown.every((text, i) =>
+        text.startsWith(`${changes[i].name}: ${changes[i].from} → ${changes[i].to} (${changes[i].change})`)),
+      `every ${kind} is listed: ${shown.join(" | ")}`);
+    }
+  }
+  await page.fill("#traffic", "");
+  await runNetwork(page);
+  reported = networkRecords(["--network", "-", "--format=json"], inventory);
+  // Every cell in reach of the keys, in sight in the box when reached,
+  // named for screen readers; the hatched ones too, with the reason.
+  const distinct = Math.sqrt(reported.pairs.length);
+  await page.focus("#heatmap");
+  const reached = [];
+  for (let row = 0; row < distinct; ++row) {
+    for (let column = 0; column < distinct; ++column) {
+      reached.push(await page.evaluate(() => {
+        const grid = document.getElementById("heatmap");
+        const cell = document.getElementById(grid.getAttribute("aria-activedescendant"));
+        const box = document.getElementById("heat-box").getBoundingClientRect();
+        const shares = document.querySelector("#heatmap .heat-row.shares").getBoundingClientRect();
+        const head = document.querySelector("#heatmap .row-head").getBoundingClientRect();
+        const place = cell.getBoundingClientRect();
+        return { row: Number(cell.dataset.row), column: Number(cell.dataset.column), focused: document.activeElement === grid,
+          inSight: place.top >= shares.bottom - 1 && place.left >= head.right - 1 && place.bottom <= box.bottom + 1
+            && place.right <= box.right + 1, label: cell.getAttribute("aria-label"), hatched: cell.classList.contains("no-line") };
+      }));
+      await page.keyboard.press(column === distinct - 1 ? "Home" : "ArrowRight");
+    }
+    await page.keyboard.press("ArrowDown");
+  }
+  const misplaced = reached.filter((r, i) => r.row !== Math.floor(i / distinct) || r.column !== i % distinct || !r.focused
+    || !r.inSight);
+  check(reached.length === distinct * distinct && misplaced.length === 0,
+    `the keys reach every cell, each in sight: ${JSON.stringify(misplaced.slice(0, 3))}`);
+  const noLine = reached.filter((r) => r.hatched);
+  check(noLine.length === reported.pairs.filter((p) => p.noLine).length && noLine.length > 0
+    && noLine.every((r) => r.label.includes("no console line gives this pair")),
+  `the ${noLine.length} pairs that no console line gives are hatched and say why`);
+  check(reached.every((r, i) => r.label.includes(`: ${kindWords[reported.pairs[i].kind]}, `)),
+    "each cell is named with its kind in words");
+  // Enter on a hatched cell opens nothing; its detail says why.
+  const hatched = reported.pairs.findIndex((p) => p.noLine);
+  await page.keyboard.press("Control+Home");
+  for (let i = 0; i < Math.floor(hatched / distinct); ++i) await page.keyboard.press("ArrowDown");
+  for (let i = 0; i < hatched % distinct; ++i) await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  check(await page.isVisible("#network") && (await page.textContent("#network-pair")).includes("No console line gives this pair"),
+    "Enter on a hatched cell stays, its detail saying why");
   await gridKeys("heatmap", [distinct, distinct]);
-  const totals = reported.find((r) => r.record === "summary");
-  const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
-    [...tr.querySelectorAll("td")].map((td) => td.textContent)));
-  check(shares.map((row) => Number(row[0])).join() === ["immediate", "modification", "mismatch", "not_possible"]
-    .map((k) => totals[`pairs_${k}`]).join(), "the shares' pairs are the summary's");
-  check(shares.map((row) => Number(row[2])).join() === ["immediate", "modification", "mismatch", "not_possible"]
-    .map((k) => totals[`calls_${k}`]).join(), "the shares' calls are the summary's");
-  const changes = reported.filter((r) => r.record === "change");
-  check((await page.$$("#network-changes li")).length === changes.length && changes.length > 0,
-    "every change is listed");
+  // Enter opens a cell's pair, as the report's line gives it; a change opens its pair.
+  await page.keyboard.press("Control+Home");
+  await page.keyboard.press("Enter");
+  check(await page.inputValue("#line") === reported.pairs[0].input && await page.isVisible("#configurator"),
+    `Enter opens the cell's pair: ${await page.inputValue("#line")}`);
+  await page.goBack();
+  await open(page, "?view=network");
+  await page.fill("#inventory", inventory);
+  await runNetwork(page);
+  const changes = reported.others.filter((r) => r.record === "change");
   await page.click("#network-changes li:first-child button");
   check(await page.inputValue("#line") === changes[0].pair_line && await page.isVisible("#configurator"),
     "a change opens its pair in the configurator");
   check(await page.textContent("#output") === consoleAnswer(changes[0].pair_line).output,
     "the configurator decides it as the console does");
-  await page.goBack();
+  // An explicit local side takes an explicit distant one: the line the report makes.
   await open(page, "?view=network");
-  await page.fill("#inventory", "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n");
-  await page.click("#run-network");
+  await page.fill("#inventory", "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\nbad line\n");
+  await runNetwork(page);
   const badSaid = spawnSync(program, ["--network", "-"], { input: "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n",
     encoding: "utf8" }).stderr.split("\n")[0].replace("<stdin>", "<inventory>");
   check(badSaid.startsWith("<inventory>:3: error: ") && (await page.textContent("#network-messages")).includes(badSaid),
     `a bad line is said as tfo --network says it: ${badSaid}`);
-  await page.click("#heatmap tbody tr:first-child button");
-  check(await page.inputValue("#line") === "HR_AMR 10 HR_AMR 10", "a cell opens its pair in the configurator");
+  const small = networkRecords(["--network", "-", "--format=json"], "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\n");
+  await sameHeatmap(page, small, "a network with a bad line");
+  await page.click("#heatmap .cell[data-row='1'][data-column='0']");
+  check(await page.inputValue("#line") === small.pairs[2].input, `a cell opens its pair: ${small.pairs[2].input}`);
   check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
+  await page.context().close();
+
+  // A network of 1,000 names over 300 distinct configurations: the heat
+  // map drawn in under a second with no long task, equal to the console's;
+  // then 1,000 distinct configurations drawn, the old report gone at once;
+  // 1,200 refused with the count of pairs, and a report that fails, both
+  // leaving nothing of the one before.
+  const large = (names, distinct) => execFileSync("python3", [join(here, "../../bench/make_inventory.py"),
+    String(names), String(distinct)], { encoding: "utf8" });
+  page = await newPage(1280, { serviceWorkers: "block" });
+  await open(page, "?view=network");
+  const inventory300 = large(1000, 300);
+  await page.fill("#inventory", inventory300);
+  await page.evaluate(() => {
+    // The page's long tasks from the click on: tasks before it (the test's own) are reported late.
+    window.longestTask = 0;
+    window.measuredFrom = performance.now();
+    new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) {
+        if (entry.startTime >= window.measuredFrom) window.longestTask = Math.max(window.longestTask, entry.duration);
+      }
+    }).observe({ type: "longtask" });
+  });
+  let started = Date.now();
+  await page.click("#run-network");
+  await page.waitForFunction(() => document.querySelector("#heatmap .cell") !== null, null, { polling: 5 });
+  const drawnIn = Date.now() - started;
+  await page.waitForFunction(() => window.tfoNetworkDone === "done", null, { timeout: 60000 });
+  const doneIn = Date.now() - started;
+  const longest = await page.evaluate(() => window.longestTask);
+  console.log(`network of 1,000 names over 300 distinct configurations: the heat map drawn in ${drawnIn} ms, the `
+    + `changes in ${doneIn} ms, the longest task ${Math.round(longest)} ms`);
+  check(drawnIn < 1000 && longest < 200, `300 distinct: drawn in ${drawnIn} ms, the longest task ${longest} ms`);
+  const reported300 = networkRecords(["--network", "-", "--format=json"], inventory300);
+  await sameHeatmap(page, reported300, "1,000 names over 300 distinct configurations");
+  await gridKeys("heatmap", [300, 300]);
+  const inventory1000 = large(1000, 1000);
+  await page.fill("#inventory", inventory1000);
+  await page.evaluate(() => { window.longestTask = 0; window.measuredFrom = performance.now(); });
+  started = Date.now();
+  await page.click("#run-network");
+  check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
+    && (await page.textContent("#network-summary")).startsWith("Reading"), "a new report clears the old one at once");
+  await page.waitForFunction(() => window.tfoNetworkDone === "grid", null, { timeout: 60000 });
+  console.log(`network of 1,000 distinct configurations: the heat map drawn in ${Date.now() - started} ms, `
+    + `the longest task ${Math.round(await page.evaluate(() => window.longestTask))} ms`);
+  // Its grid as the text report gives it, checked at the corners and the middle.
+  const grid1000 = spawnSync(program, ["--network", "-"], { input: inventory1000, encoding: "utf8", maxBuffer: 1 << 26 })
+    .stdout.split("\n").filter((line) => /^ *\d+ +[IOCN] /.test(line)).map((line) => line.trim().split(/ +/).slice(1));
+  const letters = Object.fromEntries(["immediate", "modification", "mismatch", "not_possible"].map((k, i) => [k, "IOCN"[i]]));
+  for (const [row, column] of [[0, 0], [500, 480], [980, 970]]) {
+    const seen = await cellsAt(page, row, column);
+    const wrong = seen.filter((c) => letters[c.kind] !== grid1000[c.row][c.column]);
+    check(grid1000.length === 1000 && seen.length > 100 && wrong.length === 0,
+      `1,000 distinct: the ${seen.length} cells from row ${row}, column ${column} are the text report's kinds`);
+  }
+  check((await page.textContent("#network-summary")).includes("1000 distinct, 1,000,000 ordered pairs"),
+    await page.textContent("#network-summary"));
+  // While its changes are searched, a larger network asked: refused, nothing of the old one left.
+  await page.fill("#inventory", large(1200, 1200));
+  await page.click("#run-network");
+  await page.waitForFunction(() => window.tfoNetworkDone === "refused", null, { timeout: 60000 });
+  const refusal = await page.textContent("#network-summary");
+  check(refusal.includes("1,440,000 ordered pairs") && refusal.includes("tfo --network") && await page.isHidden("#network-results")
+    && await page.$("#heatmap .cell") === null && (await page.textContent("#network-names")) === "", `refused: ${refusal}`);
+  // A report that fails (its worker cannot load the library) leaves nothing either, and the next one works.
+  await page.fill("#inventory", inventory);
+  await runNetwork(page);
+  await page.route("**/tfo.wasm", (route) => route.abort());
+  await page.click("#run-network");
+  await page.waitForFunction(() => window.tfoNetworkDone === "failed", null, { timeout: 60000 });
+  check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
+    && (await page.textContent("#network-summary")).startsWith("No report:"), await page.textContent("#network-summary"));
+  await page.unroute("**/tfo.wasm");
+  await runNetwork(page);
+  await sameHeatmap(page, reported, "examples/network.txt after a failure");
+  check(page.problems.filter((p) => !p.includes("tfo.wasm")).length === 0, `no errors: ${page.problems.join("; ")}`);
   await page.context().close();
 
   // Every view and state, in both themes, at three widths: axe-core finds

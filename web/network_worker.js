@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: Apache-2.0
+// The network view's report, away from the page's thread. An inventory (and
+// its traffic) comes as bytes; back come two messages: first the
+// configurations with the kind and calls of every ordered pair of them (or,
+// above the most the page draws, only how many there are), then, after the
+// change search, the names that lose most and the changes. The page ends
+// this worker to stop a report, and starts another after a failure.
+import createTfo from "./tfo.js";
+
+const ready = createTfo();
+
+// Copies bytes into the module's memory for the call, and frees them after.
+function withBytes(tfo, bytes, call) {
+  const at = tfo._malloc(Math.max(1, bytes.length));
+  try {
+    tfo.HEAPU8.set(bytes, at);
+    return call(at, bytes.length);
+  } finally {
+    tfo._free(at);
+  }
+}
+
+const answerOf = (tfo, at) => JSON.parse(new TextDecoder().decode(
+  tfo.HEAPU8.subarray(at, at + tfo._tfoweb_answer_size())));
+
+self.onmessage = async ({ data: { inventory, traffic, limit } }) => {
+  let tfo;
+  try {
+    tfo = await ready;
+  } catch (error) {
+    self.postMessage({ failed: `the report could not be loaded (${error.message ?? error})` });
+    return;
+  }
+  try {
+    const started = performance.now();
+    const run = (call) => withBytes(tfo, inventory, (at, size) =>
+      withBytes(tfo, traffic, (trafficAt, trafficSize) => call(at, size, trafficAt, trafficSize)));
+    const grid = answerOf(tfo, run((...bytes) => tfo._tfoweb_network_grid(...bytes)));
+    const count = grid.distinct * grid.distinct;
+    // The heap may have grown in the call: its views are taken afresh.
+    const cells = grid.drawn ? tfo.HEAPU8.slice(tfo._tfoweb_network_cells(), tfo._tfoweb_network_cells() + count)
+      : new Uint8Array(0);
+    const callsAt = tfo._tfoweb_network_calls() / 8;
+    const calls = grid.drawn ? tfo.HEAPF64.slice(callsAt, callsAt + count) : new Float64Array(0);
+    self.postMessage({ grid, cells, calls, took: performance.now() - started }, [cells.buffer, calls.buffer]);
+    if (!grid.drawn) return;
+    const { records } = answerOf(tfo, run((...bytes) => tfo._tfoweb_network_changes(...bytes, limit)));
+    self.postMessage({ records, took: performance.now() - started });
+  } catch (error) {
+    self.postMessage({ failed: `the report failed (${error.message ?? error})` });
+  }
+};
