@@ -1611,77 +1611,79 @@ try {
   // then 1,000 distinct configurations drawn, the old report gone at once;
   // 1,200 refused with the count of pairs, and a report that fails, both
   // leaving nothing of the one before.
-  const large = (names, distinct) => execFileSync("python3", [join(here, "../../bench/make_inventory.py"),
-    String(names), String(distinct)], { encoding: "utf8" });
-  page = await newPage(1280, { serviceWorkers: "block" });
-  await open(page, "?view=network");
-  const inventory300 = large(1000, 300);
-  await page.fill("#inventory", inventory300);
-  await page.evaluate(() => {
-    // The page's long tasks from the click on: tasks before it (the test's own) are reported late.
-    window.longestTask = 0;
-    window.measuredFrom = performance.now();
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) {
-        if (entry.startTime >= window.measuredFrom) window.longestTask = Math.max(window.longestTask, entry.duration);
-      }
-    }).observe({ type: "longtask" });
-  });
-  let started = Date.now();
-  await page.click("#run-network");
-  await page.waitForFunction(() => document.querySelector("#heatmap .cell") !== null, null, { polling: 5 });
-  const drawnIn = Date.now() - started;
-  await page.waitForFunction(() => window.tfoNetworkDone === "done", null, { timeout: 60000 });
-  const doneIn = Date.now() - started;
-  const longest = await page.evaluate(() => window.longestTask);
-  console.log(`network of 1,000 names over 300 distinct configurations: the heat map drawn in ${drawnIn} ms, the `
-    + `changes in ${doneIn} ms, the longest task ${Math.round(longest)} ms`);
-  check(drawnIn < 1000 && longest < 200, `300 distinct: drawn in ${drawnIn} ms, the longest task ${longest} ms`);
-  const reported300 = networkRecords(["--network", "-", "--format=json"], inventory300);
-  await sameHeatmap(page, reported300, "1,000 names over 300 distinct configurations");
-  await gridKeys("heatmap", [300, 300]);
-  const inventory1000 = large(1000, 1000);
-  await page.fill("#inventory", inventory1000);
-  await page.evaluate(() => { window.longestTask = 0; window.measuredFrom = performance.now(); });
-  started = Date.now();
-  await page.click("#run-network");
-  check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
-    && (await page.textContent("#network-summary")).startsWith("Reading"), "a new report clears the old one at once");
-  await page.waitForFunction(() => window.tfoNetworkDone === "grid", null, { timeout: 60000 });
-  console.log(`network of 1,000 distinct configurations: the heat map drawn in ${Date.now() - started} ms, `
-    + `the longest task ${Math.round(await page.evaluate(() => window.longestTask))} ms`);
-  // Its grid as the text report gives it, checked at the corners and the middle.
-  const grid1000 = spawnSync(program, ["--network", "-"], { input: inventory1000, encoding: "utf8", maxBuffer: 1 << 26 })
-    .stdout.split("\n").filter((line) => /^ *\d+ +[IOCN] /.test(line)).map((line) => line.trim().split(/ +/).slice(1));
-  const letters = Object.fromEntries(["immediate", "modification", "mismatch", "not_possible"].map((k, i) => [k, "IOCN"[i]]));
-  for (const [row, column] of [[0, 0], [500, 480], [980, 970]]) {
-    const seen = await cellsAt(page, row, column);
-    const wrong = seen.filter((c) => letters[c.kind] !== grid1000[c.row][c.column]);
-    check(grid1000.length === 1000 && seen.length > 100 && wrong.length === 0,
-      `1,000 distinct: the ${seen.length} cells from row ${row}, column ${column} are the text report's kinds`);
+  {
+    const large = (names, distinct) => execFileSync("python3", [join(here, "../../bench/make_inventory.py"),
+      String(names), String(distinct)], { encoding: "utf8" });
+    page = await newPage(1280, { serviceWorkers: "block" });
+    await open(page, "?view=network");
+    const inventory300 = large(1000, 300);
+    await page.fill("#inventory", inventory300);
+    await page.evaluate(() => {
+      // The page's long tasks from the click on: tasks before it (the test's own) are reported late.
+      window.longestTask = 0;
+      window.measuredFrom = performance.now();
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          if (entry.startTime >= window.measuredFrom) window.longestTask = Math.max(window.longestTask, entry.duration);
+        }
+      }).observe({ type: "longtask" });
+    });
+    let asked = Date.now();
+    await page.click("#run-network");
+    await page.waitForFunction(() => document.querySelector("#heatmap .cell") !== null, null, { polling: 5 });
+    const drawnIn = Date.now() - asked;
+    await page.waitForFunction(() => window.tfoNetworkDone === "done", null, { timeout: 60000 });
+    const doneIn = Date.now() - asked;
+    const longest = await page.evaluate(() => window.longestTask);
+    console.log(`network of 1,000 names over 300 distinct configurations: the heat map drawn in ${drawnIn} ms, the `
+      + `changes in ${doneIn} ms, the longest task ${Math.round(longest)} ms`);
+    check(drawnIn < 1000 && longest < 200, `300 distinct: drawn in ${drawnIn} ms, the longest task ${longest} ms`);
+    const reported300 = networkRecords(["--network", "-", "--format=json"], inventory300);
+    await sameHeatmap(page, reported300, "1,000 names over 300 distinct configurations");
+    await gridKeys("heatmap", [300, 300]);
+    const inventory1000 = large(1000, 1000);
+    await page.fill("#inventory", inventory1000);
+    await page.evaluate(() => { window.longestTask = 0; window.measuredFrom = performance.now(); });
+    asked = Date.now();
+    await page.click("#run-network");
+    check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
+      && (await page.textContent("#network-summary")).startsWith("Reading"), "a new report clears the old one at once");
+    await page.waitForFunction(() => window.tfoNetworkDone === "grid", null, { timeout: 60000 });
+    console.log(`network of 1,000 distinct configurations: the heat map drawn in ${Date.now() - asked} ms, `
+      + `the longest task ${Math.round(await page.evaluate(() => window.longestTask))} ms`);
+    // Its grid as the text report gives it, checked at the corners and the middle.
+    const grid1000 = spawnSync(program, ["--network", "-"], { input: inventory1000, encoding: "utf8", maxBuffer: 1 << 26 })
+      .stdout.split("\n").filter((line) => /^ *\d+ +[IOCN] /.test(line)).map((line) => line.trim().split(/ +/).slice(1));
+    const letters = Object.fromEntries(["immediate", "modification", "mismatch", "not_possible"].map((k, i) => [k, "IOCN"[i]]));
+    for (const [row, column] of [[0, 0], [500, 480], [980, 970]]) {
+      const seen = await cellsAt(page, row, column);
+      const wrong = seen.filter((c) => letters[c.kind] !== grid1000[c.row][c.column]);
+      check(grid1000.length === 1000 && seen.length > 100 && wrong.length === 0,
+        `1,000 distinct: the ${seen.length} cells from row ${row}, column ${column} are the text report's kinds`);
+    }
+    check((await page.textContent("#network-summary")).includes("1000 distinct, 1,000,000 ordered pairs"),
+      await page.textContent("#network-summary"));
+    // While its changes are searched, a larger network asked: refused, nothing of the old one left.
+    await page.fill("#inventory", large(1200, 1200));
+    await page.click("#run-network");
+    await page.waitForFunction(() => window.tfoNetworkDone === "refused", null, { timeout: 60000 });
+    const refusal = await page.textContent("#network-summary");
+    check(refusal.includes("1,440,000 ordered pairs") && refusal.includes("tfo --network") && await page.isHidden("#network-results")
+      && await page.$("#heatmap .cell") === null && (await page.textContent("#network-names")) === "", `refused: ${refusal}`);
+    // A report that fails (its worker cannot load the library) leaves nothing either, and the next one works.
+    await page.fill("#inventory", inventory);
+    await runNetwork(page);
+    await page.route("**/tfo.wasm", (route) => route.abort());
+    await page.click("#run-network");
+    await page.waitForFunction(() => window.tfoNetworkDone === "failed", null, { timeout: 60000 });
+    check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
+      && (await page.textContent("#network-summary")).startsWith("No report:"), await page.textContent("#network-summary"));
+    await page.unroute("**/tfo.wasm");
+    await runNetwork(page);
+    await sameHeatmap(page, reported, "examples/network.txt after a failure");
+    check(page.problems.filter((p) => !p.includes("tfo.wasm")).length === 0, `no errors: ${page.problems.join("; ")}`);
+    await page.context().close();
   }
-  check((await page.textContent("#network-summary")).includes("1000 distinct, 1,000,000 ordered pairs"),
-    await page.textContent("#network-summary"));
-  // While its changes are searched, a larger network asked: refused, nothing of the old one left.
-  await page.fill("#inventory", large(1200, 1200));
-  await page.click("#run-network");
-  await page.waitForFunction(() => window.tfoNetworkDone === "refused", null, { timeout: 60000 });
-  const refusal = await page.textContent("#network-summary");
-  check(refusal.includes("1,440,000 ordered pairs") && refusal.includes("tfo --network") && await page.isHidden("#network-results")
-    && await page.$("#heatmap .cell") === null && (await page.textContent("#network-names")) === "", `refused: ${refusal}`);
-  // A report that fails (its worker cannot load the library) leaves nothing either, and the next one works.
-  await page.fill("#inventory", inventory);
-  await runNetwork(page);
-  await page.route("**/tfo.wasm", (route) => route.abort());
-  await page.click("#run-network");
-  await page.waitForFunction(() => window.tfoNetworkDone === "failed", null, { timeout: 60000 });
-  check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
-    && (await page.textContent("#network-summary")).startsWith("No report:"), await page.textContent("#network-summary"));
-  await page.unroute("**/tfo.wasm");
-  await runNetwork(page);
-  await sameHeatmap(page, reported, "examples/network.txt after a failure");
-  check(page.problems.filter((p) => !p.includes("tfo.wasm")).length === 0, `no errors: ${page.problems.join("; ")}`);
-  await page.context().close();
 
   // Every view and state, in both themes, at three widths: axe-core finds
   // nothing, nothing scrolls sideways; screenshots of each view at 1280 and 390.
