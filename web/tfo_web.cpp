@@ -501,8 +501,7 @@ extern "C" {
 // "distinct" and "pairs" 0)}; the cells follow from tfoweb_network_cells and
 // tfoweb_network_calls, a row a local configuration.
 EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* inventory,
-                                                     std::size_t inventorySize,
-                                                     const char* traffic,
+                                                     std::size_t inventorySize, const char* traffic,
                                                      std::size_t trafficSize) {
   tfo::NetworkReport report = networkOf(inventory, inventorySize, traffic, trafficSize, 0);
   const std::size_t count = report.configurations.size();
@@ -529,7 +528,8 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* inventory,
     const tfo::NetworkConfiguration& configuration = report.configurations[c];
     json.beginObject();
     json.key("items").string(configuration.items);
-    json.key("family").string(familyNames[static_cast<int>(tfo::familyOf(configuration.side.type))]);
+    json.key("family").string(
+        familyNames[static_cast<int>(tfo::familyOf(configuration.side.type))]);
     json.key("names").beginArray();
     for (const std::string& name : configuration.names) json.string(name);
     json.endArray();

@@ -1498,113 +1498,115 @@ try {
   // the shares, the names that lose most and the changes are its records;
   // a cell and a change open their pairs in the configurator.
   const inventory = await readFile(join(here, "../../examples/network.txt"), "utf8");
-  const trafficText = await readFile(join(here, "../../examples/traffic.txt"), "utf8");
-  const trafficFile = join(here, "../../examples/traffic.txt");
-  page = await newPage();
-  await open(page, "?view=network");
-  await page.click("#traffic-box summary");
-  let reported;
-  for (const traffic of ["", trafficText]) {
-    const withTraffic = traffic ? ["--traffic", trafficFile] : [];
-    reported = networkRecords(["--network", "-", ...withTraffic, "--format=json"], inventory);
-    await page.fill("#inventory", inventory);
-    await page.fill("#traffic", traffic);
+  {
+    const trafficText = await readFile(join(here, "../../examples/traffic.txt"), "utf8");
+    const trafficFile = join(here, "../../examples/traffic.txt");
+    page = await newPage();
+    await open(page, "?view=network");
+    await page.click("#traffic-box summary");
+    let reported;
+    for (const traffic of ["", trafficText]) {
+      const withTraffic = traffic ? ["--traffic", trafficFile] : [];
+      reported = networkRecords(["--network", "-", ...withTraffic, "--format=json"], inventory);
+      await page.fill("#inventory", inventory);
+      await page.fill("#traffic", traffic);
+      await runNetwork(page);
+      await sameHeatmap(page, reported, `examples/network.txt${traffic ? " with its traffic" : ""}`);
+      const totals = reported.others.find((r) => r.record === "summary");
+      const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
+        [...tr.querySelectorAll("td")].map((td) => td.textContent)));
+      const kinds = ["immediate", "modification", "mismatch", "not_possible"];
+      check(shares.slice(0, 4).map((row) => Number(row[0])).join() === kinds.map((k) => totals[`pairs_${k}`]).join()
+        && shares.slice(0, 4).map((row) => Number(row[2])).join() === kinds.map((k) => totals[`calls_${k}`]).join()
+        && Number(shares[4][2]) === totals.tfo_calls, `the shares are the summary's: ${JSON.stringify(shares)}`);
+      // The names that lose most: the records' first five that lose any, in order.
+      const losing = reported.others.filter((r) => r.record === "name" && r.lost_calls > 0).slice(0, 5);
+      const names = await page.$$eval("#network-names tr", (rows) => rows.map((row) =>
+        [...row.children].map((cell) => cell.textContent)));
+      check(names.length === losing.length && names.every((row, i) => row[1] === losing[i].name && row[2] === losing[i].from
+        && row[7].includes(losing[i].to ?? "none gives TFO")), `the names that lose most: ${JSON.stringify(names)}`);
+      for (const kind of ["change", "step"]) {
+        const changes = reported.others.filter((r) => r.record === kind);
+        const shown = await page.$$eval(`#network-${kind}s li`, (items) => items.map((item) => item.textContent));
+        check(changes.length > 0 && shown.length === changes.length && shown.every((text, i) =>
+          text.startsWith(`${changes[i].name}: ${changes[i].from} → ${changes[i].to} (${changes[i].change})`)),
+        `every ${kind} is listed: ${shown.join(" | ")}`);
+      }
+    }
+    await page.fill("#traffic", "");
     await runNetwork(page);
-    await sameHeatmap(page, reported, `examples/network.txt${traffic ? " with its traffic" : ""}`);
-    const totals = reported.others.find((r) => r.record === "summary");
-    const shares = await page.$$eval("#network-shares tbody tr", (trs) => trs.map((tr) =>
-      [...tr.querySelectorAll("td")].map((td) => td.textContent)));
-    const kinds = ["immediate", "modification", "mismatch", "not_possible"];
-    check(shares.slice(0, 4).map((row) => Number(row[0])).join() === kinds.map((k) => totals[`pairs_${k}`]).join()
-      && shares.slice(0, 4).map((row) => Number(row[2])).join() === kinds.map((k) => totals[`calls_${k}`]).join()
-      && Number(shares[4][2]) === totals.tfo_calls, `the shares are the summary's: ${JSON.stringify(shares)}`);
-    // The names that lose most: the records' first five that lose any, in order.
-    const losing = reported.others.filter((r) => r.record === "name" && r.lost_calls > 0).slice(0, 5);
-    const names = await page.$$eval("#network-names tr", (rows) => rows.map((row) =>
-      [...row.children].map((cell) => cell.textContent)));
-    check(names.length === losing.length && names.every((row, i) => row[1] === losing[i].name && row[2] === losing[i].from
-      && row[7].includes(losing[i].to ?? "none gives TFO")), `the names that lose most: ${JSON.stringify(names)}`);
-    for (const kind of ["change", "step"]) {
-      const changes = reported.others.filter((r) => r.record === kind);
-      const shown = await page.$$eval(`#network-${kind}s li`, (items) => items.map((item) => item.textContent));
-      check(changes.length > 0 && shown.length === changes.length && shown.every((text, i) =>
-        text.startsWith(`${changes[i].name}: ${changes[i].from} → ${changes[i].to} (${changes[i].change})`)),
-      `every ${kind} is listed: ${shown.join(" | ")}`);
+    reported = networkRecords(["--network", "-", "--format=json"], inventory);
+    // Every cell in reach of the keys, in sight in the box when reached,
+    // named for screen readers; the hatched ones too, with the reason.
+    const distinct = Math.sqrt(reported.pairs.length);
+    await page.focus("#heatmap");
+    const reached = [];
+    for (let row = 0; row < distinct; ++row) {
+      for (let column = 0; column < distinct; ++column) {
+        reached.push(await page.evaluate(() => {
+          const grid = document.getElementById("heatmap");
+          const cell = document.getElementById(grid.getAttribute("aria-activedescendant"));
+          const box = document.getElementById("heat-box").getBoundingClientRect();
+          const shares = document.querySelector("#heatmap .heat-row.shares").getBoundingClientRect();
+          const head = document.querySelector("#heatmap .row-head").getBoundingClientRect();
+          const place = cell.getBoundingClientRect();
+          return { row: Number(cell.dataset.row), column: Number(cell.dataset.column), focused: document.activeElement === grid,
+            inSight: place.top >= shares.bottom - 1 && place.left >= head.right - 1 && place.bottom <= box.bottom + 1
+              && place.right <= box.right + 1, label: cell.getAttribute("aria-label"), hatched: cell.classList.contains("no-line") };
+        }));
+        await page.keyboard.press(column === distinct - 1 ? "Home" : "ArrowRight");
+      }
+      await page.keyboard.press("ArrowDown");
     }
+    const misplaced = reached.filter((r, i) => r.row !== Math.floor(i / distinct) || r.column !== i % distinct || !r.focused
+      || !r.inSight);
+    check(reached.length === distinct * distinct && misplaced.length === 0,
+      `the keys reach every cell, each in sight: ${JSON.stringify(misplaced.slice(0, 3))}`);
+    const noLine = reached.filter((r) => r.hatched);
+    check(noLine.length === reported.pairs.filter((p) => p.noLine).length && noLine.length > 0
+      && noLine.every((r) => r.label.includes("no console line gives this pair")),
+    `the ${noLine.length} pairs that no console line gives are hatched and say why`);
+    check(reached.every((r, i) => r.label.includes(`: ${kindWords[reported.pairs[i].kind]}, `)),
+      "each cell is named with its kind in words");
+    // Enter on a hatched cell opens nothing; its detail says why.
+    const hatched = reported.pairs.findIndex((p) => p.noLine);
+    await page.keyboard.press("Control+Home");
+    for (let i = 0; i < Math.floor(hatched / distinct); ++i) await page.keyboard.press("ArrowDown");
+    for (let i = 0; i < hatched % distinct; ++i) await page.keyboard.press("ArrowRight");
+    await page.keyboard.press("Enter");
+    check(await page.isVisible("#network") && (await page.textContent("#network-pair")).includes("No console line gives this pair"),
+      "Enter on a hatched cell stays, its detail saying why");
+    await gridKeys("heatmap", [distinct, distinct]);
+    // Enter opens a cell's pair, as the report's line gives it; a change opens its pair.
+    await page.keyboard.press("Control+Home");
+    await page.keyboard.press("Enter");
+    check(await page.inputValue("#line") === reported.pairs[0].input && await page.isVisible("#configurator"),
+      `Enter opens the cell's pair: ${await page.inputValue("#line")}`);
+    await page.goBack();
+    await open(page, "?view=network");
+    await page.fill("#inventory", inventory);
+    await runNetwork(page);
+    const changes = reported.others.filter((r) => r.record === "change");
+    await page.click("#network-changes li:first-child button");
+    check(await page.inputValue("#line") === changes[0].pair_line && await page.isVisible("#configurator"),
+      "a change opens its pair in the configurator");
+    check(await page.textContent("#output") === consoleAnswer(changes[0].pair_line).output,
+      "the configurator decides it as the console does");
+    // An explicit local side takes an explicit distant one: the line the report makes.
+    await open(page, "?view=network");
+    await page.fill("#inventory", "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\nbad line\n");
+    await runNetwork(page);
+    const badSaid = spawnSync(program, ["--network", "-"], { input: "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n",
+      encoding: "utf8" }).stderr.split("\n")[0].replace("<stdin>", "<inventory>");
+    check(badSaid.startsWith("<inventory>:3: error: ") && (await page.textContent("#network-messages")).includes(badSaid),
+      `a bad line is said as tfo --network says it: ${badSaid}`);
+    const small = networkRecords(["--network", "-", "--format=json"], "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\n");
+    await sameHeatmap(page, small, "a network with a bad line");
+    await page.click("#heatmap .cell[data-row='1'][data-column='0']");
+    check(await page.inputValue("#line") === small.pairs[2].input, `a cell opens its pair: ${small.pairs[2].input}`);
+    check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
+    await page.context().close();
   }
-  await page.fill("#traffic", "");
-  await runNetwork(page);
-  reported = networkRecords(["--network", "-", "--format=json"], inventory);
-  // Every cell in reach of the keys, in sight in the box when reached,
-  // named for screen readers; the hatched ones too, with the reason.
-  const distinct = Math.sqrt(reported.pairs.length);
-  await page.focus("#heatmap");
-  const reached = [];
-  for (let row = 0; row < distinct; ++row) {
-    for (let column = 0; column < distinct; ++column) {
-      reached.push(await page.evaluate(() => {
-        const grid = document.getElementById("heatmap");
-        const cell = document.getElementById(grid.getAttribute("aria-activedescendant"));
-        const box = document.getElementById("heat-box").getBoundingClientRect();
-        const shares = document.querySelector("#heatmap .heat-row.shares").getBoundingClientRect();
-        const head = document.querySelector("#heatmap .row-head").getBoundingClientRect();
-        const place = cell.getBoundingClientRect();
-        return { row: Number(cell.dataset.row), column: Number(cell.dataset.column), focused: document.activeElement === grid,
-          inSight: place.top >= shares.bottom - 1 && place.left >= head.right - 1 && place.bottom <= box.bottom + 1
-            && place.right <= box.right + 1, label: cell.getAttribute("aria-label"), hatched: cell.classList.contains("no-line") };
-      }));
-      await page.keyboard.press(column === distinct - 1 ? "Home" : "ArrowRight");
-    }
-    await page.keyboard.press("ArrowDown");
-  }
-  const misplaced = reached.filter((r, i) => r.row !== Math.floor(i / distinct) || r.column !== i % distinct || !r.focused
-    || !r.inSight);
-  check(reached.length === distinct * distinct && misplaced.length === 0,
-    `the keys reach every cell, each in sight: ${JSON.stringify(misplaced.slice(0, 3))}`);
-  const noLine = reached.filter((r) => r.hatched);
-  check(noLine.length === reported.pairs.filter((p) => p.noLine).length && noLine.length > 0
-    && noLine.every((r) => r.label.includes("no console line gives this pair")),
-  `the ${noLine.length} pairs that no console line gives are hatched and say why`);
-  check(reached.every((r, i) => r.label.includes(`: ${kindWords[reported.pairs[i].kind]}, `)),
-    "each cell is named with its kind in words");
-  // Enter on a hatched cell opens nothing; its detail says why.
-  const hatched = reported.pairs.findIndex((p) => p.noLine);
-  await page.keyboard.press("Control+Home");
-  for (let i = 0; i < Math.floor(hatched / distinct); ++i) await page.keyboard.press("ArrowDown");
-  for (let i = 0; i < hatched % distinct; ++i) await page.keyboard.press("ArrowRight");
-  await page.keyboard.press("Enter");
-  check(await page.isVisible("#network") && (await page.textContent("#network-pair")).includes("No console line gives this pair"),
-    "Enter on a hatched cell stays, its detail saying why");
-  await gridKeys("heatmap", [distinct, distinct]);
-  // Enter opens a cell's pair, as the report's line gives it; a change opens its pair.
-  await page.keyboard.press("Control+Home");
-  await page.keyboard.press("Enter");
-  check(await page.inputValue("#line") === reported.pairs[0].input && await page.isVisible("#configurator"),
-    `Enter opens the cell's pair: ${await page.inputValue("#line")}`);
-  await page.goBack();
-  await open(page, "?view=network");
-  await page.fill("#inventory", inventory);
-  await runNetwork(page);
-  const changes = reported.others.filter((r) => r.record === "change");
-  await page.click("#network-changes li:first-child button");
-  check(await page.inputValue("#line") === changes[0].pair_line && await page.isVisible("#configurator"),
-    "a change opens its pair in the configurator");
-  check(await page.textContent("#output") === consoleAnswer(changes[0].pair_line).output,
-    "the configurator decides it as the console does");
-  // An explicit local side takes an explicit distant one: the line the report makes.
-  await open(page, "?view=network");
-  await page.fill("#inventory", "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\nbad line\n");
-  await runNetwork(page);
-  const badSaid = spawnSync(program, ["--network", "-"], { input: "a FR_AMR 12\nb HR_AMR 10 calls=3\nbad line\n",
-    encoding: "utf8" }).stderr.split("\n")[0].replace("<stdin>", "<inventory>");
-  check(badSaid.startsWith("<inventory>:3: error: ") && (await page.textContent("#network-messages")).includes(badSaid),
-    `a bad line is said as tfo --network says it: ${badSaid}`);
-  const small = networkRecords(["--network", "-", "--format=json"], "a FR_AMR x--x-x-x xxxxxxxx 4 y\nb HR_AMR 10 calls=3\n");
-  await sameHeatmap(page, small, "a network with a bad line");
-  await page.click("#heatmap .cell[data-row='1'][data-column='0']");
-  check(await page.inputValue("#line") === small.pairs[2].input, `a cell opens its pair: ${small.pairs[2].input}`);
-  check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
-  await page.context().close();
 
   // A network of 1,000 names over 300 distinct configurations: the heat
   // map drawn in under a second with no long task, equal to the console's;
@@ -1680,7 +1682,8 @@ try {
       && (await page.textContent("#network-summary")).startsWith("No report:"), await page.textContent("#network-summary"));
     await page.unroute("**/tfo.wasm");
     await runNetwork(page);
-    await sameHeatmap(page, reported, "examples/network.txt after a failure");
+    await sameHeatmap(page, networkRecords(["--network", "-", "--format=json"], inventory),
+      "examples/network.txt after a failure");
     check(page.problems.filter((p) => !p.includes("tfo.wasm")).length === 0, `no errors: ${page.problems.join("; ")}`);
     await page.context().close();
   }
