@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -263,19 +264,22 @@ py::object textObject(std::string_view bytes) {
 // end, and whether the line is a str that is its own record's input when
 // read whole.
 struct GivenLines {
-  py::object sequence;  // a list or tuple, which holds the lines
+  // A tuple of them, which holds them while they are read without the lock
+  // (a list might lose them to another thread meanwhile).
+  py::object sequence;
   std::vector<std::string_view> bytes;
   std::vector<std::uint8_t> whole;
   std::vector<py::object> owners;  // the bytes of lines whose str holds none
-  PyObject* item(std::size_t i) const { return PySequence_Fast_ITEMS(sequence.ptr())[i]; }
+  PyObject* item(std::size_t i) const {
+    return PyTuple_GET_ITEM(sequence.ptr(), static_cast<Py_ssize_t>(i));
+  }
 };
 
 GivenLines givenLines(const py::object& lines) {
   GivenLines given;
-  given.sequence = py::reinterpret_steal<py::object>(PySequence_Fast(lines.ptr(), "lines"));
+  given.sequence = py::reinterpret_steal<py::object>(PySequence_Tuple(lines.ptr()));
   if (!given.sequence) throw py::error_already_set();
-  const std::size_t count =
-      static_cast<std::size_t>(PySequence_Fast_GET_SIZE(given.sequence.ptr()));
+  const std::size_t count = static_cast<std::size_t>(PyTuple_GET_SIZE(given.sequence.ptr()));
   given.bytes.reserve(count);
   given.whole.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -341,8 +345,13 @@ Decided decideInParts(std::span<const std::string_view> lines, std::size_t jobs,
   };
   {
     std::vector<std::jthread> helpers;
-    for (std::size_t job = 1; job < std::min(jobs, partCount); ++job)
-      helpers.emplace_back(work, job);
+    for (std::size_t job = 1; job < std::min(jobs, partCount); ++job) {
+      try {
+        helpers.emplace_back(work, job);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those there are take every part
+      }
+    }
     work(0);
   }
   for (const std::exception_ptr& failure : failures) {
