@@ -306,10 +306,40 @@ std::size_t firstWithLineEnd(std::span<const std::string_view> lines, std::size_
   return lines.size();
 }
 
-// The lines decided in parts by `jobs` threads (the caller's among them),
-// each taking the next part not yet taken; parts after one that stopped
-// are not run. Returns the sinks of the parts up to that one, in order, and
-// the first line that holds a line end (the count when none does).
+// Runs task(0) to task(count - 1) on `jobs` threads (the caller's among
+// them, and fewer where no more can be had), each taking the next task not
+// yet taken; a task's failure is thrown once every thread has ended.
+template <class Task>
+void onThreads(std::size_t count, std::size_t jobs, const Task& task) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::exception_ptr> failures(jobs);
+  const auto work = [&](std::size_t job) {
+    try {
+      for (std::size_t i; (i = next.fetch_add(1)) < count;) task(i);
+    } catch (...) {
+      failures[job] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t job = 1; job < std::min(jobs, count); ++job) {
+      try {
+        helpers.emplace_back(work, job);
+      } catch (const std::system_error&) {
+        break;  // those there are take every task
+      }
+    }
+    work(0);
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+// The lines decided in parts of partLines lines by `jobs` threads; the
+// parts after one that stopped are not run. The sinks of the parts up to
+// that one, in order, the status of the first that has one, and the first
+// line that holds a line end (the count when none does).
 struct Decided {
   std::vector<std::unique_ptr<ColumnSink>> parts;
   int status = 0;
@@ -323,40 +353,18 @@ Decided decideInParts(std::span<const std::string_view> lines, std::size_t jobs,
   std::vector<std::unique_ptr<ColumnSink>> sinks(partCount);
   std::vector<tfo::PartEnd> ends(partCount, tfo::PartEnd{0, false});
   std::vector<std::size_t> bad(partCount, count);
-  std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> stoppedAt{partCount};  // the first part known to have stopped
-  std::vector<std::exception_ptr> failures(jobs);
-  const auto work = [&](std::size_t job) {
-    try {
-      for (std::size_t part; (part = next.fetch_add(1)) < partCount;) {
-        const std::size_t begin = part * partLines, end = std::min(count, begin + partLines);
-        bad[part] = firstWithLineEnd(lines, begin, end);
-        if (part > stoppedAt.load()) continue;  // its lines are not read
-        sinks[part] = std::make_unique<ColumnSink>(lines, false, end - begin);
-        ends[part] = tfo::runConsoleRecords({lines.data(), count, begin, end}, sinks[part].get());
-        if (!ends[part].stopped) continue;
-        std::size_t known = stoppedAt.load();
-        while (part < known && !stoppedAt.compare_exchange_weak(known, part)) {
-        }
-      }
-    } catch (...) {
-      failures[job] = std::current_exception();
+  onThreads(partCount, jobs, [&](std::size_t part) {
+    const std::size_t begin = part * partLines, end = std::min(count, begin + partLines);
+    bad[part] = firstWithLineEnd(lines, begin, end);
+    if (part > stoppedAt.load()) return;  // its lines are not read
+    sinks[part] = std::make_unique<ColumnSink>(lines, false, end - begin);
+    ends[part] = tfo::runConsoleRecords({lines.data(), count, begin, end}, sinks[part].get());
+    if (!ends[part].stopped) return;
+    std::size_t known = stoppedAt.load();
+    while (part < known && !stoppedAt.compare_exchange_weak(known, part)) {
     }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t job = 1; job < std::min(jobs, partCount); ++job) {
-      try {
-        helpers.emplace_back(work, job);
-      } catch (const std::system_error&) {
-        break;  // no more threads to be had: those there are take every part
-      }
-    }
-    work(0);
-  }
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  });
   Decided decided{{}, 0, count};
   const std::size_t used = std::min(partCount, stoppedAt.load() + 1);
   for (std::size_t part = 0; part < partCount; ++part) {
@@ -368,53 +376,89 @@ Decided decideInParts(std::span<const std::string_view> lines, std::size_t jobs,
   return decided;
 }
 
-// A column of all parts' records, joined into the bytes of one array.
-template <class Get>
-py::bytes joined(const std::vector<const Columns*>& parts, Get get) {
-  std::size_t size = 0;
-  for (const Columns* part : parts) size += get(*part).size();
-  using Number = typename std::remove_cvref_t<decltype(get(*parts[0]))>::value_type;
-  py::bytes made(nullptr, size * sizeof(Number));
-  char* at = PyBytes_AS_STRING(made.ptr());
-  for (const Columns* part : parts) {
-    const auto& column = get(*part);
-    if (column.empty()) continue;
-    std::memcpy(at, column.data(), column.size() * sizeof(Number));
-    at += column.size() * sizeof(Number);
-  }
+// An array of the Python part's, its bytes writable, so that NumPy's view of
+// them needs no copy.
+py::object byteArray(std::size_t size, char** bytes) {
+  auto made = py::reinterpret_steal<py::object>(
+      PyByteArray_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(size)));
+  if (!made) throw py::error_already_set();
+  *bytes = PyByteArray_AS_STRING(made.ptr());
   return made;
 }
 
 // The records of every part as the columns the Python part makes arrays
 // of: each a tuple of its form ("codes", "int", "nullable", "bool",
-// "object", "shared" or "sparse"), then its data.
+// "object", "shared" or "sparse"), then its data. The arrays are made with
+// the interpreter's lock, the parts' columns copied into them without it.
 class JoinedColumns {
  public:
   JoinedColumns(const std::vector<const Columns*>& parts,
                 const std::vector<const TextCodes*>& notes, const GivenLines* given)
-      : parts_(parts), notes_(notes), given_(given) {
-    for (const Columns* part : parts) rows_ += part->rows();
+      : parts_(parts), notes_(notes), given_(given), copies_(parts.size()) {
+    for (const Columns* part : parts) {
+      firstRows_.push_back(rows_);
+      rows_ += part->rows();
+    }
   }
 
   std::size_t rows() const { return rows_; }
-  py::dict columns(const Categories& named) const;
+  // Every column, its arrays still to be filled by copyParts().
+  py::dict columns(const Categories& named);
+  // Copies each part's columns into the arrays, on `jobs` threads.
+  void copyParts(std::size_t jobs) const;
 
  private:
+  // One part's column, to be copied to its rows of an array.
+  struct Copy {
+    char* to;
+    const void* from;
+    std::size_t size;
+  };
+
+  // A column of all parts, as the bytes of one array; get takes the column
+  // from a part's columns.
   template <class Get>
-  py::tuple codes(Get get, const py::tuple& categories) const {
+  py::object joined(Get get) {
     using Number = typename std::remove_cvref_t<decltype(get(*parts_[0]))>::value_type;
-    return py::make_tuple("codes", joined(parts_, get), sizeof(Number) == 1 ? "b" : "h",
-                          categories);
+    char* bytes;
+    py::object made = byteArray(rows_ * sizeof(Number), &bytes);
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      const auto& column = get(*parts_[p]);
+      copies_[p].push_back(
+          {bytes + firstRows_[p] * sizeof(Number), column.data(), column.size() * sizeof(Number)});
+    }
+    return made;
+  }
+  template <class Get>
+  py::tuple codes(Get get, const py::tuple& categories) {
+    using Number = typename std::remove_cvref_t<decltype(get(*parts_[0]))>::value_type;
+    return py::make_tuple("codes", joined(get), sizeof(Number) == 1 ? "b" : "h", categories);
   }
   py::list inputs() const;
   py::tuple sparse(std::vector<SparseText> Columns::*texts, const py::object& otherwise) const;
-  py::tuple notes() const;
+  py::tuple notes();
 
   const std::vector<const Columns*>& parts_;
   const std::vector<const TextCodes*>& notes_;
   const GivenLines* given_;  // null for a text of records
   std::size_t rows_ = 0;
+  std::vector<std::size_t> firstRows_;     // of each part among all
+  std::vector<std::vector<Copy>> copies_;  // a part's
+  // The notes' codes: where all parts' go, and each part's codes as codes of all.
+  std::int32_t* noteCodes_ = nullptr;
+  std::vector<std::vector<std::int32_t>> noteCodesOfAll_;
 };
+
+void JoinedColumns::copyParts(std::size_t jobs) const {
+  onThreads(parts_.size(), jobs, [this](std::size_t p) {
+    for (const Copy& copy : copies_[p]) {
+      if (copy.size != 0) std::memcpy(copy.to, copy.from, copy.size);
+    }
+    std::int32_t* code = noteCodes_ + firstRows_[p];
+    for (const std::int32_t own : parts_[p]->note)
+      *code++ = own < 0 ? -1 : noteCodesOfAll_[p][static_cast<std::size_t>(own)];
+  });
+}
 
 // Each record's input: a line given as str and read whole is its own input,
 // and no new object.
@@ -445,53 +489,47 @@ py::tuple JoinedColumns::sparse(std::vector<SparseText> Columns::*texts,
                                 const py::object& otherwise) const {
   std::size_t count = 0;
   for (const Columns* part : parts_) count += (part->*texts).size();
-  py::bytes rows(nullptr, count * sizeof(std::int64_t));
-  auto* row = reinterpret_cast<std::int64_t*>(PyBytes_AS_STRING(rows.ptr()));
+  char* bytes;
+  py::object rows = byteArray(count * sizeof(std::int64_t), &bytes);
   py::list values(count);
   Py_ssize_t at = 0;
-  std::size_t first = 0;  // the part's first row among all
-  for (const Columns* part : parts_) {
-    for (const SparseText& text : part->*texts) {
-      *row++ = static_cast<std::int64_t>(first + text.row);
+  for (std::size_t p = 0; p < parts_.size(); ++p) {
+    for (const SparseText& text : parts_[p]->*texts) {
+      const auto row = static_cast<std::int64_t>(firstRows_[p] + text.row);
+      std::memcpy(bytes, &row, sizeof row);
+      bytes += sizeof row;
       PyList_SET_ITEM(values.ptr(), at++, textObject(text.text.view()).release().ptr());
     }
-    first += part->rows();
   }
   return py::make_tuple("sparse", rows, "q", values, otherwise);
 }
 
 // The notes of refused lines, each distinct one a str that its rows share:
 // a code a row (-1 for none) and the texts.
-py::tuple JoinedColumns::notes() const {
+py::tuple JoinedColumns::notes() {
   TextCodes all;
-  std::vector<std::vector<std::int32_t>> toAll(parts_.size());
+  noteCodesOfAll_.assign(parts_.size(), {});
   for (std::size_t p = 0; p < parts_.size(); ++p) {
-    for (const std::string& text : notes_[p]->texts()) toAll[p].push_back(all.code(text));
+    for (const std::string& text : notes_[p]->texts()) noteCodesOfAll_[p].push_back(all.code(text));
   }
-  py::bytes codes(nullptr, rows_ * sizeof(std::int32_t));
-  auto* code = reinterpret_cast<std::int32_t*>(PyBytes_AS_STRING(codes.ptr()));
-  for (std::size_t p = 0; p < parts_.size(); ++p) {
-    for (const std::int32_t own : parts_[p]->note)
-      *code++ = own < 0 ? -1 : toAll[p][static_cast<std::size_t>(own)];
-  }
+  char* bytes;
+  py::object codes = byteArray(rows_ * sizeof(std::int32_t), &bytes);
+  noteCodes_ = reinterpret_cast<std::int32_t*>(bytes);
   py::tuple texts(all.texts().size());
   for (std::size_t i = 0; i < all.texts().size(); ++i) texts[i] = textObject(all.texts()[i]);
   return py::make_tuple("shared", codes, "i", texts);
 }
 
-py::dict JoinedColumns::columns(const Categories& named) const {
+py::dict JoinedColumns::columns(const Categories& named) {
   py::dict columns;
-  const auto number = [&](auto get) { return py::make_tuple("int", joined(parts_, get), "q"); };
+  const auto number = [&](auto get) { return py::make_tuple("int", joined(get), "q"); };
   const auto nullable = [&](auto get, auto nulls) {
-    return py::make_tuple("nullable", joined(parts_, get), "i", joined(parts_, nulls));
+    return py::make_tuple("nullable", joined(get), "i", joined(nulls));
   };
   columns[fieldName(Field::line)] = number([](const Columns& c) -> auto& { return c.line; });
   columns[fieldName(Field::input)] = py::make_tuple("object", inputs());
   columns[fieldName(Field::accepted)] =
-      py::make_tuple("bool",
-                     joined(
-                         parts_, [](const Columns& c) -> auto& { return c.accepted; }),
-                     "B");
+      py::make_tuple("bool", joined([](const Columns& c) -> auto& { return c.accepted; }), "B");
   columns[fieldName(Field::message)] = codes(
       [](const Columns& c) -> auto& { return c.message; }, named.messages);
   columns[fieldName(Field::ignored)] = sparse(&Columns::ignored, py::str(""));
@@ -535,12 +573,14 @@ py::dict JoinedColumns::columns(const Categories& named) const {
 }
 
 // Lines a part, where the caller leaves it to the module: enough that a
-// part's start costs nothing beside its lines, and parts enough that
-// threads that finish early take more.
+// part's start costs nothing beside its lines, parts enough that threads
+// that finish early take more, and at most 65,536, so that a part's columns
+// stay small blocks that the allocator hands out again from call to call
+// (a part of a million lines on one thread found fresh pages each time:
+// 40,000 faults a call, a quarter of its time).
 std::size_t partLinesFor(std::size_t lines, std::size_t jobs) {
-  if (jobs <= 1) return std::max<std::size_t>(lines, 1);
-  constexpr std::size_t fewest = 8192;
-  return std::max(fewest, (lines + 4 * jobs - 1) / (4 * jobs));
+  constexpr std::size_t fewest = 8192, most = 65536;
+  return std::clamp((lines + 4 * jobs - 1) / (4 * jobs), fewest, most);
 }
 
 }  // namespace
@@ -567,8 +607,10 @@ void defineRecordColumns(py::module_& m) {
           }
           columns.push_back(&sink.columns());
           notes.push_back(&sink.notes());
-          const JoinedColumns joinedColumns(columns, notes, nullptr);
-          return py::make_tuple(joinedColumns.columns(named), joinedColumns.rows(), status);
+          JoinedColumns frame(columns, notes, nullptr);
+          const py::dict made = frame.columns(named);
+          frame.copyParts(1);
+          return py::make_tuple(made, frame.rows(), status);
         }
         const GivenLines given = givenLines(lines);
         Decided decided;
@@ -585,8 +627,13 @@ void defineRecordColumns(py::module_& m) {
           columns.push_back(&part->columns());
           notes.push_back(&part->notes());
         }
-        const JoinedColumns joinedColumns(columns, notes, &given);
-        return py::make_tuple(joinedColumns.columns(named), joinedColumns.rows(), decided.status);
+        JoinedColumns frame(columns, notes, &given);
+        const py::dict made = frame.columns(named);
+        {
+          py::gil_scoped_release unlocked;
+          frame.copyParts(jobs);
+        }
+        return py::make_tuple(made, frame.rows(), decided.status);
       },
       py::arg("lines"), py::arg("records"), py::arg("jobs") = 1, py::arg("part_lines") = 0,
       "The records of the lines read as one script (or of a text of JSON records), as "
@@ -604,6 +651,8 @@ std::pair<py::dict, std::size_t> recordColumnsOf(
   }
   const std::vector<const Columns*> columns{&sink.columns()};
   const std::vector<const TextCodes*> notes{&sink.notes()};
-  const JoinedColumns joined(columns, notes, nullptr);
-  return {joined.columns(categories()), joined.rows()};
+  JoinedColumns frame(columns, notes, nullptr);
+  py::dict made = frame.columns(categories());
+  frame.copyParts(1);
+  return {made, frame.rows()};
 }

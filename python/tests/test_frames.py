@@ -239,6 +239,7 @@ def test_columns_are_the_frame_with_numpy_or_without(monkeypatch):
     assert list(columns) == list(tfo.RECORD_FIELDS)
     for name in tfo.RECORD_FIELDS:
         assert isinstance(columns[name], numpy.ndarray)
+        assert columns[name].flags.writeable, name  # a frame's own, to change as any other
         assert [None if v is None else v for v in columns[name].tolist()] == values(frame[name])
     monkeypatch.setitem(sys.modules, "numpy", None)  # as where NumPy is absent
     plain = tfo.decide_columns(lines)

@@ -196,10 +196,10 @@ def _decoded(columns: Dict[str, Tuple[Any, ...]], rows: int, numpy: Any,
                 objects = values.astype(object)
                 objects[numpy.frombuffer(rest[1], dtype=numpy.bool_)] = None
                 made[name] = objects
-            elif form == "bool":
-                made[name] = values.astype(bool)
-            else:
-                made[name] = values.copy()
+            else:  # a copy only of bytes that cannot be written, as a frame's columns can
+                if form == "bool":
+                    values = numpy.frombuffer(data, dtype=numpy.bool_)
+                made[name] = values if values.flags.writeable else values.copy()
     return made
 
 
