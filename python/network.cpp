@@ -22,6 +22,8 @@ namespace tfopy {
 
 namespace {
 
+using Field = tfo::NetworkChangeField;
+
 template <class Number>
 py::bytes bytesOf(const std::vector<Number>& column) {
   return py::bytes(reinterpret_cast<const char*>(column.data()), column.size() * sizeof(Number));
@@ -111,20 +113,20 @@ std::optional<Value> some(Value value) {
 // change(row) is null (a name without one).
 template <class Change>
 void addChange(SmallColumns* c, const Change& change) {
-  const auto field = [&](std::size_t i, auto member) {
-    c->add(tfo::networkChangeFields[i], [&](std::size_t row) {
+  const auto field = [&](Field name, auto member) {
+    c->add(tfo::networkChangeFieldName(name), [&](std::size_t row) {
       const tfo::NetworkChange* of = change(row);
       return of != nullptr ? some(of->*member) : std::nullopt;
     });
   };
-  field(tfo::toField, &tfo::NetworkChange::to);
-  field(tfo::changeField, &tfo::NetworkChange::changed);
-  field(tfo::changesField, &tfo::NetworkChange::changes);
-  field(tfo::tfoGainedField, &tfo::NetworkChange::tfoGained);
-  field(tfo::immediateGainedField, &tfo::NetworkChange::immediateGained);
-  field(tfo::mismatchGainedField, &tfo::NetworkChange::mismatchGained);
-  field(tfo::callingPairsGainedField, &tfo::NetworkChange::callingPairsGained);
-  field(tfo::pairLineField, &tfo::NetworkChange::pairLine);
+  field(Field::to, &tfo::NetworkChange::to);
+  field(Field::change, &tfo::NetworkChange::changed);
+  field(Field::changes, &tfo::NetworkChange::changes);
+  field(Field::tfoGained, &tfo::NetworkChange::tfoGained);
+  field(Field::immediateGained, &tfo::NetworkChange::immediateGained);
+  field(Field::mismatchGained, &tfo::NetworkChange::mismatchGained);
+  field(Field::callingPairsGained, &tfo::NetworkChange::callingPairsGained);
+  field(Field::pairLine, &tfo::NetworkChange::pairLine);
 }
 
 // The calls of each kind and with TFO, under the summary's names.
@@ -138,12 +140,12 @@ void addKinds(SmallColumns* c, const Kinds& kinds, const Tfo& tfo) {
 // The best changes or the greedy sequence: a row each, ranked from 1, with
 // the network's calls after it.
 py::tuple changeColumns(const std::vector<tfo::NetworkChange>& changes) {
-  const auto& f = tfo::networkChangeFields;
+  constexpr auto f = tfo::networkChangeFieldName;
   SmallColumns c(changes.size());
-  c.add(f[tfo::rankField], [](std::size_t row) { return some<std::int64_t>(row + 1); });
-  c.add(f[tfo::nameField], [&](std::size_t row) { return some(changes[row].name); });
-  c.add(f[tfo::namesField], [&](std::size_t row) { return some(joined(changes[row].names)); });
-  c.add(f[tfo::fromField], [&](std::size_t row) { return some(changes[row].from); });
+  c.add(f(Field::rank), [](std::size_t row) { return some<std::int64_t>(row + 1); });
+  c.add(f(Field::name), [&](std::size_t row) { return some(changes[row].name); });
+  c.add(f(Field::names), [&](std::size_t row) { return some(joined(changes[row].names)); });
+  c.add(f(Field::from), [&](std::size_t row) { return some(changes[row].from); });
   addChange(&c, [&](std::size_t row) { return &changes[row]; });
   addKinds(
       &c, [&](std::size_t row) { return changes[row].callsAfter; },
@@ -154,16 +156,16 @@ py::tuple changeColumns(const std::vector<tfo::NetworkChange>& changes) {
 // Every name, those that lose most first: its calls, its best change alone
 // (none where it has none), its calls by kind, with TFO and lost.
 py::tuple nameColumns(const std::vector<tfo::NetworkName>& names) {
-  const auto& f = tfo::networkChangeFields;
+  constexpr auto f = tfo::networkChangeFieldName;
   SmallColumns c(names.size());
   c.add(tfo::networkPairFields[2], [&](std::size_t row) { return some(names[row].calls); });
-  c.add(f[tfo::rankField], [](std::size_t row) { return some<std::int64_t>(row + 1); });
-  c.add(f[tfo::nameField], [&](std::size_t row) { return some(names[row].name); });
-  c.add(f[tfo::namesField], [&](std::size_t row) {
+  c.add(f(Field::rank), [](std::size_t row) { return some<std::int64_t>(row + 1); });
+  c.add(f(Field::name), [&](std::size_t row) { return some(names[row].name); });
+  c.add(f(Field::names), [&](std::size_t row) {
     const tfo::NetworkName& name = names[row];
     return some(name.hasChange ? joined(name.change.names) : name.name);
   });
-  c.add(f[tfo::fromField], [&](std::size_t row) { return some(names[row].items); });
+  c.add(f(Field::from), [&](std::size_t row) { return some(names[row].items); });
   addChange(&c,
             [&](std::size_t row) { return names[row].hasChange ? &names[row].change : nullptr; });
   const auto kinds = [&](std::size_t row) { return names[row].callsOfKind; };

@@ -106,20 +106,24 @@ inline constexpr std::string_view networkChangeFields[] = {"rank",
                                                            "calling_pairs_gained",
                                                            "pair_line"};
 // A change's fields, by their place in networkChangeFields.
-enum NetworkChangeField : std::uint8_t {
-  rankField,
-  nameField,
-  namesField,
-  fromField,
-  toField,
-  changeField,
-  changesField,
-  tfoGainedField,
-  immediateGainedField,
-  mismatchGainedField,
-  callingPairsGainedField,
-  pairLineField
+enum class NetworkChangeField : std::uint8_t {
+  rank,
+  name,
+  names,
+  from,
+  to,
+  change,
+  changes,
+  tfoGained,
+  immediateGained,
+  mismatchGained,
+  callingPairsGained,
+  pairLine
 };
+// The record name of a change's field.
+constexpr std::string_view networkChangeFieldName(NetworkChangeField field) {
+  return networkChangeFields[static_cast<std::size_t>(field)];
+}
 inline constexpr std::string_view networkSummaryFields[] = {
     "configurations",     "distinct",           "pairs",
     "pairs_immediate",    "pairs_modification", "pairs_mismatch",

@@ -271,7 +271,6 @@ class NetworkFields : public FieldList {
 
 // The field names, as network.h spells them.
 constexpr const std::string_view* summaryNames = networkSummaryFields;
-constexpr const std::string_view* changeNames = networkChangeFields;
 constexpr std::string_view localNamesField = networkPairFields[0];
 constexpr std::string_view distantNamesField = networkPairFields[1];
 constexpr std::string_view callsField = networkPairFields[2];
@@ -307,18 +306,22 @@ void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) 
     for (const std::string_view name : networkChangeFields) f->skip(name);
     return;
   }
-  f->number(changeNames[rankField], static_cast<long>(rank));
-  f->text(changeNames[nameField], change->name);
-  f->text(changeNames[namesField], f->keep(joined(change->names)));
-  f->text(changeNames[fromField], change->from);
-  f->text(changeNames[toField], change->to);
-  f->text(changeNames[changeField], change->changed);
-  f->number(changeNames[changesField], change->changes);
-  f->decimal(changeNames[tfoGainedField], f->keep(decimalText(change->tfoGained)));
-  f->decimal(changeNames[immediateGainedField], f->keep(decimalText(change->immediateGained)));
-  f->decimal(changeNames[mismatchGainedField], f->keep(decimalText(change->mismatchGained)));
-  f->number(changeNames[callingPairsGainedField], static_cast<long>(change->callingPairsGained));
-  f->text(changeNames[pairLineField], change->pairLine);
+  f->number(networkChangeFieldName(NetworkChangeField::rank), static_cast<long>(rank));
+  f->text(networkChangeFieldName(NetworkChangeField::name), change->name);
+  f->text(networkChangeFieldName(NetworkChangeField::names), f->keep(joined(change->names)));
+  f->text(networkChangeFieldName(NetworkChangeField::from), change->from);
+  f->text(networkChangeFieldName(NetworkChangeField::to), change->to);
+  f->text(networkChangeFieldName(NetworkChangeField::change), change->changed);
+  f->number(networkChangeFieldName(NetworkChangeField::changes), change->changes);
+  f->decimal(networkChangeFieldName(NetworkChangeField::tfoGained),
+             f->keep(decimalText(change->tfoGained)));
+  f->decimal(networkChangeFieldName(NetworkChangeField::immediateGained),
+             f->keep(decimalText(change->immediateGained)));
+  f->decimal(networkChangeFieldName(NetworkChangeField::mismatchGained),
+             f->keep(decimalText(change->mismatchGained)));
+  f->number(networkChangeFieldName(NetworkChangeField::callingPairsGained),
+            static_cast<long>(change->callingPairsGained));
+  f->text(networkChangeFieldName(NetworkChangeField::pairLine), change->pairLine);
 }
 
 // The line fields of every record: a pair's from its line's record.
@@ -379,11 +382,13 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     if (name.hasChange) {
       addChange(&f, i + 1, &name.change);
     } else {
-      f.number(changeNames[rankField], static_cast<long>(i + 1));
-      f.text(changeNames[nameField], name.name);
-      f.text(changeNames[namesField], name.name);
-      f.text(changeNames[fromField], name.items);
-      for (std::size_t k = toField; k < std::size(networkChangeFields); ++k) f.skip(changeNames[k]);
+      f.number(networkChangeFieldName(NetworkChangeField::rank), static_cast<long>(i + 1));
+      f.text(networkChangeFieldName(NetworkChangeField::name), name.name);
+      f.text(networkChangeFieldName(NetworkChangeField::names), name.name);
+      f.text(networkChangeFieldName(NetworkChangeField::from), name.items);
+      for (std::size_t k = static_cast<std::size_t>(NetworkChangeField::to);
+           k < std::size(networkChangeFields); ++k)
+        f.skip(networkChangeFields[k]);
     }
     for (std::size_t k = 0; k < 7; ++k) f.skip(summaryNames[k]);
     addCallsOfKinds(&f, name.callsOfKind,
