@@ -24,8 +24,9 @@ KINDS = ("immediate", "modification", "mismatch", "not_possible", "refused")
 
 
 def kinds_of(lines) -> list:
-    """One partition's records counted by kind."""
-    return [collections.Counter(tfo.decide_frame(list(lines))["kind"].tolist())]
+    """One partition's records counted by kind, on the worker's own thread:
+    the cluster runs as many partitions at once as it has threads for."""
+    return [collections.Counter(tfo.decide_frame(list(lines), jobs=1)["kind"].tolist())]
 
 
 def main() -> None:
