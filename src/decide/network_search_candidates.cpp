@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: Apache-2.0
+// The table of a network's configurations and their candidates.
+#include "decide/network_search_candidates.h"
+
+#include <algorithm>
+
+namespace tfo {
+
+std::size_t ConfigTable::intern(const Config& c) {
+  const auto [at, added] = index_.emplace(orderOf(c), configs_.size());
+  if (added) configs_.push_back(c);
+  return at->second;
+}
+
+void ConfigTable::findCandidates(const std::vector<std::size_t>& configs, unsigned jobs) {
+  std::vector<std::size_t> missing;
+  for (const std::size_t c : configs)
+    if (!places_.contains(c)) missing.push_back(c);
+  std::sort(missing.begin(), missing.end());
+  missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+  std::vector<std::vector<SideCandidate>> found(missing.size());
+  onThreads(jobs, missing.size(), [&](std::size_t i, unsigned) {
+    const Config& given = configs_[missing[i]];
+    const SideConfig config{given.side.acs, given.side.scs, given.side.macs, given.side.om};
+    found[i] = sideCandidates(given.side.type, config, given.form, true, true);
+  });
+  for (std::size_t i = 0; i < missing.size(); ++i) {
+    const CodecType type = configs_[missing[i]].side.type;
+    std::vector<std::size_t> places;
+    places.reserve(found[i].size());
+    for (const SideCandidate& s : found[i]) {
+      const PairSide side{type, s.config.acs, s.config.scs, s.config.macs, s.config.om};
+      places.push_back(intern({side, s.form}));
+    }
+    places_.emplace(missing[i], std::move(places));
+    sides_.emplace(missing[i], std::move(found[i]));
+  }
+}
+
+}  // namespace tfo

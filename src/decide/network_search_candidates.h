@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: Apache-2.0
+// The configurations a network's search meets: those its names hold and
+// those they may take, each once, by its place in a table; and each
+// configuration's candidates, the ones its side may change to.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "decide/network_search_threads.h"
+#include "decide/side_candidates.h"
+#include "tfo/tfo.h"
+
+namespace tfo {
+
+// A configuration a name holds or may take.
+struct Config {
+  PairSide side;
+  SideForm form;
+};
+
+inline std::size_t typePlace(CodecType type) {
+  return static_cast<std::size_t>(std::find(codecTypes.begin(), codecTypes.end(), type) -
+                                  codecTypes.begin());
+}
+
+// The report's order, which is also what tells two configurations apart.
+inline auto orderOf(const Config& c) {
+  return std::tuple(typePlace(c.side.type), c.form.preferred ? 0 : 1,
+                    c.form.preferred ? c.form.number : 0, 0xFF - c.side.acs, 0xFF - c.side.scs,
+                    c.side.macs, c.side.om);
+}
+using OrderKey = decltype(orderOf(Config{}));
+
+// A configuration's key mixed into a word, for the table's index.
+struct OrderKeyHash {
+  std::size_t operator()(const OrderKey& key) const {
+    std::uint64_t h = 0;
+    std::apply(
+        [&](const auto&... field) {
+          ((h = h * 0x100000001B3ull + static_cast<std::uint64_t>(field)), ...);
+        },
+        key);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+class ConfigTable {
+ public:
+  // The configuration's place, a new one's after all those before.
+  std::size_t intern(const Config& c);
+  std::size_t size() const { return configs_.size(); }
+  const Config& operator[](std::size_t c) const { return configs_[c]; }
+
+  // The candidates of each configuration given, as places, in their search
+  // order (the first is c itself); found (on the jobs' threads) and added
+  // to the table once.
+  void findCandidates(const std::vector<std::size_t>& configs, unsigned jobs);
+  // Those found before, and what each changes.
+  const std::vector<std::size_t>& candidates(std::size_t c) const { return places_.at(c); }
+  const std::vector<SideCandidate>& sides(std::size_t c) const { return sides_.at(c); }
+
+ private:
+  std::vector<Config> configs_;
+  std::unordered_map<OrderKey, std::size_t, OrderKeyHash> index_;
+  std::map<std::size_t, std::vector<std::size_t>> places_;
+  std::map<std::size_t, std::vector<SideCandidate>> sides_;
+};
+
+}  // namespace tfo

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: Apache-2.0
+// The change search. A change's gain comes from the kinds of the
+// configuration it leaves and of the one it takes against every
+// configuration of the network (and against itself), weighted by the calls
+// of the names on the other side. Without traffic its first two figures
+// are a subtraction of the calls of each kind the two configurations keep,
+// so that a candidate costs a pass over the network only where its change
+// may be kept; a first pass over those figures alone finds how good a
+// change must be for that. With traffic a name's gain is a pass over its
+// own lines.
+#include "decide/network_search_changes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <optional>
+
+#include "decide/network_search_keepers.h"
+
+namespace tfo {
+
+namespace {
+
+// With traffic: a line of a name that moves, by the column of the other
+// name's configuration, with the kind of their pair before the change.
+struct MoverLine {
+  std::uint32_t column;
+  std::uint8_t before;
+  bool asLocal;
+  bool along;  // the other name moves too, when they move together
+  std::int64_t calls;
+};
+
+// The names a search moves from one configuration, and their calls.
+struct Movers {
+  std::vector<std::size_t> names;  // in the inventory's order
+  std::int64_t calls = 0, calling = 0, traffic = 0;
+  std::int64_t least = std::numeric_limits<std::int64_t>::max(), most = 0;
+  std::vector<MoverLine> lines;     // with traffic, each name's in turn
+  std::vector<std::size_t> starts;  // where each name's begin, and the end
+};
+
+void addLines(const Network& network, const SearchFrom& at, std::size_t name, Movers* m) {
+  const Kinds& kinds = network.kinds();
+  const auto moves = [&](std::size_t other) {
+    return std::binary_search(m->names.begin(), m->names.end(), other);
+  };
+  for (const bool asLocal : {true, false}) {
+    const std::vector<std::uint8_t>& before =
+        asLocal ? kinds.asLocal(at.from) : kinds.asDistant(at.from);
+    for (const auto& [other, calls] : asLocal ? network.out(name) : network.in(name)) {
+      const std::size_t j = network.column(network.holder(other));
+      m->lines.push_back({static_cast<std::uint32_t>(j), before[j], asLocal, moves(other), calls});
+    }
+  }
+}
+
+Movers moversOf(const Network& network, const SearchFrom& at) {
+  Movers m;
+  m.names = network.moversFrom(at);
+  for (const std::size_t name : m.names) {
+    const std::int64_t c = network.callsOfName(name);
+    m.calls += c;
+    m.calling += c > 0 ? 1 : 0;
+    m.least = std::min(m.least, c);
+    m.most = std::max(m.most, c);
+  }
+  if (network.traffic() == nullptr) return m;
+  for (const std::size_t name : m.names) {
+    m.traffic += network.nameTraffic(name);
+    m.starts.push_back(m.lines.size());
+    addLines(network, at, name, &m);
+  }
+  m.starts.push_back(m.lines.size());
+  return m;
+}
+
+// One candidate tried from a configuration.
+struct Trial {
+  std::size_t from, to, origin, candidate;
+  Sums own;   // the movers' pairs with the configuration they leave, as local and distant
+  Step self;  // and with themselves
+  const SideCandidate* side;
+};
+
+Trial trialOf(const SearchFrom& at, std::size_t to, std::size_t candidate,
+              const SideCandidate& side, const OwnSteps& steps) {
+  const Step& own = steps.own;
+  return {at.from,    to,   at.origin, candidate, {own.tfo, own.immediate, own.mismatch, own.pairs},
+          steps.self, &side};
+}
+
+Ranked rankedOf(const Trial& t, const Gain& gain, std::size_t first, std::size_t count) {
+  return {gain,
+          t.side->changes,
+          count,
+          t.side->removed,
+          static_cast<std::uint8_t>(~t.side->added),
+          t.candidate,
+          first,
+          t.from,
+          t.to,
+          t.origin,
+          count > 1};
+}
+
+// Without traffic: the calls that leave "not possible" for "mismatch" and
+// the calling names whose pairs get better, against every configuration.
+Sums restOf(const Network& network, std::size_t from, std::size_t to) {
+  const Kinds& kinds = network.kinds();
+  const std::vector<std::uint8_t>&localFrom = kinds.asLocal(from), &localTo = kinds.asLocal(to);
+  const std::vector<std::uint8_t>&distantFrom = kinds.asDistant(from),
+        &distantTo = kinds.asDistant(to);
+  const std::vector<std::size_t>& columns = network.columns();
+  Sums rest;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const Step& local = stepFrom(localFrom[j], localTo[j]);
+    const Step& distant = stepFrom(distantFrom[j], distantTo[j]);
+    rest.mismatch += network.weight(columns[j]) * (local.mismatch + distant.mismatch);
+    rest.pairs += network.calling(columns[j]) * (local.pairs + distant.pairs);
+  }
+  return rest;
+}
+
+// The most a c^2 + b c can be for calls c from least to most.
+Wide mostOf(Wide a, Wide b, std::int64_t least, std::int64_t most) {
+  const auto at = [&](std::int64_t c) { return a * c * c + b * c; };
+  if (a < 0 && b > 0 && b <= -2 * a * most && b >= -2 * a * least)
+    return b * b / (-4 * a) + 1;  // the top of the parabola, within the calls
+  return std::max(at(least), at(most));
+}
+
+// Without traffic, where a pair of names carries the product of their calls.
+template <class Keep>
+void trySpread(const Network& network, const Trial& t, const Movers& m, bool groups, Keep* keep) {
+  const KindCalls& before = network.kinds().calls(t.from);
+  const KindCalls& after = network.kinds().calls(t.to);
+  const std::int64_t tfo = after.tfo() - before.tfo();
+  const std::int64_t immediate = after.immediate() - before.immediate();
+  const auto lead = [&](std::int64_t calls) {
+    return Lead{movedGain(calls, tfo, t.own.tfo, t.self.tfo),
+                movedGain(calls, immediate, t.own.immediate, t.self.immediate)};
+  };
+  std::optional<Sums> rest;
+  const auto gain = [&](const Lead& l, std::int64_t calls, std::int64_t calling) {
+    if (!rest) rest = restOf(network, t.from, t.to);
+    return Gain{
+        l.tfo, l.immediate, movedGain(calls, rest->mismatch, t.own.mismatch, t.self.mismatch),
+        static_cast<std::int64_t>(movedGain(calling, rest->pairs, t.own.pairs, t.self.pairs))};
+  };
+  const Wide a = Wide{t.self.tfo} - t.own.tfo;
+  if (keep->mayKeepSingle(mostOf(a, tfo, m.least, m.most), noName)) {
+    for (const std::size_t name : m.names) {
+      const std::int64_t c = network.callsOfName(name);
+      const Lead l = lead(c);
+      if (keep->mayKeep(l, name))
+        keep->offer(l, name, [&] { return rankedOf(t, gain(l, c, c > 0 ? 1 : 0), name, 1); });
+    }
+  }
+  if (!groups) return;
+  const Lead l = lead(m.calls);
+  if (keep->mayKeep(l, noName))
+    keep->offer(l, noName, [&] {
+      return rankedOf(t, gain(l, m.calls, m.calling), m.names.front(), m.names.size());
+    });
+}
+
+// With traffic: what moving the movers' name i gains over its lines,
+// those with the names moving along (when together) counted once, as pairs
+// among the movers.
+Sums trafficSums(const Network& network, const Trial& t, const Movers& m, std::size_t i,
+                 bool together) {
+  const std::vector<std::uint8_t>& localTo = network.kinds().asLocal(t.to);
+  const std::vector<std::uint8_t>& distantTo = network.kinds().asDistant(t.to);
+  Sums g;
+  for (std::size_t l = m.starts[i]; l < m.starts[i + 1]; ++l) {
+    const MoverLine& line = m.lines[l];
+    const std::int64_t pairs = line.calls > 0 ? 1 : 0;
+    if (together && line.along) {
+      if (line.asLocal) g.add(t.self, line.calls, pairs);
+      continue;
+    }
+    const std::uint8_t after = line.asLocal ? localTo[line.column] : distantTo[line.column];
+    g.add(stepFrom(line.before, after), line.calls, pairs);
+  }
+  const std::int64_t self = network.selfCalls(m.names[i]);
+  g.add(t.self, self, self > 0 ? 1 : 0);
+  return g;
+}
+
+template <class Keep>
+void tryTraffic(const Network& network, const Trial& t, const Movers& m, bool groups, Keep* keep) {
+  const auto offer = [&](const Sums& s, std::size_t name, std::size_t first, std::size_t count) {
+    const Lead l{s.tfo, s.immediate};
+    if (keep->mayKeep(l, name))
+      keep->offer(l, name, [&] {
+        return rankedOf(t, Gain{s.tfo, s.immediate, s.mismatch, s.pairs}, first, count);
+      });
+  };
+  for (std::size_t i = 0; i < m.names.size(); ++i) {
+    // No change of a name gains more than all its traffic.
+    const std::size_t name = m.names[i];
+    if (keep->mayKeepSingle(network.nameTraffic(name), name))
+      offer(trafficSums(network, t, m, i, false), name, name, 1);
+  }
+  if (!groups || !keep->mayKeepGroup(m.traffic)) return;
+  Sums all;
+  for (std::size_t i = 0; i < m.names.size(); ++i) {
+    const Sums s = trafficSums(network, t, m, i, true);
+    all.tfo += s.tfo, all.immediate += s.immediate, all.mismatch += s.mismatch,
+        all.pairs += s.pairs;
+  }
+  offer(all, noName, m.names.front(), m.names.size());
+}
+
+// Every change from one place offered to keep: each name that moves, and
+// all of them together where groups are asked and there are several.
+template <class Keep>
+void searchFrom(const Network& network, const SearchFrom& at, bool groups, Keep* keep) {
+  const Movers m = moversOf(network, at);
+  const std::vector<std::size_t>& candidates = network.table().candidates(at.origin);
+  const std::vector<SideCandidate>& sides = network.table().sides(at.origin);
+  const std::vector<OwnSteps>& steps = network.ownSteps(at);
+  groups = groups && m.names.size() > 1;
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    if (candidates[i] == at.from) continue;  // the change it replaces
+    const Trial t = trialOf(at, candidates[i], i, sides[i], steps[i]);
+    if (network.traffic() != nullptr) {
+      tryTraffic(network, t, m, groups, keep);
+    } else {
+      trySpread(network, t, m, groups, keep);
+    }
+  }
+}
+
+// A search from every place, on the jobs' threads with a keeper each, the
+// keepers merged into the first.
+template <class Keep, class MakeKeep>
+Keep searchAll(const Network& network, const std::vector<SearchFrom>& from, MakeKeep makeKeep,
+               const Progress& progress) {
+  const unsigned jobs = std::max(1u, network.options().jobs);
+  std::vector<Keep> keeps;
+  for (unsigned t = 0; t < jobs; ++t) keeps.push_back(makeKeep());
+  std::atomic<std::size_t> done{0};
+  onThreads(jobs, from.size(), [&](std::size_t i, unsigned t) {
+    searchFrom(network, from[i], true, &keeps[t]);
+    const std::size_t count = ++done;
+    if (t == 0) progress.at(static_cast<double>(count) / static_cast<double>(from.size()));
+  });
+  for (unsigned t = 1; t < jobs; ++t) keeps[0].merge(keeps[t]);
+  return std::move(keeps[0]);
+}
+
+// The lowest lead a change among the limit best may have; without traffic
+// found by a pass over the leads alone (with traffic a lead costs as much
+// as the whole gain).
+Lead floorOf(const Network& network, const std::vector<SearchFrom>& from, std::size_t limit,
+             std::vector<Lead>* ofName, const Progress& progress) {
+  if (network.traffic() != nullptr) return Lead{};
+  return searchAll<Bounds>(
+             network, from, [&] { return Bounds(limit, ofName); }, progress)
+      .floor();
+}
+
+}  // namespace
+
+std::vector<Ranked> bestChanges(Network& network, std::size_t limit, const Progress& progress) {
+  const std::vector<SearchFrom> from = network.searchFroms();
+  network.prepare(from, progress.part(0, 0.5));
+  const Lead floor = floorOf(network, from, limit, nullptr, progress.part(0.5, 0.75));
+  return searchAll<Best>(
+             network, from, [&] { return Best(limit, floor); }, progress.part(0.75, 1))
+      .sorted();
+}
+
+FirstChanges firstChanges(Network& network, std::size_t limit, const Progress& progress) {
+  const std::vector<SearchFrom> from = network.searchFroms();
+  network.prepare(from, progress.part(0, 0.5));
+  std::vector<Lead> ofName(network.entries().size());
+  const Lead floor = floorOf(network, from, limit, &ofName, progress.part(0.5, 0.75));
+  EachName each(std::move(ofName));
+  Both both = searchAll<Both>(
+      network, from, [&] { return Both(Best(limit, floor), &each); }, progress.part(0.75, 1));
+  FirstChanges first{both.best().sorted(), {}, {}};
+  each.take(&first.ofName, &first.has);
+  return first;
+}
+
+}  // namespace tfo

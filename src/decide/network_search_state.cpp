@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: Apache-2.0
+// The network as it stands: its names grouped into configurations, their
+// calls and traffic, and the moves of a plan.
+#include "decide/network_search_state.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tfo {
+
+Network::Network(const std::vector<InventoryEntry>& entries,
+                 const std::vector<TrafficEntry>* traffic, const NetworkOptions& options)
+    : entries_(entries), traffic_(traffic), options_(options) {
+  for (const InventoryEntry& e : entries) total_ += e.calls;
+  if (traffic != nullptr) readTraffic(*traffic);
+  denominator_ = traffic != nullptr || total_ == 0 ? 1 : total_;
+  // Each distinct configuration by its first name, then in the table in the report's order.
+  std::map<OrderKey, std::size_t> given;
+  for (std::size_t name = 0; name < entries.size(); ++name)
+    given.emplace(orderOf({entries[name].side, entries[name].form}), name);
+  for (auto& [key, place] : given) place = intern({entries[place].side, entries[place].form});
+  for (std::size_t name = 0; name < entries.size(); ++name) {
+    const std::size_t c = given.at(orderOf({entries[name].side, entries[name].form}));
+    holder_.push_back(c);
+    join(name, c);
+  }
+  origin_ = holder_;
+  reported_ = current_.size();
+}
+
+void Network::readTraffic(const std::vector<TrafficEntry>& traffic) {
+  total_ = 0;
+  out_.resize(entries_.size());
+  in_.resize(entries_.size());
+  self_.assign(entries_.size(), 0);
+  nameTraffic_.assign(entries_.size(), 0);
+  for (const TrafficEntry& t : traffic) {
+    total_ += t.calls;
+    nameTraffic_[t.local] += t.calls;
+    if (t.distant != t.local) nameTraffic_[t.distant] += t.calls;
+    if (t.local == t.distant) {
+      self_[t.local] += t.calls;
+    } else {
+      out_[t.local].push_back({t.distant, t.calls});
+      in_[t.distant].push_back({t.local, t.calls});
+    }
+  }
+}
+
+std::size_t Network::intern(const Config& c) {
+  const std::size_t place = table_.intern(c);
+  fitTable();
+  return place;
+}
+
+void Network::fitTable() {
+  const std::size_t count = table_.size();
+  names_.resize(count);
+  weight_.resize(count, 0);
+  calling_.resize(count, 0);
+  place_.resize(count, npos);
+  kinds_.fit(count);
+}
+
+void Network::join(std::size_t name, std::size_t c) {
+  if (place_[c] == npos) {
+    place_[c] = current_.size();
+    current_.push_back(c);
+  }
+  auto& names = names_[c];
+  names.insert(std::upper_bound(names.begin(), names.end(), name), name);
+  weight_[c] += entries_[name].calls;
+  calling_[c] += entries_[name].calls > 0 ? 1 : 0;
+}
+
+void Network::takeKinds(const std::vector<Verdict>& verdicts,
+                        const std::vector<std::size_t>& placeOf) {
+  kinds_.take(verdicts, placeOf, current_, weight_, options_.jobs);
+}
+
+std::vector<SearchFrom> Network::searchFroms() const {
+  std::vector<SearchFrom> from;
+  for (const std::size_t c : current_) {
+    const auto atOrigin = [&](std::size_t name) { return origin_[name] == c; };
+    if (std::any_of(names_[c].begin(), names_[c].end(), atOrigin)) from.push_back({c, c, npos});
+  }
+  for (std::size_t name = 0; name < holder_.size(); ++name)
+    if (holder_[name] != origin_[name]) from.push_back({holder_[name], origin_[name], name});
+  return from;
+}
+
+void Network::prepare(const std::vector<SearchFrom>& from, const Progress& progress) {
+  std::vector<std::size_t> origins;
+  for (const SearchFrom& at : from) origins.push_back(at.origin);
+  table_.findCandidates(origins, options_.jobs);
+  fitTable();
+  std::vector<char> isWanted(table_.size(), 0);
+  for (const std::size_t c : current_) isWanted[c] = names_[c].empty() ? 0 : 1;
+  for (const SearchFrom& at : from)
+    for (const std::size_t c : table_.candidates(at.origin)) isWanted[c] = 1;
+  std::vector<std::size_t> wanted;
+  for (std::size_t c = 0; c < isWanted.size(); ++c)
+    if (isWanted[c] != 0) wanted.push_back(c);
+  kinds_.extend(wanted, table_, current_, weight_, options_.jobs, progress);
+  findOwnSteps(from);
+}
+
+void Network::findOwnSteps(const std::vector<SearchFrom>& from) {
+  std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::vector<OwnSteps>*>> missing;
+  for (const SearchFrom& at : from) {
+    const auto [place, added] = ownSteps_.try_emplace({at.from, at.origin});
+    if (added) missing.emplace_back(place->first, &place->second);
+  }
+  onThreads(options_.jobs, missing.size(), [&](std::size_t i, unsigned) {
+    const auto [from, origin] = missing[i].first;
+    const std::size_t x = place_[from];
+    std::vector<OwnSteps> steps;  // filled apart from the map, whose nodes threads share
+    steps.reserve(table_.candidates(origin).size());
+    for (const std::size_t to : table_.candidates(origin)) {
+      const Step local = stepFrom(kinds_.asLocal(from)[x], kinds_.asLocal(to)[x]);
+      const Step distant = stepFrom(kinds_.asDistant(from)[x], kinds_.asDistant(to)[x]);
+      const Step own{static_cast<std::int8_t>(local.tfo + distant.tfo),
+                     static_cast<std::int8_t>(local.immediate + distant.immediate),
+                     static_cast<std::int8_t>(local.mismatch + distant.mismatch),
+                     static_cast<std::int8_t>(local.pairs + distant.pairs)};
+      steps.push_back({own, stepFrom(kinds_.self(from), kinds_.self(to))});
+    }
+    *missing[i].second = std::move(steps);
+  });
+}
+
+void Network::prepareColumns() {
+  kinds_.extend(current_, table_, current_, weight_, options_.jobs, {});
+}
+
+std::vector<std::size_t> Network::moversFrom(const SearchFrom& at) const {
+  if (at.changedName != npos) return {at.changedName};
+  std::vector<std::size_t> movers;
+  for (const std::size_t name : names_[at.from])
+    if (origin_[name] == at.origin) movers.push_back(name);
+  return movers;
+}
+
+void Network::move(const std::vector<std::size_t>& names, std::size_t to) {
+  std::vector<std::pair<std::size_t, std::int64_t>> changed;  // each column's calls moved
+  const auto reweigh = [&](std::size_t c, std::int64_t delta) {
+    const auto at = std::find_if(changed.begin(), changed.end(),
+                                 [&](const auto& column) { return column.first == place_[c]; });
+    if (at == changed.end()) {
+      changed.emplace_back(place_[c], delta);
+    } else {
+      at->second += delta;
+    }
+  };
+  for (const std::size_t name : names) {
+    const std::size_t from = holder_[name];
+    std::erase(names_[from], name);
+    weight_[from] -= entries_[name].calls;
+    calling_[from] -= entries_[name].calls > 0 ? 1 : 0;
+    reweigh(from, -entries_[name].calls);
+    holder_[name] = to;
+    join(name, to);
+    reweigh(to, entries_[name].calls);
+  }
+  for (const auto& [column, delta] : changed)
+    if (delta != 0) kinds_.reweigh(column, delta);
+}
+
+}  // namespace tfo
