@@ -5,8 +5,9 @@ On generated networks (calls with decimals and zeros, shared configurations,
 traffic or none) every change of every name, and of the names sharing a
 configuration together, is tried name pair by name pair with exact
 fractions; the report's best changes and each step of its greedy sequence
-must be the model's best, with the same figures, and its sums exact. The
-tool is used only to decide pairs of sides (one line each).
+must be the model's best, with the same figures, and its sums exact, on
+one thread and on three. The tool is used only to decide pairs of sides
+(one line each).
 
     network_model.py TFO [NETWORKS]
 """
@@ -328,7 +329,9 @@ def main():
             names, calls, traffic = make_network(draw)
             inventory.write_text("".join(f"{n} {s.items()} calls={decimal(calls[n])}\n"
                                          for n, s in names))
-            args = [TFO, "--network", str(inventory), "--format=json", "--limit", "4"]
+            # Every other network on several threads, which must give the same.
+            args = [TFO, "--network", str(inventory), "--format=json", "--limit", "4",
+                    "--jobs", str(1 + 2 * (network % 2))]
             if traffic is not None:
                 traffic_file.write_text("".join(f"{a} {b} {decimal(c)}\n"
                                                 for (a, b), c in traffic.items()))

@@ -4,14 +4,16 @@
 
 #include <atomic>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tfo {
 
 // Runs work(i, t) for each i below count on the jobs' threads (t the
-// thread's number, from 0), each taking the next i as it is free, so that
-// uneven items keep every thread busy.
+// thread's number, from 0, the caller's), each taking the next i as it is
+// free, so that uneven items keep every thread busy; on fewer where the
+// system gives no more.
 template <class Work>
 void onThreads(unsigned jobs, std::size_t count, Work work) {
   if (jobs <= 1 || count < 2) {
@@ -23,7 +25,11 @@ void onThreads(unsigned jobs, std::size_t count, Work work) {
     for (std::size_t i = next++; i < count; i = next++) work(i, t);
   };
   std::vector<std::thread> threads;
-  for (unsigned t = 1; t < jobs; ++t) threads.emplace_back(run, t);
+  try {
+    for (unsigned t = 1; t < jobs; ++t) threads.emplace_back(run, t);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those there are do the work.
+  }
   run(0);
   for (std::thread& thread : threads) thread.join();
 }
