@@ -3,7 +3,10 @@
 // no state of its own. Run under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -88,6 +91,57 @@ TEST(Threads, DecisionsOnManyThreads) {
   }
   for (std::thread& thread : threads) thread.join();
   for (int count : agreed) EXPECT_EQ(count, 20);
+}
+
+// The parts of one script, decided on many threads at once as the Python
+// module decides them, give the records of one run over the whole.
+TEST(Threads, PartsOfOneScriptOnManyThreads) {
+  struct Said final : RecordSink {
+    std::vector<std::string> records;
+    void take(const RunRecord& r) override {
+      std::string said = std::to_string(r.line) + ":" + std::to_string(r.column) + " ";
+      said.append(r.input).append(" ").append(refusalId(r.refusal)).append(" ");
+      said.append(r.pair != nullptr ? verdictId(r.verdict) : r.note);
+      records.push_back(said);
+    }
+  };
+  const std::vector<std::string> some = {
+      "FR_AMR 11 FR_AMR 13",
+      "bad",
+      "; note",
+      std::string("\0 goes on", 9),
+      "UMTS_AMR-WB 3 UMTS_AMR-WB 5 #cell",
+      "FR_AMX 1 HR_AMR 1",
+      std::string(300, 'x'),
+      "FR_AMR x--x-x-x xxxxxxxx 4 y HR_AMR ---x-x-x --xxxxxx 3 n",
+      ""};
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3000; ++i) lines.push_back(some[static_cast<std::size_t>(i * 7 % 9)]);
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  Said whole;
+  runConsoleRecords(text, &whole, nullptr);
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  constexpr std::size_t partLines = 97;
+  const std::size_t partCount = (views.size() + partLines - 1) / partLines;
+  std::vector<Said> parts(partCount);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (std::size_t p; (p = next.fetch_add(1)) < partCount;) {
+        const std::size_t begin = p * partLines;
+        const std::size_t end = std::min(views.size(), begin + partLines);
+        runConsoleRecords({views.data(), views.size(), begin, end}, &parts[p]);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<std::string> joined;
+  for (const Said& part : parts)
+    joined.insert(joined.end(), part.records.begin(), part.records.end());
+  EXPECT_GT(whole.records.size(), 2000u);
+  EXPECT_EQ(joined, whole.records);
 }
 
 }  // namespace
