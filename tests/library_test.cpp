@@ -627,6 +627,73 @@ TEST(SteppedRun, PartsMakeTheWholeRunAndEachLineIsSummedUp) {
   }
 }
 
+// A batch run of a script cut after line ends, each part run on its own
+// from where the part before it left off (its line number, whether comments
+// came before, whether more follows), joins into the whole run, byte for
+// byte: cut once after every line end, and cut into parts of one line.
+TEST(SteppedRun, PartsOfAScriptJoinIntoTheWholeRun) {
+  const std::string scripts[] = {
+      // Lines before the first comment are not copied out, the ones after it are.
+      "FR_AMR 12 HR_AMR 10\nbad line\n; a comment\n\n  \t\n" + std::string("\0x\n", 3) +
+          "h\nFR_AMR 1 FR_AMR 2 extra\nFR_AMR 99 FR_AMR 1\n" + std::string(260, ' ') +
+          "FR_AMR 12 HR_AMR 10\nGSM_EFR 1 GSM_FR -1\r\nHR_AMR 3 FR_AMR 12",
+      // A byte order mark, said at the first line only; a line without a
+      // word after a line that is no comment is refused.
+      "\xEF\xBB\xBF; first\r\nFR_AMR 12 HR_AMR 10\r\n\nxx\n" + std::string("\0\n", 2) +
+          "\xEF\xBB\xBF"
+          "FR_AMR 1 FR_AMR 2\n",
+      // "e": the rest is said to be left unread, wherever the script is cut.
+      "FR_AMR 11 FR_AMR 13\n; c\ne\nFR_AMR 12 HR_AMR 10\n",
+      "FR_AMR 11 FR_AMR 13\ne\n",
+      // A 300-byte line read in pieces, comments between pairs.
+      "; c\nFR_AMR 12 HR_AMR 10 " + std::string(300, 'y') + "\n; d\n\nUMTS_AMR 4 UMTS_AMR_2 " +
+          "-x-----x xxxxxxxx 2 n # label\nFR_AMR x--x-x-x xxxxxxxx 9 y HR_AMR 1\n",
+  };
+  ConsoleOptions batch;
+  batch.batch = true;
+  batch.inputName = "script.txt";
+  // The parts' outputs joined and the lines they read, each part run from
+  // where the one before it left off, up to the part an "e" ends.
+  const auto inParts = [&](const std::string& script, const std::vector<std::size_t>& cuts,
+                           std::vector<LineSummary>* lines) {
+    std::string joined;
+    RunStart start;
+    for (std::size_t part = 0; part < cuts.size(); ++part) {
+      const std::size_t from = part == 0 ? 0 : cuts[part - 1];
+      start.moreFollows = cuts[part] < script.size();
+      SteppedRun run(std::string_view(script).substr(from, cuts[part] - from), batch, start);
+      for (bool more = true; more; run.clear()) {
+        more = run.step(2);
+        joined += run.output();
+        lines->insert(lines->end(), run.lines().begin(), run.lines().end());
+      }
+      if (run.exited()) break;
+      start = run.next();
+    }
+    return joined;
+  };
+  for (const std::string& script : scripts) {
+    std::string whole;
+    static_cast<void>(runConsoleOnText(script, &whole, &whole, batch));
+    std::vector<std::size_t> lineEnds;
+    for (std::size_t at = script.find('\n'); at != std::string::npos;
+         at = script.find('\n', at + 1))
+      lineEnds.push_back(at + 1);
+    if (lineEnds.empty() || lineEnds.back() != script.size()) lineEnds.push_back(script.size());
+    for (const std::size_t cut : lineEnds) {
+      std::vector<LineSummary> lines;
+      EXPECT_EQ(inParts(script, {cut, script.size()}, &lines), whole) << "cut at " << cut;
+    }
+    std::vector<LineSummary> lines;
+    EXPECT_EQ(inParts(script, lineEnds, &lines), whole) << script;
+    // Each piece read has the number of the line it is of.
+    for (const LineSummary& line : lines) {
+      const std::string_view before(script.data(), line.line.data() - script.data());
+      EXPECT_EQ(line.number, 1 + std::count(before.begin(), before.end(), '\n')) << line.line;
+    }
+  }
+}
+
 // A side of a pair read and written by side: each side's own fields, the
 // other side untouched.
 TEST(Library, ASideIsReadAndWrittenBySide) {

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: Apache-2.0
-// The batch view of the page: a script run as `tfo --batch` runs it, in a
-// worker (batch_worker.js), its output kept in blobs and shown in part, its
-// verdicts and messages marked, and the lines it read, by kind, one click
-// from the configurator.
+// The batch view of the page: a script run as `tfo --batch` runs it, in
+// workers (batch_worker.js), a long script cut into parts that run side by
+// side and whose outputs are joined in order, its output kept in blobs and
+// shown in part, its verdicts and messages marked, and the lines it read, by
+// kind, one click from the configurator.
 import { decoder, encoder } from "./library.js";
 import { byId, downloadText, kindBadge } from "./page.js";
 
-// The script runs in a worker; its output comes back in parts, kept as blobs
-// (the browser may keep them out of the page's memory) and shown up to
-// SHOWN_BYTES. Each line read is kept as two numbers, where it starts in the
-// script and its size and code, and its line number in the script, for the
-// per-line view and the counts.
+// The script runs in workers, a part each; their outputs come back in parts,
+// kept as blobs (the browser may keep them out of the page's memory) and
+// shown up to SHOWN_BYTES. Each line read is kept as three numbers, where it
+// starts in the script, its size and code, and its line number, for the
+// per-line view; and the lines of each kind are counted.
 
 const SHOWN_BYTES = 1 << 18;
 const LINES_A_PAGE = 100;
 const LINES_A_BLOCK = 64;
+// A script is cut into at most MOST_PARTS parts (fewer where the machine has
+// fewer cores), none smaller than PART_BYTES.
+const MOST_PARTS = 8;
+const PART_BYTES = 1 << 20;
+// What the lines before a part leave to it, as tfoweb_run_start takes it:
+// a comment came before (1), the latest line with a word was one (2); more
+// of the script follows the part (4).
+const AFTER_A_COMMENT = 1, MORE_FOLLOWS = 4;
 let library = null;
 // The codes of the lines a run reads, as the library gives them: a line's
 // kind by its place in library.lineKinds, a pair's that of "accepted" plus
@@ -22,10 +31,15 @@ let library = null;
 const codes = { refused: 0, pair: 0 };
 let openLine = () => {};  // opens a line in the configurator
 const batch = {
-  worker: null, script: null, name: "<stdin>", source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
-  lines: new Uint32Array(0), numbers: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0,
-  scriptLines: 1, failed: () => {},
+  running: null, keeping: null, script: null, name: "<stdin>", source: null, parts: [], outputSize: 0, shown: [], shownSize: 0,
+  lines: new Uint32Array(0), count: 0, counts: null, warned: 0, page: 0, scriptLines: 1, failed: () => {},
 };
+// The three numbers of the line read at an index: where it starts in the
+// script, its size, its code (see codes), its line number.
+const startOf = (index) => batch.lines[3 * index];
+const sizeOf = (index) => batch.lines[3 * index + 1] & 0xff;
+const codeOf = (index) => batch.lines[3 * index + 1] >>> 8;
+const numberOf = (index) => batch.lines[3 * index + 2];
 
 // Every count the view shows, in one format.
 const count = (n) => n.toLocaleString("en");
@@ -38,41 +52,81 @@ function batchStale() {
   byId("batch-stale").hidden = byId("batch-results").hidden;
 }
 
-// An array of at least `size` numbers holding the first `kept` of `array`.
-function grown(array, size, kept) {
-  if (size <= array.length) return array;
-  const larger = new Uint32Array(Math.max(2 * array.length, size, 4096));
-  larger.set(array.subarray(0, kept));
-  return larger;
+const partsAtMost = () => Math.max(1, Math.min(MOST_PARTS, navigator.hardwareConcurrency || 1));
+
+// Workers that have started to load the library, for a run's parts: made
+// once the batch view is first shown, and again after each run, so that a
+// run need not wait for them.
+const warm = [];
+function warmUp() {
+  while (warm.length < partsAtMost()) warm.push(new Worker("batch_worker.js", { type: "module" }));
 }
 
-function keepLines(lines) {
-  const count = lines.length / 2;
-  batch.lines = grown(batch.lines, 2 * (batch.count + count), 2 * batch.count);
-  batch.numbers = grown(batch.numbers, batch.count + count, batch.count);
-  batch.lines.set(lines, 2 * batch.count);
-  let number = batch.count ? batch.numbers[batch.count - 1] : 0;
-  for (let i = 0; i < count; ++i) {
-    const start = lines[2 * i];
-    // A piece goes on its line; the first line starts after a byte order mark.
-    if (start === 0 || batch.script[start - 1] === 0x0a || (start === 3 && startsWithMark(batch.script))) number += 1;
-    batch.numbers[batch.count + i] = number;
-    const code = lines[2 * i + 1] >>> 8;
-    batch.counts[kindOfCode(code)] += 1;
-    if (code & 8) batch.warned += 1;
+// Where a script is cut into parts: after line ends, as evenly as its size
+// allows; part k is [cuts[k], cuts[k + 1]).
+function cutsOf(script) {
+  const parts = Math.max(1, Math.min(partsAtMost(), Math.floor(script.length / PART_BYTES)));
+  const cuts = [0];
+  for (let k = 1; k < parts; ++k) {
+    let cut = script.indexOf(0x0a, Math.max(cuts.at(-1), Math.floor(k * script.length / parts))) + 1;
+    // A little further on, after a line of words and no comment, where a
+    // part after the first most likely starts as guessed (see runBatch).
+    for (let tries = 0; cut > 0 && tries < 64 && !plainLineBefore(script, cut); ++tries) {
+      cut = script.indexOf(0x0a, cut) + 1;
+    }
+    if (cut <= 0 || cut >= script.length) break;
+    cuts.push(cut);
   }
-  batch.count += count;
+  cuts.push(script.length);
+  return cuts;
 }
 
-// A part of the output: its blob, its size and the start of it to show.
-function showBatchOutput({ output, size, head }) {
-  batch.parts.push(output);
-  batch.outputSize += size;
-  if (batch.shownSize < SHOWN_BYTES && head.length > 0) {
-    const part = head.subarray(0, SHOWN_BYTES - batch.shownSize);
-    batch.shown.push(part);
-    batch.shownSize += part.length;
+// Whether the line that ends before `cut` is short, holds a letter or digit
+// before any NUL (so a word) and no semicolon (so is no comment).
+function plainLineBefore(script, cut) {
+  const line = script.subarray(cut < 2 ? 0 : script.lastIndexOf(0x0a, cut - 2) + 1, cut);
+  const nul = line.indexOf(0);
+  const read = nul < 0 ? line : line.subarray(0, nul);
+  return line.length <= 200 && !line.includes(0x3b)
+    && read.some((b) => ((b | 0x20) >= 0x61 && (b | 0x20) <= 0x7a) || (b >= 0x30 && b <= 0x39));
+}
+
+// The lines, output and counts of the parts whose start is settled, in
+// order: the parts that ended, then what the next has sent so far. Each
+// part's output, a blob, comes after its answer: batch.parts holds null
+// until then (and part.joined its place there, from 1).
+function joinParts(parts) {
+  const settled = [];
+  for (const part of parts) {
+    if (!part.settled) break;
+    settled.push(part);
+    if (!part.ended || part.ended.exited) break;
   }
+  const lines = new Uint32Array(settled.reduce((sum, part) => sum + part.lines.reduce((n, l) => n + l.length, 0), 0));
+  let at = 0;
+  Object.assign(batch, { parts: [], outputSize: 0, shown: [], shownSize: 0, warned: 0,
+    counts: Object.fromEntries([...library.lineKinds.slice(0, codes.pair), ...library.kinds].map((k) => [k.id, 0])) });
+  for (const part of settled) {
+    for (const l of part.lines) {
+      lines.set(l, at);
+      at += l.length;
+    }
+    batch.parts.push(null);
+    part.joined = batch.parts.length;
+    batch.outputSize += part.outputSize;
+    for (const head of part.heads) {
+      if (batch.shownSize >= SHOWN_BYTES) break;
+      const shown = head.subarray(0, SHOWN_BYTES - batch.shownSize);
+      batch.shown.push(shown);
+      batch.shownSize += shown.length;
+    }
+    part.counts.forEach((n, code) => {
+      if (code < 8) batch.counts[kindOfCode(code)] += n;
+    });
+    batch.warned += part.counts[8];
+  }
+  batch.lines = lines;
+  batch.count = lines.length / 3;
 }
 
 // The output's text in blocks of LINES_A_BLOCK lines (style.css lays out
@@ -82,9 +136,9 @@ function showBatchOutput({ output, size, head }) {
 function showOutputText(text) {
   const blocks = [];
   const pairs = { index: 0 };  // the lines read, walked to the next pair's
-  const nextPairLine = () => {
-    while (pairs.index < batch.count && (batch.lines[2 * pairs.index + 1] >>> 8 & 7) < codes.pair) pairs.index += 1;
-    return pairs.index < batch.count ? batch.numbers[pairs.index++] : null;
+  const nextPair = () => {
+    while (pairs.index < batch.count && (codeOf(pairs.index) & 7) < codes.pair) pairs.index += 1;
+    return pairs.index < batch.count ? pairs.index++ : -1;
   };
   for (let start = 0; start < text.length;) {
     const block = document.createElement("span");
@@ -98,10 +152,14 @@ function showOutputText(text) {
         const marked = document.createElement("span");
         marked.className = look;
         marked.textContent = text.slice(end, next);
-        const number = look === "out-verdict" ? nextPairLine() : Number(/^:(\d+)/.exec(text.slice(end + batch.name.length))[1]);
-        if (number !== null) {
-          marked.dataset.line = number;
-          marked.title = `Line ${number}: open it in the configurator`;
+        // The piece of the line it is of: a verdict's is the next pair's,
+        // a message's at its line and column.
+        const place = /^:(\d+)(?::(\d+))?/.exec(text.slice(end + batch.name.length, end + batch.name.length + 24));
+        const index = look === "out-verdict" ? nextPair() : pieceAt(Number(place[1]), Number(place[2] ?? 1));
+        if (index >= 0) {
+          marked.dataset.line = numberOf(index);
+          marked.dataset.index = index;
+          marked.title = `${placeOf(index).replace("line", "Line")}: open it in the configurator`;
         }
         block.append(marked);
         start = next;
@@ -165,28 +223,63 @@ function summariseBatch(ended) {
   showBatchLines();
 }
 
-export const batchRunning = () => batch.worker !== null;
+export const batchRunning = () => batch.running !== null;
 
+// The run's end: done (the answer shown, the download once every part's
+// output has come), cancelled or failed (what the parts in order gave so far).
 export function endBatch(how) {
-  if (batch.worker) batch.worker.terminate();
-  batch.worker = null;
+  const parts = batch.running;
+  batch.running = null;
+  if (how !== "done") {
+    for (const part of [...parts ?? [], ...batch.keeping ?? []]) part.worker?.terminate();
+    batch.keeping = null;
+    if (parts) joinParts(parts);
+    warmUp();
+  }
   byId("run-batch").disabled = false;
   byId("cancel-batch").disabled = true;
   byId("batch-progress").hidden = true;
-  byId("download-batch").disabled = how === "failed" || how === "cancelled";
   summariseBatch(how);
   window.tfoBatchDone = how;
+  if (how === "done") keepOutput(parts);
 }
 
-// The chosen file, or else the box's text.
+// The download once every part's output has come as a blob, and the workers
+// ended; a run started meanwhile ends them first.
+function keepOutput(parts) {
+  const kept = () => {
+    if (batch.keeping !== parts || !batch.parts.every((output) => output !== null)) return;
+    for (const part of parts) part.worker?.terminate();
+    batch.keeping = null;
+    byId("download-batch").disabled = false;
+    warmUp();
+  };
+  batch.keeping = parts;
+  for (const part of parts.filter((p) => p.joined)) {
+    part.kept = (output) => {
+      batch.parts[part.joined - 1] = output;
+      kept();
+    };
+    if (part.output) part.kept(part.output);
+  }
+  kept();
+}
+
+// The chosen file, or else the box's text, in parts that run side by side.
+// Each part but the first is guessed to start after a comment where the
+// script holds a semicolon before it, and after a line that is no comment
+// (its cut is made so); once the part before it has ended, the guess is
+// checked, and a part that guessed wrong runs again from where it truly
+// starts. Its first line's number waits for the line ends counted before it.
 function runBatch() {
-  if (batch.worker) return;
+  if (batch.running) return;
+  for (const part of batch.keeping ?? []) part.worker?.terminate();
+  batch.keeping = null;
   // A file's messages are named after it, as `tfo --batch FILE` names them;
   // the box's as standard input's.
   const source = batch.source ?? { name: "<stdin>", bytes: encoder.encode(byId("script").value) };
-  Object.assign(batch, { script: source.bytes, name: source.name, parts: [], outputSize: 0, shown: [], shownSize: 0,
-    count: 0, warned: 0, page: 0,
-    counts: Object.fromEntries([...library.lineKinds.slice(0, codes.pair), ...library.kinds].map((k) => [k.id, 0])) });
+  Object.assign(batch, { script: source.bytes, name: source.name, page: 0 });
+  joinParts([]);
   window.tfoBatchDone = null;
   byId("run-batch").disabled = true;
   byId("cancel-batch").disabled = false;
@@ -194,31 +287,103 @@ function runBatch() {
   byId("batch-progress").hidden = false;
   byId("batch-progress").value = 0;
   byId("batch-summary").textContent = `Running ${source.file ? source.name : "the script in the box"}…`;
-  const worker = new Worker("batch_worker.js", { type: "module" });
-  batch.worker = worker;
-  worker.onmessage = ({ data }) => {
-    if (data.failed) {
-      byId("batch-summary").textContent = `The run failed: ${data.failed}.`;
-      endBatch("failed");
-      return;
+  const script = source.bytes;
+  const cuts = cutsOf(script);
+  const semicolon = script.indexOf(0x3b);
+  const parts = cuts.slice(0, -1).map((from, k) => ({ from, to: cuts[k + 1], lineEnds: null,
+    before: (k + 1 < cuts.length - 1 ? MORE_FOLLOWS : 0) | (semicolon >= 0 && semicolon < from ? AFTER_A_COMMENT : 0),
+    line: k === 0 ? 1 : null, settled: k === 0 }));
+  batch.running = parts;
+  // For the page's tests: the parts the run is cut into, and how many of
+  // them ran again.
+  window.tfoBatchParts = { parts: parts.length, again: 0 };
+  const progress = () => {
+    byId("batch-progress").value = script.length ? parts.reduce((sum, p) => sum + p.read, 0) / script.length : 1;
+  };
+  // Each part whose first line is known runs.
+  const startParts = () => {
+    for (let k = 1; k < parts.length && parts[k - 1].lineEnds !== null; ++k) {
+      parts[k].line ??= parts[k - 1].line + parts[k - 1].lineEnds;
     }
-    showBatchOutput(data);
-    keepLines(data.lines);
-    byId("batch-progress").value = source.bytes.length ? data.read / source.bytes.length : 1;
-    if (data.ended) endBatch("done");
+    for (const part of parts) {
+      if (part.line === null || part.lineEnds === null || part.started) continue;
+      part.started = true;
+      part.worker.postMessage({ start: { line: part.line, before: part.before } });
+    }
   };
-  worker.onerror = (event) => {
-    event.preventDefault();
-    endBatch("failed");
+  // The parts in order, each settled once the one before it has ended where
+  // it guessed; one that guessed wrong runs again, and so do the later ones
+  // that guessed as it did, guessing now as it truly starts. The answer once
+  // every part up to the end, or up to one that an "e" ends, has ended.
+  const settle = () => {
+    for (let k = 1; k < parts.length; ++k) {
+      const before = parts[k - 1];
+      if (!before.settled || !before.ended || before.ended.exited) break;
+      const part = parts[k];
+      if (part.settled) continue;
+      const truly = before.ended.next.before;
+      if ((part.before & ~MORE_FOLLOWS) !== truly || part.line !== before.ended.next.line) {
+        part.line = before.ended.next.line;
+        for (const later of parts.slice(k)) {
+          if (later === part || (later.before & ~MORE_FOLLOWS) !== truly) guessAgain(later, truly);
+        }
+      }
+      part.settled = true;
+    }
+    const last = parts.findIndex((part) => part.ended?.exited);
+    const needed = last < 0 ? parts : parts.slice(0, last + 1);
+    if (!needed.every((part) => part.settled && part.ended)) return;
+    for (const part of parts.slice(needed.length)) part.worker.terminate();
+    joinParts(parts);
+    endBatch("done");
   };
-  // The worker reads a file itself; the box's text it gets as a copy. The page
-  // keeps the script for the per-line view.
-  if (source.file) {
-    worker.postMessage({ script: source.file, name: source.name, shown: SHOWN_BYTES });
-  } else {
-    const copy = source.bytes.slice().buffer;
-    worker.postMessage({ script: copy, name: source.name, shown: SHOWN_BYTES }, [copy]);
-  }
+  const guessAgain = (part, before) => {
+    part.before = (part.before & MORE_FOLLOWS) | before;
+    window.tfoBatchParts.again += 1;
+    if (!part.started) return;  // it starts with the guess when its line is known
+    part.worker.terminate();
+    load(part, { line: part.line, before: part.before });
+  };
+  // A part's bytes to a worker of its own, as a copy, run at once when the
+  // start is given.
+  const load = (part, start) => {
+    const worker = warm.pop() ?? new Worker("batch_worker.js", { type: "module" });
+    Object.assign(part, { worker, heads: [], lines: [], outputSize: 0, counts: new Uint32Array(9), read: 0,
+      ended: null, output: null, kept: null, started: start !== undefined });
+    worker.onmessage = ({ data }) => {
+      if (part.worker !== worker || (batch.running !== parts && batch.keeping !== parts)) return;
+      if (data.failed) {
+        endBatch("failed");
+        byId("batch-summary").textContent = `The run failed: ${data.failed}.`;
+        return;
+      }
+      if (data.output) {
+        part.output = data.output;
+        part.kept?.(data.output);
+      } else if (data.lineEnds !== undefined) {
+        part.lineEnds = data.lineEnds;
+        startParts();
+      } else {
+        part.outputSize += data.size;
+        if (data.head.length > 0) part.heads.push(data.head);
+        part.lines.push(data.lines);
+        data.counts.forEach((n, code) => { part.counts[code] += n; });
+        part.read = data.read;
+        progress();
+        if (data.ended) {
+          part.ended = data.ended;
+          settle();
+        }
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (part.worker === worker && (batch.running === parts || batch.keeping === parts)) endBatch("failed");
+    };
+    const bytes = script.slice(part.from, part.to).buffer;
+    worker.postMessage({ script: bytes, name: source.name, shown: SHOWN_BYTES, offset: part.from, start }, [bytes]);
+  };
+  parts.forEach((part, k) => load(part, k === 0 ? { line: 1, before: part.before } : undefined));
 }
 
 // The kinds the per-line view can be filtered to.
@@ -239,14 +404,14 @@ function pageOfLines() {
   const filter = byId("batch-filter").value;
   const found = [];
   const from = batch.page * LINES_A_PAGE;
-  const line = (index) => ({ index, number: batch.numbers[index], code: batch.lines[2 * index + 1] >>> 8 });
+  const line = (index) => ({ index, number: numberOf(index), code: codeOf(index) });
   if (filter === "all") {
     for (let i = from; i < Math.min(batch.count, from + LINES_A_PAGE); ++i) found.push(line(i));
     return { found, matched: batch.count };
   }
   let matched = 0;
   for (let i = 0; i < batch.count; ++i) {
-    if (!lineMatches(filter, batch.lines[2 * i + 1] >>> 8)) continue;
+    if (!lineMatches(filter, codeOf(i))) continue;
     if (matched >= from && found.length < LINES_A_PAGE) found.push(line(i));
     matched += 1;
   }
@@ -264,8 +429,8 @@ const startsWithMark = (script) => [0xef, 0xbb, 0xbf].every((b, i) => script[i] 
 // One line of the per-line view: its number, input, kind and what the
 // console says of it, and a button that opens it in the configurator.
 function batchLineRow({ index, number, code }) {
-  const start = batch.lines[2 * index];
-  const bytes = batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff));
+  const start = startOf(index);
+  const bytes = batch.script.subarray(start, start + sizeOf(index));
   // A batch run passes over a byte order mark at the start of the script
   // (its first line starts after it), and says so: it is shown, and said.
   const marked = start === 3 && startsWithMark(batch.script);
@@ -297,6 +462,8 @@ function batchLineRow({ index, number, code }) {
   }
   if (code & 8) says.push([null, "Words after the pair are ignored."]);
   if (marked) says.push([null, "The byte order mark before it is passed over."]);
+  const column = columnOf(index);
+  if (column > 1) says.push([null, `Read from column ${count(column)}: a line is read 254 bytes at a time.`]);
   cell(...says.flatMap(([field, sentence], i) => {
     const shown = field ? Object.assign(document.createElement("span"), { textContent: sentence }) : sentence;
     if (field) shown.dataset.field = field;
@@ -305,7 +472,7 @@ function batchLineRow({ index, number, code }) {
   const open = document.createElement("button");
   open.type = "button";
   open.textContent = "Open";
-  open.setAttribute("aria-label", `Open line ${number} in the configurator`);
+  open.setAttribute("aria-label", `Open ${placeOf(index)} in the configurator`);
   open.addEventListener("click", () => openLine(text));
   cell(open);
   return row;
@@ -363,12 +530,40 @@ function countScriptLines() {
   numberScriptLines();
 }
 
-// Opens the script's line of that number (its first piece) in the configurator.
-function openLineNumbered(number) {
-  const index = batch.numbers.subarray(0, batch.count).indexOf(number);
-  if (index < 0) return;
-  const start = batch.lines[2 * index];
-  openLine(decoder.decode(batch.script.subarray(start, start + (batch.lines[2 * index + 1] & 0xff)))
+// The column where the piece read at the index starts in its line, from 1
+// (a line over 254 bytes is read in pieces, which follow one another).
+function columnOf(index) {
+  let first = index;
+  while (first > 0 && numberOf(first - 1) === numberOf(index)) first -= 1;
+  // The first line's bytes start at the script's, before a byte order mark.
+  return startOf(index) - (numberOf(index) === 1 ? 0 : startOf(first)) + 1;
+}
+
+// Where the piece is, in words: "line 12", "line 3 from column 255".
+function placeOf(index) {
+  const column = columnOf(index);
+  return column === 1 ? `line ${numberOf(index)}` : `line ${numberOf(index)} from column ${column}`;
+}
+
+// The index of the piece read at the line and column (the line's first
+// piece where none starts there); -1 for a line not read.
+function pieceAt(number, column) {
+  let low = 0;
+  for (let high = batch.count; low < high;) {
+    const middle = (low + high) >>> 1;
+    if (numberOf(middle) < number) low = middle + 1;
+    else high = middle;
+  }
+  if (low >= batch.count || numberOf(low) !== number) return -1;
+  for (let index = low; index < batch.count && numberOf(index) === number; ++index) {
+    if (columnOf(index) === column) return index;
+  }
+  return low;
+}
+
+// Opens the piece read at the index in the configurator.
+function openPiece(index) {
+  openLine(decoder.decode(batch.script.subarray(startOf(index), startOf(index) + sizeOf(index)))
     .replace(/\r?\n$/, ""));
 }
 
@@ -384,8 +579,8 @@ export function startBatch(theLibrary, { openLine: open, failed }) {
   byId("cancel-batch").addEventListener("click", () => endBatch("cancelled"));
   byId("download-batch").addEventListener("click", downloadBatch);
   byId("batch-output").addEventListener("click", (event) => {
-    const marked = event.target.closest("[data-line]");
-    if (marked && !getSelection().toString()) openLineNumbered(Number(marked.dataset.line));
+    const marked = event.target.closest("[data-index]");
+    if (marked && !getSelection().toString()) openPiece(Number(marked.dataset.index));
   });
   byId("batch-filter").innerHTML = batchFilters().map(([id, words]) => `<option value="${id}">${words}</option>`).join("");
   byId("batch-filter").addEventListener("change", () => { batch.page = 0; showBatchLines(); });
@@ -408,4 +603,11 @@ export function startBatch(theLibrary, { openLine: open, failed }) {
     chooseScriptFile(event.dataTransfer.files[0]);
   });
   countScriptLines();
+  // The workers are made once the view is first shown (it starts hidden).
+  const shown = new MutationObserver(() => {
+    if (byId("batch").hidden) return;
+    shown.disconnect();
+    warmUp();
+  });
+  shown.observe(byId("batch"), { attributes: true, attributeFilter: ["hidden"] });
 }

@@ -140,21 +140,27 @@ tfo::CodecType typeOf(const char* keyword) {
 // The answer of the latest call, which the page copies before the next.
 std::string answer;
 
-// A run of `tfo --batch` over the script, its messages in place, as both
-// streams into one file give them, taken a part at a time, the messages
-// naming the script as `tfo --batch NAME` names its file. The script must
-// stay until tfoweb_run_end.
+// A run of `tfo --batch` over the script, or over a part of it, its
+// messages in place, as both streams into one file give them, taken a few
+// lines at a time, the messages naming the script as `tfo --batch NAME`
+// names its file. The script must stay until tfoweb_run_end.
 struct Run {
-  Run(std::string_view text, std::string_view scriptName)
-      : name(scriptName), run(text, batchOptions(name)), script(text) {}
+  Run(std::string_view text, std::string_view scriptName, const tfo::RunStart& start)
+      : name(scriptName), run(text, batchOptions(name), start), script(text) {}
   std::string name;  // before the run, which keeps a view of it
   tfo::SteppedRun run;
   std::string_view script;
-  // Two numbers a line read: where it starts in the script, and its size
-  // with its code above it (its LineKind, in the order of tfoweb_line_kinds;
-  // a pair's 4 plus its verdict's kind; 8 more when words of it were ignored).
+  // Three numbers a line read: where it starts in the script (or part), its
+  // size with its code above it (its LineKind, in the order of
+  // tfoweb_line_kinds; a pair's 4 plus its verdict's kind; 8 more when words
+  // of it were ignored), and the number of the script's line it is of.
   std::vector<std::uint32_t> lines;
 };
+
+// What the lines before a part of a script leave to it, as bits: a comment
+// came before it (1), the latest line with a word was a comment (2); and
+// more of the script follows the part (4).
+constexpr int afterAComment = 1, latestAComment = 2, moreFollows = 4;
 
 }  // namespace
 
@@ -409,11 +415,25 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_matrix_csv(const char* localType, const 
   return answer.c_str();
 }
 
-// A run of `tfo --batch NAME` over the script; the script must stay until
-// tfoweb_run_end, the name need not.
+// A run of `tfo --batch NAME` over the script, or over a part of it cut
+// after a line end: the number of its first line, and what the lines before
+// it leave to it (the bits above, 0 at the script's start). The script must
+// stay until tfoweb_run_end, the name need not.
 EMSCRIPTEN_KEEPALIVE Run* tfoweb_run_start(const char* bytes, std::size_t size, const char* name,
-                                           std::size_t nameSize) {
-  return new Run({bytes, size}, {name, nameSize});
+                                           std::size_t nameSize, long line, int before) {
+  const tfo::RunStart start{line, (before & afterAComment) != 0, (before & latestAComment) != 0,
+                            (before & moreFollows) != 0};
+  return new Run({bytes, size}, {name, nameSize}, start);
+}
+
+// Once the run has ended: whether an "e" line ended it; the number of the
+// line after its script, and what its lines leave to the part after it (as
+// tfoweb_run_start takes them, without 4).
+EMSCRIPTEN_KEEPALIVE int tfoweb_run_exited(Run* run) { return run->run.exited() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE long tfoweb_run_next_line(Run* run) { return run->run.next().line; }
+EMSCRIPTEN_KEEPALIVE int tfoweb_run_next_state(Run* run) {
+  const tfo::RunStart next = run->run.next();
+  return (next.echoing ? afterAComment : 0) | (next.afterComment ? latestAComment : 0);
 }
 
 // Reads at least `lines` more lines, or up to the end; 0 once the run has ended.
@@ -427,6 +447,7 @@ EMSCRIPTEN_KEEPALIVE int tfoweb_run_step(Run* run, std::size_t lines) {
     if (line.warned) code += 8;
     run->lines.push_back(static_cast<std::uint32_t>(line.line.data() - run->script.data()));
     run->lines.push_back(static_cast<std::uint32_t>(line.line.size()) | code << 8);
+    run->lines.push_back(static_cast<std::uint32_t>(line.number));
   }
   return more ? 1 : 0;
 }
@@ -436,9 +457,9 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_run_output(Run* run) { return run->run.o
 EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_output_size(Run* run) {
   return run->run.output().size();
 }
-// The lines the latest step read, two numbers each, and how many lines.
+// The lines the latest step read, three numbers each, and how many lines.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* tfoweb_run_lines(Run* run) { return run->lines.data(); }
-EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_line_count(Run* run) { return run->lines.size() / 2; }
+EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_line_count(Run* run) { return run->lines.size() / 3; }
 // The bytes of the script read so far.
 EMSCRIPTEN_KEEPALIVE std::size_t tfoweb_run_consumed(Run* run) { return run->run.consumed(); }
 EMSCRIPTEN_KEEPALIVE void tfoweb_run_end(Run* run) { delete run; }

@@ -232,9 +232,24 @@ PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink,
 // most), and what it was.
 struct LineSummary {
   std::string_view line;  // in the run's input, its line end included
+  long number;            // its line number in the script, from 1
   LineKind kind;
   VerdictKind verdict;  // for an accepted pair
   bool warned;          // words after its format were ignored, with a warning
+};
+
+// Where a stepped run's input lies when a batch run of a script is taken in
+// parts, the script cut after line ends and each part run on its own (on
+// many threads, say): what the lines before the part leave to it, as the run
+// of the part before gives it (SteppedRun::next()). The defaults are the
+// start of a script. The parts' outputs, joined in order up to the part an
+// "e" ends, are the whole run's, byte for byte; a summary, a coverage
+// report and the exit status count each part's lines alone.
+struct RunStart {
+  long line = 1;              // the line number of the input's first line
+  bool echoing = false;       // a comment came before it: each line read is copied out
+  bool afterComment = false;  // the latest line with a word before it was a comment
+  bool moreFollows = false;   // the script goes on after the input, which "e" leaves unread
 };
 
 // A console run over a text in memory, taken a few lines at a time, for a
@@ -244,7 +259,8 @@ struct LineSummary {
 // the run.
 class SteppedRun {
  public:
-  explicit SteppedRun(std::string_view input, const ConsoleOptions& options = {});
+  explicit SteppedRun(std::string_view input, const ConsoleOptions& options = {},
+                      const RunStart& start = {});
   ~SteppedRun();
   SteppedRun(const SteppedRun&) = delete;
   SteppedRun& operator=(const SteppedRun&) = delete;
@@ -263,6 +279,10 @@ class SteppedRun {
   [[nodiscard]] bool ended() const;
   // Once ended: the exit status the program would end with.
   [[nodiscard]] int status() const;
+  // Once ended: whether an "e" line ended it, and where the part of the
+  // script after the input starts (moreFollows left false).
+  [[nodiscard]] bool exited() const;
+  [[nodiscard]] RunStart next() const;
 
  private:
   struct State;

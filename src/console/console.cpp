@@ -42,13 +42,17 @@ Console::Console(const RunSettings& settings, Output& output)
   if (settings.editor != nullptr) input_.standardInputFrom(settings.editor, settings.editorState);
 }
 
-Console::Console(const ConsoleOptions& options, std::string_view text, Output& output)
+Console::Console(const ConsoleOptions& options, std::string_view text, Output& output,
+                 const RunStart& start)
     : options_(options),
       flags_(runFlags(options_)),
       output_(output),
       input_(&output),
-      records_(options_.inputFormat) {
-  input_.fromMemory(text, options_.inputName);
+      records_(options_.inputFormat),
+      scriptStart_(start.line <= 1),
+      moreFollows_(start.moreFollows) {
+  input_.fromMemory(text, options_.inputName, start.line);
+  context_.afterComment = start.afterComment;
 }
 
 Console::Console(const ConsoleOptions& options, std::span<const std::string_view> lines,
@@ -280,12 +284,13 @@ void Console::count(int kind) { ++kinds_[kind]; }
 void Console::summariseLine() {
   const bool warned =
       !ignored_.empty() && ignored_.front() != '#' && scanned_.kind != LineKind::comment;
-  summaries_->push_back({line_, scanned_.kind, VerdictKind::notPossible, warned});
+  summaries_->push_back(
+      {line_, input_.lineNumber(), scanned_.kind, VerdictKind::notPossible, warned});
 }
 
 // "e" with input left after it: said in batch runs, and a failure for --strict.
 void Console::warnIfLeftUnread() {
-  const bool rest = input_.restOfFileLeft();
+  const bool rest = input_.restOfFileLeft() || moreFollows_;
   const std::size_t files = input_.filesLeft();
   if (!rest && files == 0) return;
   leftUnread_ = true;
@@ -573,6 +578,7 @@ int Console::exitStatus() const {
 }
 
 void Console::begin() {
+  if (!scriptStart_) return;  // a later part of a script: the first part wrote the start
   if (!flags_.batch) helptext();
   if (options_.suggest) {
     writeSuggestionHeader(
@@ -619,9 +625,13 @@ bool Console::answerLine(TfoConfig* config, int* echoInput) {
 }
 
 int Console::end() {
-  if (!flags_.batch && !failed_) output_.write(bannerText);
-  if (options_.summary) writeSummary();
-  if (options_.coverage && reportCoverage_) writeCoverageReport(output_, options_.format, firstAt_);
+  // A part of a script that more follows leaves the run's end to the last.
+  if (!moreFollows_ || ended_) {
+    if (!flags_.batch && !failed_) output_.write(bannerText);
+    if (options_.summary) writeSummary();
+    if (options_.coverage && reportCoverage_)
+      writeCoverageReport(output_, options_.format, firstAt_);
+  }
   output_.flush();
   return exitStatus();
 }

@@ -52,8 +52,10 @@ class Console {
  public:
   // A run over the settings' files (or standard input), written to output.
   Console(const RunSettings& settings, Output& output);
-  // A run over a text in memory, named as standard input.
-  Console(const ConsoleOptions& options, std::string_view text, Output& output);
+  // A run over a text in memory, named as the options say, which may be a
+  // part of a longer script.
+  Console(const ConsoleOptions& options, std::string_view text, Output& output,
+          const RunStart& start = {});
   // A run over lines in memory (each without its line end, read in place),
   // numbered from firstLine, after lines that leave a comment open or not.
   Console(const ConsoleOptions& options, std::span<const std::string_view> lines, long firstLine,
@@ -84,6 +86,10 @@ class Console {
   long linesOfKind(int k) const { return kinds_[k]; }
   // The latest line read (a piece of a longer one), valid until the next.
   std::string_view latestLine() const { return line_; }
+  // Whether an "e" line ended the run; what a part of the script after its
+  // input starts with (but its echoing, which is the caller's).
+  bool exited() const { return ended_; }
+  RunStart next() const { return {input_.nextLineNumber(), false, context_.afterComment, false}; }
 
   // Reads lines until one gives an accepted pair (1, the record filled) or
   // the run ends with "e" or the end of input (0). Prints the prompt, the
@@ -169,7 +175,10 @@ class Console {
   bool ended_ = false;     // by "e"
   bool anyRefused_ = false;
   bool leftUnread_ = false;  // "e" ended the run with input left
-  bool failed_ = false;      // an internal consistency failure ended the run
+  // A part of a script: whether it starts it, and whether more follows it.
+  bool scriptStart_ = true;
+  bool moreFollows_ = false;
+  bool failed_ = false;  // an internal consistency failure ended the run
   // The lines read, and the lines of each verdict kind, then the refused ones.
   long lines_ = 0;
   long kinds_[verdictKindCount + 1] = {};

@@ -87,7 +87,8 @@ PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink, const Consol
 }
 
 struct SteppedRun::State {
-  State(std::string_view input, const ConsoleOptions& options) : console(options, input, output) {
+  State(std::string_view input, const ConsoleOptions& options, const RunStart& start)
+      : console(options, input, output, start), echoInput(start.echoing ? 1 : 0) {
     output.toMemory(&text, &text);
     console.summariseLines(&lines);
     console.begin();
@@ -102,8 +103,8 @@ struct SteppedRun::State {
   int status = 0;
 };
 
-SteppedRun::SteppedRun(std::string_view input, const ConsoleOptions& options)
-    : input_(input), state_(std::make_unique<State>(input, options)) {}
+SteppedRun::SteppedRun(std::string_view input, const ConsoleOptions& options, const RunStart& start)
+    : input_(input), state_(std::make_unique<State>(input, options, start)) {}
 
 SteppedRun::~SteppedRun() = default;
 
@@ -146,5 +147,13 @@ std::size_t SteppedRun::consumed() const {
 bool SteppedRun::ended() const { return state_->ended; }
 
 int SteppedRun::status() const { return state_->status; }
+
+bool SteppedRun::exited() const { return state_->console.exited(); }
+
+RunStart SteppedRun::next() const {
+  RunStart start = state_->console.next();
+  start.echoing = state_->echoInput != 0;
+  return start;
+}
 
 }  // namespace tfo

@@ -40,8 +40,9 @@ void InputSources::standardInputFrom(ReadBytes read, void* from) {
   editorState_ = from;
 }
 
-void InputSources::fromMemory(std::string_view text, std::string_view name) {
+void InputSources::fromMemory(std::string_view text, std::string_view name, long line) {
   start({});
+  lineNumber_ = line - 1;
   reader_.fromMemory(text);
   nextFile_ = files_.size();
   active_ = memory_ = true;

@@ -26,8 +26,9 @@ class InputSources {
   void start(std::span<const std::string_view> files);
   // Standard input read through another source of bytes (a line editor).
   void standardInputFrom(ReadBytes read, void* from);
-  // One text in memory, named as given.
-  void fromMemory(std::string_view text, std::string_view name = standardInputName);
+  // One text in memory, named as given, its first line numbered `line`
+  // (after the first, a byte order mark is not looked for).
+  void fromMemory(std::string_view text, std::string_view name = standardInputName, long line = 1);
   // Lines in memory, each without its line end, read in place as a text of
   // them would be, named as given and numbered from firstLine; a piece that
   // ends its line comes without its LF.
@@ -56,8 +57,9 @@ class InputSources {
   std::string_view name() const { return name_; }  // of the latest piece, as given
   // The same with each control character as '?', for messages.
   std::string_view shownName() const { return shownName_; }
-  long lineNumber() const { return lineNumber_; }  // of the file's line, from 1
-  long column() const { return column_; }          // the byte where the piece starts, from 1
+  long lineNumber() const { return lineNumber_; }          // of the file's line, from 1
+  long nextLineNumber() const { return lineNumber_ + 1; }  // of the line after it
+  long column() const { return column_; }  // the byte where the piece starts, from 1
   bool pieceEndsLine() const { return reader_.endsLine(); }        // see LineReader::endsLine
   bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
   // Whether input is left after the latest piece: in its file (as far as

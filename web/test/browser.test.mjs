@@ -1280,6 +1280,62 @@ try {
   check((await page.textContent("#batch-summary")).includes(`${hostileRecords.filter((r) => !r.accepted).length} refused`),
     `the hostile script's summary: ${await page.textContent("#batch-summary")}`);
 
+  // A long script runs in parts side by side, each guessing what the lines
+  // before it leave to it and run again where it guessed wrong: a semicolon
+  // in a word (no comment, so no line is copied out) and an "e" past the
+  // middle; then comments with lines after them that continue them, where a
+  // part cannot start after a plain line. Each gives tfo --batch's output.
+  const blanks = " ".repeat(100);
+  const partsCases = [
+    ["semicolon.txt", Buffer.from(`no;comment\n${Array.from({ length: 85000 }, (_, i) => (i === 60000 ? "e"
+      : i % 100 === 0 ? "FR_AMR 12 HR_AMR 10" : i % 100 === 50 ? "FR_AMR 16 FR_AMR 1" : blanks)).join("\n")}\n`)],
+    ["comments.txt", Buffer.from(`${Array.from({ length: 85000 }, (_, i) => (i % 1000 === 0 ? "FR_AMR 12 HR_AMR 10"
+      : i % 2 ? `; c${blanks}` : `\0x${blanks}`)).join("\n")}\n`, "latin1")],
+  ];
+  for (const [name, bytes] of partsCases) {
+    const file = join(scratch, name);
+    await writeFile(file, bytes);
+    await page.evaluate(() => { window.tfoBatchDone = null; });
+    await page.setInputFiles("#script-file", file);
+    await waitForBatch(page);
+    download = page.waitForEvent("download");
+    await page.click("#download-batch");
+    const { parts, again } = await page.evaluate(() => window.tfoBatchParts);
+    check(Buffer.compare(await readFile(await (await download).path()), batchOf(file)) === 0,
+      `${name} in ${parts} parts (${again} run again) gives what tfo --batch gives`);
+    check(parts === 1 || again > 0, `${name}: a part that guessed wrong runs again`);
+  }
+
+  // A long line is read in pieces of 254 bytes, each decided as tfo --batch
+  // decides it: 260 blanks before a pair (the pair at column 255), and a
+  // pair before 300 letters (a refused piece at 255). The per-line view
+  // shows the pieces, and a verdict or message opens the piece it is of.
+  const piecesFile = join(scratch, "long lines.txt");
+  await writeFile(piecesFile, `${" ".repeat(260)}FR_AMR 12 HR_AMR 10\nFR_AMR 12 HR_AMR 10 ${"y".repeat(300)}\n`);
+  await page.evaluate(() => { window.tfoBatchDone = null; });
+  await page.setInputFiles("#script-file", piecesFile);
+  await waitForBatch(page);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check(Buffer.compare(await readFile(await (await download).path()), batchOf(piecesFile)) === 0,
+    "long lines give what tfo --batch gives");
+  await page.click("#batch-lines-view summary");
+  await page.selectOption("#batch-filter", "all");
+  const pieceRows = await page.$$eval("#batch-lines tbody tr", (rows) => rows.map((r) => [...r.cells].map((c) => c.textContent)));
+  check(pieceRows.length === 4 && pieceRows[1][0] === "1" && pieceRows[1][2].includes("Immediate")
+    && pieceRows[1][3].includes("Read from column 255") && pieceRows[3][0] === "2" && pieceRows[3][2].includes("Refused")
+    && pieceRows[3][3].includes("Read from column 255"), `the pieces line by line: ${JSON.stringify(pieceRows)}`);
+  await page.click("#batch-output .out-verdict >> nth=0");
+  check(await page.inputValue("#line") === `      FR_AMR 12 HR_AMR 10`
+    && (await page.textContent("#kind-words")).startsWith("Immediate"),
+  `a verdict opens the piece decided at column 255: "${await page.inputValue("#line")}"`);
+  await page.click("#show-batch");
+  await page.click("#batch-output .out-error");
+  check(await page.inputValue("#line") === "y".repeat(66) && await page.textContent("#kind-words") === "Refused",
+    `a message at column 255 opens that piece: "${await page.inputValue("#line")}"`);
+  await page.click("#show-batch");
+  await page.screenshot({ path: join(screenshots, "batch-long-lines-1280.png"), fullPage: true });
+
   // The benchmark script: a million lines, 33 MB in and 218 MB out, with
   // progress, the page's thread never held up for long, and the download
   // byte for byte tfo --batch's. Then a run cancelled part way.
@@ -1302,22 +1358,39 @@ try {
     };
     requestAnimationFrame(window.frameWatch);
   });
+  // The run's times by the page's own clock, from the file's choice: to the
+  // answer (the summary, counts and output shown) and to the download.
   await page.evaluate(() => {
     window.progressSeen = [];
     const bar = document.querySelector("#batch-progress");
     window.progressPoll = setInterval(() => { if (!bar.hidden) window.progressSeen.push(bar.value); }, 5);
-    window.tfoBatchDone = null;
+    window.batchTimes = {};
+    document.querySelector("#script-file").addEventListener("change", (event) => {
+      window.batchTimes.chosen = event.timeStamp;
+    }, { once: true });
+    let done = null;
+    Object.defineProperty(window, "tfoBatchDone", { configurable: true, get: () => done, set: (how) => {
+      done = how;
+      if (how === "done") window.batchTimes.answered ??= performance.now();
+    } });
+    const button = document.querySelector("#download-batch");
+    new MutationObserver(() => {
+      if (!button.disabled && window.batchTimes.answered) window.batchTimes.kept ??= performance.now();
+    }).observe(button, { attributes: true, attributeFilter: ["disabled"] });
   });
-  const started = Date.now();
   await page.setInputFiles("#script-file", big);
   await waitForBatch(page, 300000);
-  const seconds = (Date.now() - started) / 1000;
+  await page.waitForSelector("#download-batch:enabled");
   const seen = await page.evaluate(() => { clearInterval(window.progressPoll); return window.progressSeen; });
   check(seen.some((value) => value > 0 && value < 1), `progress shows while it runs: ${seen.length} looks`);
+  const times = await page.evaluate(() => window.batchTimes);
+  const [seconds, kept] = [times.answered, times.kept].map((at) => (at - times.chosen) / 1000);
   const native = Math.min(timedBatchOf(big), timedBatchOf(big));
-  console.log(`a million lines through the batch view: ${seconds.toFixed(2)} s, `
-    + `${Math.round(1e6 / seconds).toLocaleString("en")} lines a second; tfo --batch in this run: `
-    + `${native.toFixed(2)} s (the page takes ${(seconds / native).toFixed(1)} times it)`);
+  const { parts } = await page.evaluate(() => window.tfoBatchParts);
+  console.log(`a million lines through the batch view, in ${parts} parts side by side: the answer in `
+    + `${seconds.toFixed(2)} s (${Math.round(1e6 / seconds).toLocaleString("en")} lines a second), the download `
+    + `ready in ${kept.toFixed(2)} s; tfo --batch in this run: ${native.toFixed(2)} s (the page takes `
+    + `${(seconds / native).toFixed(1)} times it to the answer, ${(kept / native).toFixed(1)} to the download)`);
   // Two frames for the page to show the end of the run.
   await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   const longest = await page.evaluate(() => window.longestTask);
