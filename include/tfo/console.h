@@ -279,7 +279,8 @@ class SteppedRun {
   [[nodiscard]] bool ended() const;
   // Once ended: the exit status the program would end with.
   [[nodiscard]] int status() const;
-  // Once ended: whether an "e" line ended it, and where the part of the
+  // Once ended: whether an "e" line (or an internal failure) ended it, so
+  // that a script's parts after it are not read; and where the part of the
   // script after the input starts (moreFollows left false).
   [[nodiscard]] bool exited() const;
   [[nodiscard]] RunStart next() const;

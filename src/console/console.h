@@ -86,9 +86,8 @@ class Console {
   long linesOfKind(int k) const { return kinds_[k]; }
   // The latest line read (a piece of a longer one), valid until the next.
   std::string_view latestLine() const { return line_; }
-  // Whether an "e" line ended the run; what a part of the script after its
-  // input starts with (but its echoing, which is the caller's).
-  bool exited() const { return ended_; }
+  // What a part of the script after the input starts with (but its
+  // echoing, which is the caller's).
   RunStart next() const { return {input_.nextLineNumber(), false, context_.afterComment, false}; }
 
   // Reads lines until one gives an accepted pair (1, the record filled) or

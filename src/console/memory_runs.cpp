@@ -148,7 +148,7 @@ bool SteppedRun::ended() const { return state_->ended; }
 
 int SteppedRun::status() const { return state_->status; }
 
-bool SteppedRun::exited() const { return state_->console.exited(); }
+bool SteppedRun::exited() const { return state_->console.stopped(); }
 
 RunStart SteppedRun::next() const {
   RunStart start = state_->console.next();
