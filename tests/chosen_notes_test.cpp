@@ -38,6 +38,19 @@ std::vector<std::string> refusedLines() {
         "fr_amr x-x-x-x- x-x-x-x- 4 n HR_AMR ---x-x-x ---x-x-x 3 n",
         "FR_AMR x-x-x-x- x-x-x-x- 4 n fr_amr ---x-x-x ---x-x-x 3 n", "fr_amr 1 HR_AMR 3"})
     lines.emplace_back(line);
+  // More misspelt words in turn than are kept, and as many: each kept one
+  // looked up again, each one replaced made anew.
+  const std::vector<std::string> misspelt = {"fr_amr", "qqq",      "FR_AMX", "HR-AMR",
+                                             "UMTS",   "x",        "GSM",    "FR_AMR_WB",
+                                             "OHR",    "umts_amr", "HRAMR",  "FR_AM"};
+  for (const std::size_t words : {misspelt.size(), std::size_t{8}, std::size_t{3}}) {
+    for (int round = 0; round < 3; ++round) {
+      for (std::size_t w = 0; w < words; ++w) {
+        lines.push_back("HR_AMR 1 " + misspelt[w] + " 3");
+        lines.push_back(misspelt[w] + " x-x-x-x- x-x-x-x- 4 n HR_AMR ---x-x-x ---x-x-x 3 n");
+      }
+    }
+  }
   return lines;
 }
 

@@ -204,17 +204,20 @@ ChosenNotes::Note ChosenNotes::choose(const ScannedLine& refused, const TfoConfi
   const NoteChoice choice = noteChoice(refused, pair);
   if (choice.kind == Kind::none) return {};
   if (choice.kind == Kind::noType || choice.kind == Kind::noTypeHere) {
-    // A misspelt type: the note of the word the line before had, or made anew.
-    const std::string_view word(word_.data(), wordSize_);
-    if (choice.kind != wordKind_ || choice.word != word) {
-      NoteText line;
-      wordKind_ = Kind::none;
-      if (choice.word.size() > word_.size() || !makeChosen(choice, &line)) return {};
-      wordLineSize_ = line.view().copy(wordLine_.data(), wordLine_.size());
-      wordSize_ = choice.word.copy(word_.data(), word_.size());
-      wordKind_ = choice.kind;
+    // A misspelt type: the note of a word kept, or made anew in the oldest's place.
+    for (const Misspelt& kept : misspelt_) {
+      if (kept.kind == choice.kind &&
+          std::string_view(kept.word.data(), kept.wordSize) == choice.word)
+        return noteOfLine({kept.line.data(), kept.lineSize});
     }
-    return noteOfLine({wordLine_.data(), wordLineSize_});
+    NoteText line;
+    Misspelt& made = misspelt_[nextMisspelt_];
+    if (choice.word.size() > made.word.size() || !makeChosen(choice, &line)) return {};
+    nextMisspelt_ = (nextMisspelt_ + 1) % misspelt_.size();
+    made.lineSize = line.view().copy(made.line.data(), made.line.size());
+    made.wordSize = choice.word.copy(made.word.data(), made.word.size());
+    made.kind = choice.kind;
+    return noteOfLine({made.line.data(), made.lineSize});
   }
   const auto type = static_cast<std::size_t>(choice.type);
   Made& made =

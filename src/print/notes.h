@@ -46,8 +46,9 @@ void refusalNote(const ScannedLine& line, const TfoConfig& pair, NoteText* note)
 
 // The notes of a run's refused lines where they are the same for many: what
 // a type accepts, the line formats (each made once, the first time a run
-// needs it), and the note of a misspelt type's word, kept while the same
-// word comes again. Chosen for a line, not composed.
+// needs it), and the notes of the latest misspelt types' words, kept while
+// those words come again. Chosen for a line, not composed; a note chosen is
+// valid until the eighth misspelt word after it.
 class ChosenNotes {
  public:
   enum class Kind : std::uint8_t {
@@ -76,12 +77,16 @@ class ChosenNotes {
   std::array<Made, 5 * typeSlots> made_{};
   std::array<char, 4096> room_;  // more than the lines of every type's notes
   std::size_t used_ = 0;
-  // The latest misspelt word and its note's line.
-  Kind wordKind_ = Kind::none;
-  std::array<char, 256> word_;
-  std::size_t wordSize_ = 0;
-  std::array<char, 480> wordLine_;
-  std::size_t wordLineSize_ = 0;
+  // The latest misspelt words and their notes' lines, the oldest replaced
+  // first: a few words taken in turn are each looked up once.
+  struct Misspelt {
+    Kind kind = Kind::none;
+    std::size_t wordSize = 0, lineSize = 0;
+    std::array<char, 256> word;
+    std::array<char, 480> line;
+  };
+  std::array<Misspelt, 8> misspelt_;
+  std::size_t nextMisspelt_ = 0;
 };
 
 }  // namespace tfo
