@@ -19,6 +19,7 @@ const LINES_A_PART = 20000;
 // memory stays bounded on any script.
 const KEPT_BYTES = 32 << 20;
 const ready = createTfo();
+ready.catch(() => {});  // said when the page asks for a run, not by a worker kept idle
 let part = null;  // {tfo, at, size, name, shown, offset}: the bytes in the library's memory
 
 // The part's bytes into the library's memory, its name after them.

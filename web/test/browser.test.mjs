@@ -1420,6 +1420,13 @@ try {
   const bigChips = await page.$$eval("#batch-chips .chip", (all) => all.map((c) => c.textContent.split(" ")[0]));
   check(/\d,\d{3}/.test(bigSummary) && !/\d{4}/.test(bigSummary) && bigChips.every((n) => bigSummary.includes(n)),
     `the summary's counts as the chips': ${bigSummary} | ${bigChips}`);
+  // The parts' counts joined are tfo --summary's: each kind, the refused
+  // lines and those with words ignored.
+  const summed = execFileSync("sh", ["-c", '"$0" --batch --summary "$1" 2>&1 >/dev/null | tail -n 1', program, big],
+    { encoding: "utf8" }).match(/(\d+) immediate, (\d+) modification, (\d+) mismatch, (\d+) not_possible, (\d+) refused,.* (\d+) ignored/)
+    .slice(1).join(" ");
+  check(bigChips.map((n) => n.replaceAll(",", "")).join(" ") === summed,
+    `the chips' counts are tfo --summary's: ${bigChips} | ${summed}`);
   await page.click("#run-batch");
   await page.click("#cancel-batch");
   check((await page.textContent("#batch-summary")).startsWith("Cancelled after"), "a run can be cancelled");
