@@ -28,6 +28,7 @@ const NO_LINE = "no console line gives this pair (an explicit local side beside 
   + "it is decided from its sides' values, and opens nowhere";
 const FAMILIES = { amr: "AMR", amrWb: "AMR-WB", gsm: "GSM" };
 const SHADES = 8;  // the shades of a cell with calls, by its calls
+const NOTES = ["names-note", "changes-note", "steps-note"];  // what the change search fills, its notes
 
 // ---- Numbers as the report's text gives them ---------------------------------------
 
@@ -63,7 +64,7 @@ function clearReport() {
   byId("heatmap").replaceChildren();
   byId("heat-strips").replaceChildren();
   byId("network-pair").replaceChildren();
-  for (const id of ["network-names", "network-changes", "network-steps"]) byId(id).replaceChildren();
+  for (const id of ["network-names", "network-changes", "network-steps", ...NOTES]) byId(id).replaceChildren();
   window.tfoNetworkDone = null;
 }
 
@@ -80,6 +81,7 @@ function runNetwork() {
   worker.onmessage = ({ data }) => {
     if (data.failed) return failed(data.failed);
     if (data.grid) return showGrid(data, limit);
+    if (data.progress !== undefined) return showSearching(data.progress);
     showRecords(data.records, limit);
     stopWorker();
     window.tfoNetworkDone = "done";
@@ -135,9 +137,8 @@ function showGrid({ grid, cells, calls }, limit) {
     + `${grid.faulty ? "; some lines were bad (below)" : ""}.`);
   showShares({ ...summary, distinct: count, pairs });
   byId("network-results").hidden = false;
-  byId("names-note").textContent = limit > 0 ? "Searching the changes…" : "No changes asked (Changes is 0).";
-  byId("changes-note").textContent = byId("names-note").textContent;
-  byId("steps-note").textContent = byId("names-note").textContent;
+  if (limit > 0) showSearching(0);
+  else for (const id of NOTES) byId(id).textContent = "No changes asked (Changes is 0).";
   drawHeatmap();
   showPair(active);
   window.tfoNetworkDone = "grid";
@@ -145,6 +146,11 @@ function showGrid({ grid, cells, calls }, limit) {
     stopWorker();
     window.tfoNetworkDone = "done";
   }
+}
+
+// How far the change search is, under each heading it fills.
+function showSearching(done) {
+  for (const id of NOTES) byId(id).textContent = `Searching the changes: ${Math.floor(100 * done)}% done…`;
 }
 
 // Each row's (or column's) calls with TFO over its calls, as [tfo, all].
@@ -519,11 +525,7 @@ export function startNetwork(theLibrary, { openLine: open }) {
   library = theLibrary;
   openLine = open;
   byId("run-network").addEventListener("click", runNetwork);
-  byId("stop-network").addEventListener("click", () => {
-    stopWorker();
-    clearReport();
-    say("Stopped: no report.");
-  });
+  byId("stop-network").addEventListener("click", stopNetwork);
   const grid = byId("heatmap");
   grid.addEventListener("keydown", moveInHeatmap);
   grid.addEventListener("click", (event) => {
@@ -561,3 +563,16 @@ export function startNetwork(theLibrary, { openLine: open }) {
 }
 
 export const networkRunning = () => running;
+
+// Stops a running report: its heat map stays when it is drawn, the changes
+// not searched to the end are not shown.
+export function stopNetwork() {
+  stopWorker();
+  if (network) {
+    for (const id of NOTES) byId(id).textContent = "Stopped: the changes were not searched to the end.";
+  } else {
+    clearReport();
+    say("Stopped: no report.");
+  }
+  window.tfoNetworkDone = "stopped";
+}

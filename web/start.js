@@ -82,12 +82,16 @@ async function start() {
   });
   batch.startBatch(library, { openLine, failed: configurator.moduleFailed });
   network.startNetwork(library, { openLine });
-  // Escape stops a running batch, or else closes the detail it is in (or the
-  // view's last one open).
+  // Escape stops a running batch or network report, or else closes the
+  // detail it is in (or the view's last one open).
   document.addEventListener("keydown", (event) => {
     if (event.key !== "Escape") return;
     if (batch.batchRunning()) {
       batch.endBatch("cancelled");
+      return;
+    }
+    if (network.networkRunning()) {
+      network.stopNetwork();
       return;
     }
     const within = document.activeElement?.closest("details[open]");

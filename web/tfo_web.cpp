@@ -484,10 +484,26 @@ constexpr std::size_t mostDrawn = 1000;
 std::vector<std::uint8_t> networkCells;
 std::vector<double> networkCalls;
 
+// Tells the page, from the network's worker, the share of the change search
+// done (0 to 1), at most once a hundredth.
+EM_JS(void, postSearchProgress, (double done), {
+  if (typeof WorkerGlobalScope != "undefined") postMessage({progress : done});
+});
+
+void searchProgress(void* context, double done) {
+  double& posted = *static_cast<double*>(context);
+  if (done < posted + 0.01) return;
+  posted = done;
+  postSearchProgress(done);
+}
+
 tfo::NetworkReport networkOf(const char* inventory, std::size_t inventorySize, const char* traffic,
                              std::size_t trafficSize, int limit) {
   tfo::NetworkOptions options;
   options.limit = static_cast<std::size_t>(limit < 0 ? 0 : limit);
+  double posted = 0;
+  options.progress = searchProgress;
+  options.context = &posted;
   return tfo::networkReport({inventory, inventorySize}, "<inventory>", {traffic, trafficSize},
                             trafficSize == 0 ? "" : "<traffic>", options);
 }

@@ -1731,8 +1731,11 @@ try {
     check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
       && (await page.textContent("#network-summary")).startsWith("Reading"), "a new report clears the old one at once");
     await page.waitForFunction(() => window.tfoNetworkDone === "grid", null, { timeout: 60000 });
-    console.log(`network of 1,000 distinct configurations: the heat map drawn in ${Date.now() - asked} ms, `
-      + `the longest task ${Math.round(await page.evaluate(() => window.longestTask))} ms`);
+    const drawn1000 = Date.now() - asked;
+    const longest1000 = await page.evaluate(() => window.longestTask);
+    console.log(`network of 1,000 distinct configurations: the heat map drawn in ${drawn1000} ms, `
+      + `the longest task ${Math.round(longest1000)} ms`);
+    check(longest1000 < 200, `1,000 distinct: the longest task ${longest1000} ms`);
     // Its grid as the text report gives it, checked at the corners and the middle.
     const grid1000 = spawnSync(program, ["--network", "-"], { input: inventory1000, encoding: "utf8", maxBuffer: 1 << 26 })
       .stdout.split("\n").filter((line) => /^ *\d+ +[IOCN] /.test(line)).map((line) => line.trim().split(/ +/).slice(1));
@@ -1745,7 +1748,13 @@ try {
     }
     check((await page.textContent("#network-summary")).includes("1000 distinct, 1,000,000 ordered pairs"),
       await page.textContent("#network-summary"));
-    // While its changes are searched, a larger network asked: refused, nothing of the old one left.
+    // Its change search says how far it is; Escape stops it, the heat map staying.
+    await page.waitForFunction(() => /Searching the changes: [1-9]\d*% done/.test(document.getElementById("names-note")
+      .textContent), null, { timeout: 60000 });
+    await page.keyboard.press("Escape");
+    check(await page.evaluate(() => window.tfoNetworkDone) === "stopped" && await page.$("#heatmap .cell") !== null
+      && (await page.textContent("#changes-note")).startsWith("Stopped"), "Escape stops the change search");
+    // A larger network asked: refused, nothing of the old one left.
     await page.fill("#inventory", large(1200, 1200));
     await page.click("#run-network");
     await page.waitForFunction(() => window.tfoNetworkDone === "refused", null, { timeout: 60000 });
@@ -1794,7 +1803,9 @@ try {
     ["network", async (p) => {
       await p.click("#show-network");
       await p.fill("#inventory", inventory);
+      await p.evaluate(() => { window.tfoNetworkDone = null; });
       await p.click("#run-network");
+      await p.waitForFunction(() => window.tfoNetworkDone === "done");
     }],
   ];
   for (const colorScheme of ["light", "dark"]) {

@@ -51,7 +51,9 @@ const states = [
   ["network", async (p) => {
     await p.click("#show-network");
     await p.fill("#inventory", inventory);
+    await p.evaluate(() => { window.tfoNetworkDone = null; });
     await p.click("#run-network");
+    await p.waitForFunction(() => window.tfoNetworkDone === "done");
   }],
 ];
 
