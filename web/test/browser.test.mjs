@@ -1725,7 +1725,14 @@ try {
     await gridKeys("heatmap", [300, 300]);
     const inventory1000 = large(1000, 1000);
     await page.fill("#inventory", inventory1000);
-    await page.evaluate(() => { window.longestTask = 0; window.measuredFrom = performance.now(); });
+    await page.evaluate(() => {
+      window.longestTask = 0;
+      window.measuredFrom = performance.now();
+      const note = document.getElementById("names-note");
+      window.notesSeen = [];
+      new MutationObserver(() => window.notesSeen.push(note.textContent))
+        .observe(note, { childList: true, characterData: true, subtree: true });
+    });
     asked = Date.now();
     await page.click("#run-network");
     check(await page.isHidden("#network-results") && await page.$("#heatmap .cell") === null
@@ -1748,12 +1755,12 @@ try {
     }
     check((await page.textContent("#network-summary")).includes("1000 distinct, 1,000,000 ordered pairs"),
       await page.textContent("#network-summary"));
-    // Its change search says how far it is; Escape stops it, the heat map staying.
-    await page.waitForFunction(() => /Searching the changes: [1-9]\d*% done/.test(document.getElementById("names-note")
-      .textContent), null, { timeout: 60000 });
-    await page.keyboard.press("Escape");
-    check(await page.evaluate(() => window.tfoNetworkDone) === "stopped" && await page.$("#heatmap .cell") !== null
-      && (await page.textContent("#changes-note")).startsWith("Stopped"), "Escape stops the change search");
+    // Its change search said how far it was, a hundredth at a time.
+    await page.waitForFunction(() => window.tfoNetworkDone === "done", null, { timeout: 60000 });
+    console.log(`network of 1,000 distinct configurations: the changes in ${Date.now() - asked} ms`);
+    const progress = await page.evaluate(() => window.notesSeen);
+    check(progress.some((note) => /^Searching the changes: [1-9]\d*% done/.test(note)),
+      `the change search's progress: ${progress.slice(0, 3).join(" | ")}`);
     // A larger network asked: refused, nothing of the old one left.
     await page.fill("#inventory", large(1200, 1200));
     await page.click("#run-network");
@@ -1761,8 +1768,20 @@ try {
     const refusal = await page.textContent("#network-summary");
     check(refusal.includes("1,440,000 ordered pairs") && refusal.includes("tfo --network") && await page.isHidden("#network-results")
       && await page.$("#heatmap .cell") === null && (await page.textContent("#network-names")) === "", `refused: ${refusal}`);
-    // A report that fails (its worker cannot load the library) leaves nothing either, and the next one works.
+    // A report stopped by Escape before its heat map (its worker slow to load) leaves nothing either.
     await page.fill("#inventory", inventory);
+    await runNetwork(page);
+    await page.route("**/tfo.wasm", async (route) => {
+      await new Promise((done) => setTimeout(done, 1500));
+      await route.continue();
+    });
+    await page.click("#run-network");
+    await page.keyboard.press("Escape");
+    check(await page.evaluate(() => window.tfoNetworkDone) === "stopped" && await page.isHidden("#network-results")
+      && await page.$("#heatmap .cell") === null && (await page.textContent("#network-summary")) === "Stopped: no report.",
+    `Escape stops a report: ${await page.textContent("#network-summary")}`);
+    await page.unroute("**/tfo.wasm");
+    // A report that fails (its worker cannot load the library) leaves nothing either, and the next one works.
     await runNetwork(page);
     await page.route("**/tfo.wasm", (route) => route.abort());
     await page.click("#run-network");
