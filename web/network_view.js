@@ -467,30 +467,52 @@ function openButton(line) {
   return open;
 }
 
-// The names that lose most, the first limit of those that lose any.
+// The names that lose most, the first limit of those that lose any, each
+// with its figures, its best change and a button that shows in the heat map
+// where it loses most.
 function showNames(names, limit) {
-  const losing = names.filter((n) => n.lost_calls > 0).slice(0, limit);
+  const all = names.filter((n) => n.lost_calls > 0);
+  const losing = all.slice(0, limit);
   const tenths = losing.some((n) => !whole(n.calls) || !whole(n.lost_calls));
-  byId("names-note").textContent = losing.length ? `The first ${losing.length} of the ${names.filter((n) => n.lost_calls > 0)
-    .length} names that lose calls, worst first: a name's calls are those of its pairs of names, as local and as `
-    + "distant; it loses those without TFO." : "No name loses calls: every call has TFO.";
-  byId("network-names-table").hidden = losing.length === 0;
+  byId("names-note").textContent = losing.length ? `The first ${losing.length} of the ${all.length} names that lose `
+    + "calls, worst first: a name's calls are those of its pairs of names, as local and as distant; it loses those "
+    + "without TFO." : "No name loses calls: every call has TFO.";
   byId("network-names").replaceChildren(...losing.map((n) => {
-    const row = element("tr");
-    const best = element("td");
+    const item = element("li");
+    const show = element("button", "name", n.name);
+    show.type = "button";
+    show.setAttribute("aria-label", `${n.name}: show where it loses most in the heat map`);
+    show.addEventListener("click", () => showWhereLost(n.name));
+    const first = element("p", "");
+    first.append(show, " ", element("span", "from", n.from));
+    const figures = element("p", "figures", `loses ${callsText(n.lost_calls, tenths)} of its ${callsText(n.calls, tenths)} `
+      + `calls: ${share(n.tfo_calls, n.calls)} with TFO, ${share(n.calls_immediate, n.calls)} immediate`);
+    const best = element("p", "best");
     if ("to" in n) {
-      best.append(`→ ${n.to} (${n.change}): ${signed(callsText(n.tfo_calls_gained, tenths))} with TFO, `
-        + `${signed(callsText(n.immediate_calls_gained, tenths))} immediate `, openButton(n.pair_line));
+      best.append(`Its best change: → ${n.to} (${n.change}): ${signed(callsText(n.tfo_calls_gained))} with TFO, `
+        + `${signed(callsText(n.immediate_calls_gained))} immediate `, openButton(n.pair_line));
     } else {
-      best.textContent = "none gives TFO to more calls";
+      best.textContent = "Its best change: none gives TFO to more calls.";
     }
-    row.append(element("td", "", String(n.rank)), element("th", "", n.name), element("td", "", n.from),
-      element("td", "number", callsText(n.calls, tenths)), element("td", "number", callsText(n.lost_calls, tenths)),
-      element("td", "number", share(n.tfo_calls, n.calls)), element("td", "number", share(n.calls_immediate, n.calls)), best);
-    row.firstChild.className = "number";
-    row.children[1].setAttribute("scope", "row");
-    return row;
+    item.append(first, figures, best);
+    return item;
   }));
+}
+
+// The cell of the name's configuration as local whose pair carries the most
+// calls without TFO, under the keys and focused.
+function showWhereLost(name) {
+  if (!network) return;
+  const { configurations, cells, calls, count } = network;
+  const row = configurations.findIndex((c) => c.names.includes(name));
+  let column = 0;
+  for (let d = 0, most = -1; d < count; ++d) {
+    const at = row * count + d;
+    if ((cells[at] & 3) >= 2 && calls[at] > most) [column, most] = [d, calls[at]];
+  }
+  moveTo(row, column);
+  byId("heatmap").focus({ preventScroll: true });
+  byId("heat-box").scrollIntoView({ block: "nearest" });
 }
 
 function showChanges(list, note, changes) {

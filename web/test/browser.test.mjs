@@ -1601,10 +1601,20 @@ try {
         && Number(shares[4][2]) === totals.tfo_calls, `the shares are the summary's: ${JSON.stringify(shares)}`);
       // The names that lose most: the records' first five that lose any, in order.
       const losing = reported.others.filter((r) => r.record === "name" && r.lost_calls > 0).slice(0, 5);
-      const names = await page.$$eval("#network-names tr", (rows) => rows.map((row) =>
-        [...row.children].map((cell) => cell.textContent)));
-      check(names.length === losing.length && names.every((row, i) => row[1] === losing[i].name && row[2] === losing[i].from
-        && row[7].includes(losing[i].to ?? "none gives TFO")), `the names that lose most: ${JSON.stringify(names)}`);
+      const names = await page.$$eval("#network-names li", (items) => items.map((item) =>
+        [".name", ".from", ".figures", ".best"].map((part) => item.querySelector(part).textContent)));
+      check(names.length === losing.length && names.every(([name, from, figures, best], i) => name === losing[i].name
+        && from === losing[i].from && Math.abs(parseFloat(figures.slice("loses ".length)) - losing[i].lost_calls) < 0.05
+        && best.includes(losing[i].to ?? "none gives TFO")), `the names that lose most: ${JSON.stringify(names)}`);
+      // A name shows its row in the map, at the pair where it loses the most calls.
+      await page.click("#network-names li:first-child button.name");
+      const where = await page.evaluate(() => document.getElementById("heatmap").getAttribute("aria-activedescendant"));
+      const size = Math.sqrt(reported.pairs.length);
+      const held = [...Array(size).keys()].find((c) => reported.pairs[c * size + c].names.split(" ").includes(losing[0].name));
+      const worst = [...Array(size).keys()].filter((d) => ["mismatch", "not_possible"].includes(reported.pairs[held * size + d].kind))
+        .reduce((a, b) => (reported.pairs[held * size + b].calls > reported.pairs[held * size + a].calls ? b : a));
+      check(where === `heat-${held}-${worst}`
+        && await page.evaluate(() => document.activeElement.id) === "heatmap", `${losing[0].name} is shown at ${where}`);
       for (const kind of ["change", "step"]) {
         const changes = reported.others.filter((r) => r.record === kind);
         const shown = await page.$$eval(`#network-${kind}s li`, (items) => items.map((item) => item.textContent));
