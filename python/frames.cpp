@@ -311,6 +311,7 @@ std::size_t firstWithLineEnd(std::span<const std::string_view> lines, std::size_
 // yet taken; a task's failure is thrown once every thread has ended.
 template <class Task>
 void onThreads(std::size_t count, std::size_t jobs, const Task& task) {
+  jobs = std::max<std::size_t>(1, std::min(jobs, count));  // a thread a task at most
   std::atomic<std::size_t> next{0};
   std::vector<std::exception_ptr> failures(jobs);
   const auto work = [&](std::size_t job) {
@@ -322,7 +323,7 @@ void onThreads(std::size_t count, std::size_t jobs, const Task& task) {
   };
   {
     std::vector<std::jthread> helpers;
-    for (std::size_t job = 1; job < std::min(jobs, count); ++job) {
+    for (std::size_t job = 1; job < jobs; ++job) {
       try {
         helpers.emplace_back(work, job);
       } catch (const std::system_error&) {
@@ -617,6 +618,8 @@ void defineRecordColumns(py::module_& m) {
         {
           py::gil_scoped_release unlocked;
           const std::size_t count = given.bytes.size();
+          // More threads than lines would idle, and 4 * jobs must not wrap to 0.
+          jobs = std::min(jobs, std::max<std::size_t>(count, 1));
           decided = decideInParts(given.bytes, jobs,
                                   partLines != 0 ? partLines : partLinesFor(count, jobs));
         }

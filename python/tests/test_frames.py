@@ -267,6 +267,13 @@ def test_bad_jobs_raise(jobs, error):
         tfo.decide_frame(["FR_AMR 12 HR_AMR 10"], jobs=jobs)
 
 
+@pytest.mark.parametrize("jobs", [3, 10**6, 2**62, 2**64 - 1])
+def test_more_jobs_than_lines_give_the_frame_of_one(jobs):
+    lines = ["FR_AMR 12 HR_AMR 10", "# x", "FR_AMR 1 FR_AMR 99"]
+    pandas.testing.assert_frame_equal(tfo.decide_frame(lines, jobs=jobs),
+                                      tfo.decide_frame(lines, jobs=1))
+
+
 def test_an_empty_input_gives_an_empty_frame():
     frame = tfo.decide_frame([])
     assert list(frame.columns) == list(tfo.RECORD_FIELDS) and len(frame) == 0
