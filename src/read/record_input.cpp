@@ -143,6 +143,14 @@ constexpr KeysForeseen foreseeKeys() {
 }
 constexpr KeysForeseen keysForeseen = foreseeKeys();
 
+// The known keys of the first `written` keys of the written order.
+constexpr std::uint32_t namesBefore(std::size_t written) {
+  std::uint32_t names = 0;
+  for (std::size_t w = 0; w < written; ++w)
+    names |= std::uint32_t{1} << indexOfName(writtenOrder[w]);
+  return names;
+}
+
 // The index of a known key, or knownCount: one slot looked at, and the key
 // compared with its name in two words.
 [[gnu::always_inline]] inline std::size_t knownName(std::string_view name) {
@@ -176,6 +184,46 @@ void appendUtf8(std::string* out, std::uint32_t code) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How many digits start the text at p (a digit): eight bytes tested at a
+// time, each byte with its high bit set where it is no digit (the carry of a
+// sum can only mark bytes after the first one marked).
+[[gnu::always_inline]] inline std::size_t digitsAt(const char* p, const char* end) {
+  std::size_t count = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t bytes = 0x0101010101010101;
+    for (; end - p - static_cast<std::ptrdiff_t>(count) >= 8; count += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + count, 8);
+      const std::uint64_t offset = word ^ (bytes * '0');
+      const std::uint64_t other = ((offset + bytes * 0x76) | offset) & (bytes * 0x80);
+      if (other != 0) return count + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  while (p + count < end && isDigit(p[count])) ++count;
+  return count;
+}
+
+// The escapes a string passed over may have without being read by the
+// reader of any JSON text: those of one byte after the backslash.
+constexpr auto simpleEscapes = [] {
+  std::array<bool, 256> simple{};
+  for (const char c : std::string_view("\"\\/bfnrt")) simple[static_cast<unsigned char>(c)] = true;
+  return simple;
+}();
+// The closing quote of a string from the first of its bytes that is no plain
+// character (text[at]), where that and every one after it is a simple escape;
+// else 0, for the reader of any JSON text to read it.
+std::size_t passEscapes(std::string_view text, std::size_t at) {
+  for (;;) {
+    if (text[at] != '\\' || at + 1 >= text.size() ||
+        !simpleEscapes[static_cast<unsigned char>(text[at + 1])])
+      return 0;
+    at = findMark<Marks::jsonStringStop>(text, at + 2);
+    if (at >= text.size()) return 0;
+    if (text[at] == '"') return at;
+  }
+}
 
 // A JSON number's value, when it is an integer: saturated to 32 bits as the
 // console's numbers are. False for a fraction, or a number beyond a double's
@@ -493,6 +541,21 @@ bool isOneItem(std::string_view value) {
   return true;
 }
 
+#if defined(__SSE2__)
+// The sixteen bytes at p, and a bit for each that is no byte of an item.
+[[gnu::always_inline]] inline unsigned notItemBytes(const char* p, __m128i* bytes) {
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  *bytes = w;
+  // The console's white space \t to \r: 9 to 13, those at most 4 above 9.
+  const __m128i above = _mm_sub_epi8(w, _mm_set1_epi8(9));
+  const __m128i space = _mm_cmpeq_epi8(_mm_min_epu8(above, _mm_set1_epi8(4)), above);
+  const __m128i marks = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(w, _mm_setzero_si128())),
+      _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8(';')), _mm_cmpeq_epi8(w, _mm_set1_epi8('#'))));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(marks, space)));
+}
+#endif
+
 constexpr int bothSidesFieldCount = 2 * sideFieldCount;
 // A side's number and its MACS; by a table, for every field of a record.
 constexpr std::array<bool, 16> numberFields = {false, true, false, false, true, false,
@@ -587,9 +650,11 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   counted_ = 0;
   inputGiven_ = false;
   otherKeys_.clear();
-  line_.clear();
+  line_ = {};
   label_ = {};
   fault_ = {};
+  textBegin_ = text.data();
+  textEnd_ = text.data() + text.size();
   if (!json_ && !headerRead_) {
     headerRead_ = true;
     headerFault_ = !readCsvHeader(text);
@@ -638,11 +703,10 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
   return true;
 }
 
-// A used side field: one item of a console line, and of its item's kind.
+// A used side field: one item of a console line (checked where the line
+// is made), and of its item's kind.
 bool RecordInput::checkValue(Field field) {
-  if ((counted_ >> field & 1) != 0) return true;
   const std::string_view value = values_[field];
-  if (!isOneItem(value)) return failWith(field, value, "is not one item");
   if (field == lType && value.size() == 1 && (value[0] == 'e' || value[0] == 'h'))
     return failWith(field, value, "is a command, not a codec type");
   if (isNumberField(field) && !consoleNumber(value, &numbers_[field]))
@@ -684,34 +748,47 @@ bool RecordInput::makePair() {
                         : localBySets   ? Fields(tenItemFields)
                         : distantBySets ? Fields(sevenItemFields)
                                         : Fields(fourItemFields);
-  for (const std::uint8_t f : fields) {
-    const auto field = static_cast<Field>(f);
+  // The line of the items, each field checked and copied in turn, and each
+  // item pointing into it: up to sixteen bytes of the record checked and
+  // copied at once where the record has them (and the line the room).
+  std::size_t size = fields.size() - 1;  // the blanks between the items
+  for (const std::uint8_t f : fields) size += given_[f] ? values_[f].size() : 0;
+  if (lineBuffer_.size() < size + 16) lineBuffer_.resize(size + 16);
+  char* const line = lineBuffer_.data();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto field = static_cast<Field>(fields[i]);
     if (!given_[field])
       return fail(field == lType || field == dType ? "is missing"
-                  : f < dType                      ? "is missing (or the side's number)"
+                  : field < dType                  ? "is missing (or the side's number)"
                   : localBySets
                       ? "is missing: a local side given by its sets needs the distant side's sets"
                       : "is missing (or the side's number)",
                   field);
-    if (!checkValue(field)) return false;
+    const std::string_view value = values_[field];
+    const bool counted = (counted_ >> field & 1) != 0;
+#if defined(__SSE2__)
+    if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= textEnd_)
+        [[likely]] {
+      __m128i bytes;
+      const unsigned marks = notItemBytes(value.data(), &bytes) & ((1u << value.size()) - 1);
+      if (marks != 0 && !counted) return failWith(field, value, "is not one item");
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), bytes);
+    } else
+#endif
+    {
+      if (!counted && !isOneItem(value)) return failWith(field, value, "is not one item");
+      std::memcpy(line + at, value.data(), value.size());
+    }
+    if (!counted && !checkValue(field)) return false;
+    scanned_.items[i] = {{line + at, value.size()}, isNumberField(field) ? numbers_[field] : 0};
+    at += value.size();
+    line[at++] = ' ';
   }
   if (given_[labelField] && values_[labelField].find('\n') != std::string_view::npos)
     return failWith(labelField, values_[labelField], "holds a line end");
-  // The line of the items, then each item pointing into it.
+  line_ = {line, size};
   scanned_.format = setsThenNumber ? setsThenNumberFormat : static_cast<int>(fields.size());
-  std::size_t size = fields.size() - 1;  // the blanks between the items
-  for (const std::uint8_t f : fields) size += values_[f].size();
-  line_.resize(size);
-  char* const line = line_.data();
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string_view value = values_[fields[i]];
-    if (i > 0) line[at++] = ' ';
-    std::memcpy(line + at, value.data(), value.size());
-    scanned_.items[i] = {{line + at, value.size()},
-                         isNumberField(fields[i]) ? numbers_[fields[i]] : 0};
-    at += value.size();
-  }
   scanned_.kind = LineKind::accepted;
   scanned_.refusal = Refusal::none;
   return true;
@@ -785,72 +862,106 @@ bool RecordInput::readJsonKey(std::size_t name, std::string_view key, Field* fie
   return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
 }
 
-// The pairs of a record as tfo writes them, read in few steps with the place
-// in a register: each key the one foreseen and named once, each value a
-// string without escapes, a plain count, null, true or false, no blanks.
-// Stops at the first pair that is anything else, for the reading of any
-// JSON text to go on from there.
-RecordInput::Quick RecordInput::readPairsQuickly(std::string_view text, std::size_t* at,
-                                                 std::size_t* foreseen) {
+// Where the quick reading of a record's pairs stopped, for the reading of
+// any JSON text to go on from there; out of the way of the quick path.
+RecordInput::Quick RecordInput::stopQuickly(QuickStop* stop, std::ptrdiff_t at,
+                                            std::size_t foreseen, std::uint32_t namesSeen,
+                                            bool afterValue) {
+  *stop = {static_cast<std::size_t>(at), foreseen, afterValue};
+  namesSeen_ = namesSeen;
+  return Quick::stopped;
+}
+
+// The pairs of a record as tfo writes them, read with each key and its field
+// known where the code is compiled: a step for each key of the written order,
+// `"key":` compared in two words of the step's own constants, each value a
+// string, a plain count, null, true or false, no blanks. Stops at the first
+// pair that is anything else, for the reading of any JSON text to go on from
+// there: at its key (*afterValue false) or after its value (true).
+template <std::size_t written>
+[[gnu::always_inline]] inline RecordInput::Quick RecordInput::readWrittenPair(std::string_view text,
+                                                                              const char* p,
+                                                                              QuickStop* stop) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
-  const char* p = begin + *at;
-  for (;;) {
-    *at = static_cast<std::size_t>(p - begin);
-    const std::size_t name = *foreseen;
-    const NameWords& pattern = keysForeseen.patterns[name];
-    if (static_cast<std::size_t>(end - p) < pattern.size + 1) return Quick::stopped;
+  if constexpr (written == knownCount) {
+    // A key that tfo's records do not have, as the trace: read by any JSON's reader.
+    return stopQuickly(stop, p - begin, knownCount, namesBefore(written), false);
+  } else {
+    constexpr std::size_t name = indexOfName(writtenOrder[written]);
+    constexpr NameWords pattern = keysForeseen.patterns[name];
+    constexpr Field field = name < fieldCount ? static_cast<Field>(name) : none;
+    constexpr std::size_t nextName = keysForeseen.next[name];
+    constexpr std::uint32_t seenBefore = namesBefore(written), seenAfter = namesBefore(written + 1);
+    if (static_cast<std::size_t>(end - p) < pattern.size + 1)
+      return stopQuickly(stop, p - begin, name, seenBefore, false);
     const NameWords given = wordsAt(p, pattern.size);
-    if (given.first != pattern.first || given.last != pattern.last) return Quick::stopped;
-    if ((namesSeen_ >> name & 1) != 0) return Quick::stopped;
-    const Field field = name < fieldCount ? static_cast<Field>(name) : none;
+    if (given.first != pattern.first || given.last != pattern.last)
+      return stopQuickly(stop, p - begin, name, seenBefore, false);
     const char* v = p + pattern.size;
     const char c = *v;
     if (c == '"') {
       const std::size_t start = static_cast<std::size_t>(v + 1 - begin);
-      const std::size_t stop = findMark<Marks::jsonStringStop>(text, start);
-      if (stop >= text.size()) return Quick::stopped;
-      if (text[stop] == '"') [[likely]] {
-        if (field != none) setText(field, {begin + start, stop - start});
-        v = begin + stop + 1;
+      std::size_t close = findMark<Marks::jsonStringStop>(text, start);
+      if (close >= text.size()) return stopQuickly(stop, p - begin, name, seenBefore, false);
+      if (text[close] == '"') [[likely]] {
+        if constexpr (field != none) setText(field, {begin + start, close - start});
+        v = begin + close + 1;
+      } else if constexpr (field == none) {
+        close = passEscapes(text, close);
+        if (close == 0) return stopQuickly(stop, p - begin, name, seenBefore, false);
+        v = begin + close + 1;
       } else {
-        // Escapes: the string read again by the reader of any JSON text.
+        // Escapes in a field: unescaped by the reader of any JSON text.
         JsonText json(text);
         json.seek(static_cast<std::size_t>(v - begin));
         std::string_view value;
-        if (field == none ? !json.skipString() : !json.string(&value, &unescaped_[field]))
-          return Quick::stopped;
-        if (field != none) setText(field, value);
+        if (!json.string(&value, &unescaped_[field]))
+          return stopQuickly(stop, p - begin, name, seenBefore, false);
+        setText(field, value);
         v = begin + json.at();
       }
     } else if (isDigit(c)) {
-      const char* digit = v + 1;
-      while (digit < end && isDigit(*digit)) ++digit;
+      const std::size_t count = digitsAt(v, end);
+      const char* const after = v + count;
       // A count as tfo writes one: no leading zero, fraction or exponent.
-      if (digit >= end || (*digit != ',' && *digit != '}') || (c == '0' && digit != v + 1))
-        return Quick::stopped;
-      if (field != none && !setValue(field, {v, static_cast<std::size_t>(digit - v)}, true))
+      if (after >= end || (*after != ',' && *after != '}') || (c == '0' && count != 1))
+        return stopQuickly(stop, p - begin, name, seenBefore, false);
+      if constexpr (field != none && isNumberField(field)) {
+        if (count <= 9) [[likely]] {
+          // A console number already, of the value just read.
+          std::int32_t number = 0;
+          for (std::size_t i = 0; i < count; ++i) number = number * 10 + (v[i] - '0');
+          values_[field] = {v, count};
+          given_[field] = true;
+          numbers_[field] = number;
+          counted_ |= std::uint32_t{1} << field;
+        } else if (!setValue(field, {v, count}, true)) {
+          return Quick::fault;
+        }
+      } else if constexpr (field != none) {
+        fail("is not a string", field);
         return Quick::fault;
-      v = digit;
+      }
+      v = after;
     } else if (c == 'n' && end - v >= 4 && std::memcmp(v, "null", 4) == 0) {
-      if (field != none) given_[field] = false;
+      if constexpr (field != none) given_[field] = false;
       v += 4;
     } else if (field == none && c == 't' && end - v >= 4 && std::memcmp(v, "true", 4) == 0) {
       v += 4;
     } else if (field == none && c == 'f' && end - v >= 5 && std::memcmp(v, "false", 5) == 0) {
       v += 5;
     } else {
-      return Quick::stopped;
+      return stopQuickly(stop, p - begin, name, seenBefore, false);
     }
     // After the value: the next pair, or the object's end.
-    if (v >= end || (*v != ',' && *v != '}')) return Quick::stopped;
-    namesSeen_ |= std::uint32_t{1} << name;
-    *foreseen = keysForeseen.next[name];
-    if (*v == '}') {
-      *at = static_cast<std::size_t>(v + 1 - begin);
+    if (v < end && *v == ',') [[likely]]
+      return readWrittenPair<written + 1>(text, v + 1, stop);
+    if (v < end && *v == '}') {
+      stop->at = static_cast<std::size_t>(v + 1 - begin);
       return Quick::ended;
     }
-    p = v + 1;
+    return stopQuickly(stop, v - begin, nextName, seenAfter, true);
   }
 }
 
@@ -858,14 +969,19 @@ bool RecordInput::readJson(std::string_view text) {
   JsonText json(text);
   if (!json.take('{')) return fail("is not a JSON object", none);
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
-  std::size_t foreseen = keysForeseen.first;
-  std::size_t at = json.at();
-  switch (readPairsQuickly(text, &at, &foreseen)) {
-    case Quick::fault: return false;
-    case Quick::ended: json.seek(at); return json.atEnd() || fail("is not a JSON object", none);
-    case Quick::stopped: json.seek(at); break;
-  }
-  for (;;) {
+  QuickStop stop;
+  const Quick quick = readWrittenPair<0>(text, text.data() + json.at(), &stop);
+  if (quick == Quick::fault) return false;
+  json.seek(stop.at);
+  if (quick == Quick::ended) return json.atEnd() || fail("is not a JSON object", none);
+  std::size_t foreseen = stop.foreseen;
+  bool afterValue = stop.afterValue;
+  for (;; afterValue = false) {
+    if (afterValue) {
+      if (json.take(',')) continue;
+      if (!json.take('}') || !json.atEnd()) return fail("is not a JSON object", none);
+      return true;
+    }
     const std::size_t keyStart = json.at();
     std::size_t name = foreseen;
     std::string_view key;

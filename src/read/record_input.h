@@ -103,7 +103,16 @@ class RecordInput {
   bool readJson(std::string_view text);
   // How the quick reading of a record's pairs ended.
   enum class Quick : std::uint8_t { ended, stopped, fault };
-  Quick readPairsQuickly(std::string_view text, std::size_t* at, std::size_t* foreseen);
+  // Where it stopped: at a key (the one foreseen), or after a value.
+  struct QuickStop {
+    std::size_t at = 0, foreseen = 0;
+    bool afterValue = false;
+  };
+  template <std::size_t written>
+  Quick readWrittenPair(std::string_view text, const char* p, QuickStop* stop);
+  [[gnu::cold, gnu::noinline]] Quick stopQuickly(QuickStop* stop, std::ptrdiff_t at,
+                                                 std::size_t foreseen, std::uint32_t namesSeen,
+                                                 bool afterValue);
   bool readJsonKey(std::size_t name, std::string_view key, Field* field);
   void setText(Field field, std::string_view value);
   bool setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain = true);
@@ -135,7 +144,9 @@ class RecordInput {
   std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
   ScannedLine scanned_{};
   Fault fault_;
-  std::string line_, scratch_;
+  std::string lineBuffer_, scratch_;  // the pair's line, with room to copy in words
+  std::string_view line_;
+  const char *textBegin_ = nullptr, *textEnd_ = nullptr;  // the record's text
   std::string_view label_, keyName_;
 };
 
