@@ -446,18 +446,36 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
       if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
     }
     records_.startRecord();
-    // A record in one piece is read where it lies; a longer one is put together.
+    // A record is read where it lies while its pieces follow each other
+    // there (a CSV row with line ends in quotes, a record over 64 KiB), and
+    // is put together before a read that would move them, or when one does not.
     bool whole = records_.ends(piece);
     bool tooLong = false;
     std::string_view record = piece;
     if (!whole) {
-      recordText_.assign(piece);
-      while (!whole && input_.nextInSource(&piece, recordPiece)) {
+      bool together = false;  // in recordText_
+      std::size_t size = piece.size();
+      while (!whole) {
+        if (!together && !input_.keepsPieces(recordPiece)) {
+          recordText_.assign(record);
+          together = true;
+        }
+        if (!input_.nextInSource(&piece, recordPiece)) break;
         whole = records_.ends(piece);
-        tooLong = tooLong || recordText_.size() + piece.size() > maxRecordSize;
-        if (!tooLong) recordText_ += piece;
+        tooLong = tooLong || size + piece.size() > maxRecordSize;
+        if (tooLong) continue;
+        size += piece.size();
+        if (together) {
+          recordText_ += piece;
+        } else if (piece.data() == record.data() + record.size()) {
+          record = {record.data(), size};
+        } else {
+          recordText_.assign(record);
+          recordText_ += piece;
+          together = true;
+        }
       }
-      record = recordText_;
+      if (together) record = recordText_;
     }
     using Outcome = RecordInput::Outcome;
     const Outcome outcome = tooLong                             ? records_.tooLong()

@@ -60,7 +60,10 @@ class InputSources {
   long lineNumber() const { return lineNumber_; }          // of the file's line, from 1
   long nextLineNumber() const { return lineNumber_ + 1; }  // of the line after it
   long column() const { return column_; }  // the byte where the piece starts, from 1
-  bool pieceEndsLine() const { return reader_.endsLine(); }        // see LineReader::endsLine
+  bool pieceEndsLine() const { return reader_.endsLine(); }  // see LineReader::endsLine
+  // Whether the next piece of up to `most` bytes leaves those before it in
+  // place (see LineReader::keepsLines).
+  bool keepsPieces(std::size_t most) const { return reader_.keepsLines(most); }
   bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
   // Whether input is left after the latest piece: in its file (as far as
   // known without waiting), and how many more files follow it.

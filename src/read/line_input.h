@@ -112,6 +112,11 @@ class LineReader {
   // pipe or at a terminal. (What they would give later is not known without
   // waiting for it, and is not waited for.)
   bool anyLeft() const;
+  // Whether the next read of up to `most` bytes leaves the lines handed out
+  // before it where they are: no refill of the buffer moves them.
+  bool keepsLines(std::size_t most) const {
+    return data_ != buffer_.get() || ended_ || end_ - begin_ > most;
+  }
 
  private:
   void refill();

@@ -100,6 +100,7 @@ class RecordInput {
   void skipped();
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
+  bool readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at);
   bool readJson(std::string_view text);
   // How the quick reading of a record's pairs ended.
   enum class Quick : std::uint8_t { ended, stopped, fault };
