@@ -480,12 +480,11 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
     using Outcome = RecordInput::Outcome;
     const Outcome outcome = tooLong                             ? records_.tooLong()
                             : !whole && records_.insideQuotes() ? records_.unclosed()
-                                                                : records_.read(record);
+                                                                : records_.read(record, &scanned_);
     switch (outcome) {
       case Outcome::pair:
         ++lines_;
         line_ = records_.line();
-        scanned_ = records_.scanned();
         scanned_.refusal = pairRefusal(scanned_, config);
         if (scanned_.refusal != Refusal::none) scanned_.kind = LineKind::refused;
         ignored_ = {};

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "read/byte_marks.h"
 #include "read/csv_fields.h"
@@ -642,7 +643,7 @@ RecordInput::Outcome RecordInput::unclosed() {
   return Outcome::fault;
 }
 
-RecordInput::Outcome RecordInput::read(std::string_view text) {
+RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned) {
   text = withoutLineEnd(text);
   if (isBlankRecord(text)) return Outcome::blank;
   given_.fill(false);
@@ -670,7 +671,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text) {
   if (inputGiven_ && std::none_of(given_.begin(), given_.begin() + bothSidesFieldCount,
                                   [](bool given) { return given; }))
     return readInput() ? Outcome::line : Outcome::fault;
-  return makePair() ? Outcome::pair : Outcome::fault;
+  return makePair(scanned) ? Outcome::pair : Outcome::fault;
 }
 
 // Each field's value as given: empty is none. A value is checked once the
@@ -703,18 +704,6 @@ bool RecordInput::setValue(Field field, std::string_view value, bool fromJsonNum
   return true;
 }
 
-// A used side field: one item of a console line (checked where the line
-// is made), and of its item's kind.
-bool RecordInput::checkValue(Field field) {
-  const std::string_view value = values_[field];
-  if (field == lType && value.size() == 1 && (value[0] == 'e' || value[0] == 'h'))
-    return failWith(field, value, "is a command, not a codec type");
-  if (isNumberField(field) && !consoleNumber(value, &numbers_[field]))
-    return failWith(field, value, "is not a whole number");
-  if (field % 6 == 5 && value.size() != 1) return failWith(field, value, "is not one character");
-  return true;
-}
-
 // A record of a line alone: its input, one line that is no command or
 // comment, read as the console reads it.
 bool RecordInput::readInput() {
@@ -738,26 +727,31 @@ bool RecordInput::readInput() {
 // goes with a distant side given by its sets (the ten-item line), whatever
 // number that side also has; but with an AMR-WB distant side by its number,
 // the pair that no line gives (as a network's report writes it).
-bool RecordInput::makePair() {
+bool RecordInput::makePair(ScannedLine* scanned) {
   const bool localBySets = !given_[lNumber];
   const bool distantBySets = localBySets || !given_[dNumber];
   const bool setsThenNumber =
       localBySets && given_[dNumber] && given_[dType] && isWidebandType(values_[dType]);
-  using Fields = std::span<const std::uint8_t>;
-  const Fields fields = setsThenNumber  ? Fields(setsThenNumberFields)
-                        : localBySets   ? Fields(tenItemFields)
-                        : distantBySets ? Fields(sevenItemFields)
-                                        : Fields(fourItemFields);
-  // The line of the items, each field checked and copied in turn, and each
-  // item pointing into it: up to sixteen bytes of the record checked and
-  // copied at once where the record has them (and the line the room).
-  std::size_t size = fields.size() - 1;  // the blanks between the items
-  for (const std::uint8_t f : fields) size += given_[f] ? values_[f].size() : 0;
+  if (setsThenNumber)
+    return makeLine<setsThenNumberFields, std::size(setsThenNumberFields)>(scanned, true);
+  if (localBySets) return makeLine<tenItemFields, std::size(tenItemFields)>(scanned, true);
+  if (distantBySets) return makeLine<sevenItemFields, std::size(sevenItemFields)>(scanned, false);
+  return makeLine<fourItemFields, std::size(fourItemFields)>(scanned, false);
+}
+
+// The line of a format's items, each field checked and copied in turn, and
+// each item pointing into it: up to sixteen bytes of the record checked and
+// copied at once where the record has them (and the line the room). A step
+// for each field, its checks those of its kind.
+template <const std::uint8_t* fields, std::size_t count>
+bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
+  std::size_t size = count - 1;  // the blanks between the items
+  for (std::size_t i = 0; i < count; ++i) size += given_[fields[i]] ? values_[fields[i]].size() : 0;
   if (lineBuffer_.size() < size + 16) lineBuffer_.resize(size + 16);
   char* const line = lineBuffer_.data();
   std::size_t at = 0;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const auto field = static_cast<Field>(fields[i]);
+  const auto item = [&]<std::size_t i>() {
+    constexpr auto field = static_cast<Field>(fields[i]);
     if (!given_[field])
       return fail(field == lType || field == dType ? "is missing"
                   : field < dType                  ? "is missing (or the side's number)"
@@ -766,7 +760,8 @@ bool RecordInput::makePair() {
                       : "is missing (or the side's number)",
                   field);
     const std::string_view value = values_[field];
-    const bool counted = (counted_ >> field & 1) != 0;
+    // A count of up to nine digits is a console number already.
+    const bool counted = isNumberField(field) && (counted_ >> field & 1) != 0;
 #if defined(__SSE2__)
     if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= textEnd_)
         [[likely]] {
@@ -780,17 +775,33 @@ bool RecordInput::makePair() {
       if (!counted && !isOneItem(value)) return failWith(field, value, "is not one item");
       std::memcpy(line + at, value.data(), value.size());
     }
-    if (!counted && !checkValue(field)) return false;
-    scanned_.items[i] = {{line + at, value.size()}, isNumberField(field) ? numbers_[field] : 0};
+    if constexpr (field == lType) {
+      if (value.size() == 1 && (value[0] == 'e' || value[0] == 'h'))
+        return failWith(field, value, "is a command, not a codec type");
+    }
+    if constexpr (isNumberField(field)) {
+      if (!counted && !consoleNumber(value, &numbers_[field]))
+        return failWith(field, value, "is not a whole number");
+    }
+    if constexpr (field % 6 == 5) {
+      if (value.size() != 1) return failWith(field, value, "is not one character");
+    }
+    scanned->items[i] = {{line + at, value.size()}, isNumberField(field) ? numbers_[field] : 0};
     at += value.size();
     line[at++] = ' ';
+    return true;
+  };
+  const bool made = [&]<std::size_t... i>(std::index_sequence<i...>) {
+    return (item.template operator()<i>() && ...);
   }
+  (std::make_index_sequence<count>());
+  if (!made) return false;
   if (given_[labelField] && values_[labelField].find('\n') != std::string_view::npos)
     return failWith(labelField, values_[labelField], "holds a line end");
   line_ = {line, size};
-  scanned_.format = setsThenNumber ? setsThenNumberFormat : static_cast<int>(fields.size());
-  scanned_.kind = LineKind::accepted;
-  scanned_.refusal = Refusal::none;
+  scanned->format = fields == setsThenNumberFields ? setsThenNumberFormat : static_cast<int>(count);
+  scanned->kind = LineKind::accepted;
+  scanned->refusal = Refusal::none;
   return true;
 }
 

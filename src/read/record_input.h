@@ -45,12 +45,12 @@ class RecordInput {
   // Whether the record read so far is inside a quoted field.
   bool insideQuotes() const { return csvState_ == CsvState::quoted; }
 
-  // What a record's text gives: the items of a pair (scanned()), a line to
+  // What a record's text gives: the items of a pair (in *scanned), a line to
   // read as the console reads one (line(): a record with no side field but
   // its input, as a refused line's record has), the CSV header (read here),
   // nothing (a blank line), or a fault (fault() says which field).
   enum class Outcome : std::uint8_t { pair, line, header, blank, fault };
-  Outcome read(std::string_view text);
+  Outcome read(std::string_view text, ScannedLine* scanned);
   // The faults of a record that is not read: longer than maxRecordSize, or
   // cut off by the end of its file inside a quoted field.
   Outcome tooLong();
@@ -61,7 +61,6 @@ class RecordInput {
   // The pair's line (its items joined by blanks) and its items in it; or
   // the record's input, for Outcome::line.
   std::string_view line() const { return line_; }
-  const ScannedLine& scanned() const { return scanned_; }
   std::string_view label() const { return label_; }  // the record's label, if any
   // What is at fault, in words: its subject (a field, "the record", "the
   // header row"), the value at fault where it is shown (quoted), and what is
@@ -117,8 +116,9 @@ class RecordInput {
   bool readJsonKey(std::size_t name, std::string_view key, Field* field);
   void setText(Field field, std::string_view value);
   bool setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain = true);
-  bool checkValue(Field field);
-  bool makePair();
+  bool makePair(ScannedLine* scanned);
+  template <const std::uint8_t* fields, std::size_t count>
+  bool makeLine(ScannedLine* scanned, bool localBySets);
   bool readInput();
   bool fail(std::string_view why, Field field);
   bool failWith(Field field, std::string_view value, std::string_view why);
@@ -143,7 +143,6 @@ class RecordInput {
   std::uint32_t counted_ = 0;             // the fields that are JSON counts of up to nine digits
   std::array<std::int32_t, fieldCount> numbers_{};
   std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
-  ScannedLine scanned_{};
   Fault fault_;
   std::string lineBuffer_, scratch_;  // the pair's line, with room to copy in words
   std::string_view line_;
