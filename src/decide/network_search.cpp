@@ -6,6 +6,7 @@
 #include "decide/network_search.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "decide/network_search_changes.h"
 #include "decide/network_search_figures.h"
@@ -23,7 +24,8 @@ Verdict verdictOf(const PairSide& local, const PairSide& distant) {
   return decideTfo(notes, &pair);
 }
 
-NetworkChange changeOf(const Network& network, const Ranked& r) {
+// The change in words and figures, with the line where it is seen at work.
+NetworkChange changeOf(const Network& network, const Ranked& r, std::string pairLine) {
   const Config& origin = network.config(r.origin);
   const Config& to = network.config(r.to);
   const SideCandidate& candidate = network.table().sides(r.origin)[r.candidate];
@@ -46,7 +48,7 @@ NetworkChange changeOf(const Network& network, const Ranked& r) {
     change.changed += clause;
   }
   change.changes = r.changes;
-  change.pairLine = showingLine(network, r.from, r.to, movers);
+  change.pairLine = std::move(pairLine);
   change.tfoGained = network.figure(r.gain.tfo);
   change.immediateGained = network.figure(r.gain.immediate);
   change.mismatchGained = network.figure(r.gain.mismatch);
@@ -117,27 +119,27 @@ void decidePairs(Network& network, NetworkReport* report) {
       report->verdicts[l * count + d] =
           verdictOf(report->configurations[l].side, report->configurations[d].side);
   });
-  std::vector<std::size_t> placeInReport(count);
-  for (std::size_t c = 0; c < count; ++c) placeInReport[c] = c;
-  network.takeKinds(report->verdicts, placeInReport);
-  // Each thread's counts, then their sums.
-  const unsigned jobs = std::max(1u, network.options().jobs);
-  std::vector<std::array<long, verdictKindCount>> pairs(jobs);
-  std::vector<std::array<Wide, verdictKindCount>> calls(jobs);
-  onThreads(jobs, count, [&](std::size_t l, unsigned t) {
+  network.takeKinds(report->verdicts);
+  // Each row's counts, then their sums.
+  std::vector<std::array<long, verdictKindCount>> pairs(count);
+  std::vector<std::array<Wide, verdictKindCount>> calls(count);
+  onThreads(network.options().jobs, count, [&](std::size_t l, unsigned) {
+    std::array<long, verdictKindCount> rowPairs{};
+    std::array<Wide, verdictKindCount> rowCalls{};
     for (std::size_t d = 0; d < count; ++d) {
       const auto kind = static_cast<std::size_t>(verdictKind(report->verdicts[l * count + d]));
-      ++pairs[t][kind];
-      if (!report->withTraffic)
-        calls[t][kind] +=
-            static_cast<Wide>(network.weight(l)) * static_cast<Wide>(network.weight(d));
+      ++rowPairs[kind];
+      rowCalls[kind] += static_cast<Wide>(network.weight(d));
     }
+    for (Wide& c : rowCalls) c *= network.weight(l);
+    pairs[l] = rowPairs;
+    calls[l] = rowCalls;
   });
   std::array<Wide, verdictKindCount> callsOfKind{};
-  for (unsigned t = 0; t < jobs; ++t) {
+  for (std::size_t l = 0; l < count; ++l) {
     for (std::size_t k = 0; k < verdictKindCount; ++k) {
-      report->pairsOfKind[k] += pairs[t][k];
-      callsOfKind[k] += calls[t][k];
+      report->pairsOfKind[k] += pairs[l][k];
+      if (!report->withTraffic) callsOfKind[k] += calls[l][k];
     }
   }
   for (const auto& [place, calls] : report->trafficCalls)
@@ -145,6 +147,37 @@ void decidePairs(Network& network, NetworkReport* report) {
   for (std::size_t k = 0; k < verdictKindCount; ++k)
     report->callsOfKind[k] = network.figure(callsOfKind[k]);
   report->tfoCalls = network.figure(callsOfKind[0] + callsOfKind[1]);
+}
+
+// Each name's best change alone; without traffic those of one
+// configuration to another share the work of their lines.
+void listChanges(const Network& network, const FirstChanges& first,
+                 std::vector<NetworkName>* names) {
+  std::vector<std::size_t> changed;
+  for (std::size_t name = 0; name < first.has.size(); ++name)
+    if (first.has[name] != 0) changed.push_back(name);
+  const auto key = [&](std::size_t name) {
+    return std::pair(first.ofName[name].from, first.ofName[name].to);
+  };
+  std::stable_sort(changed.begin(), changed.end(),
+                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<std::size_t> starts;  // of each run of one key
+  for (std::size_t i = 0; i < changed.size(); ++i)
+    if (i == 0 || key(changed[i]) != key(changed[i - 1])) starts.push_back(i);
+  starts.push_back(changed.size());
+  onThreads(network.options().jobs, starts.size() - 1, [&](std::size_t run, unsigned) {
+    const Ranked& r = first.ofName[changed[starts[run]]];
+    std::optional<ShownLines> lines;
+    if (network.traffic() == nullptr) lines.emplace(network, r.from, r.to);
+    for (std::size_t i = starts[run]; i < starts[run + 1]; ++i) {
+      const std::size_t name = changed[i];
+      NetworkName& shown = (*names)[name];
+      shown.hasChange = true;
+      shown.change = changeOf(network, first.ofName[name],
+                              lines ? lines->of(network.callsOfName(name))
+                                    : showingLine(network, r.from, r.to, {name}));
+    }
+  });
 }
 
 // Each name's losses and its best change, those that lose most first.
@@ -160,12 +193,9 @@ void listNames(const Network& network, const FirstChanges& first, NetworkReport*
       shown.callsOfKind[k] = network.figure(calls[k]);
     shown.calls = network.figure(calls[0] + calls[1] + calls[2] + calls[3]);
     shown.lost = network.figure(calls[2] + calls[3]);
-    if (first.has[name] != 0) {
-      shown.hasChange = true;
-      shown.change = changeOf(network, first.ofName[name]);
-    }
     losses[name] = calls[2] + calls[3];
   });
+  listChanges(network, first, &names);
   std::vector<std::size_t> order(entries.size());
   for (std::size_t name = 0; name < order.size(); ++name) order[name] = name;
   std::stable_sort(order.begin(), order.end(),
@@ -194,8 +224,8 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
   const FirstChanges first = firstChanges(network, options.limit, progress.part(0, 1 / steps));
   listNames(network, first, report);
   for (const Ranked& r : first.best) {
-    NetworkChange change = changeOf(network, r);
     const std::vector<std::size_t> movers = moversOf(network, r);
+    NetworkChange change = changeOf(network, r, showingLine(network, r.from, r.to, movers));
     network.move(movers, r.to);
     setCallsAfter(network, &change);
     network.move(movers, r.from);
@@ -208,8 +238,10 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
                                 progress.part(static_cast<double>(step + 1) / steps,
                                               static_cast<double>(step + 2) / steps));
     if (best.empty()) break;
-    NetworkChange change = changeOf(network, best.front());
-    network.move(moversOf(network, best.front()), best.front().to);
+    const Ranked& r = best.front();
+    const std::vector<std::size_t> movers = moversOf(network, r);
+    NetworkChange change = changeOf(network, r, showingLine(network, r.from, r.to, movers));
+    network.move(movers, r.to);
     setCallsAfter(network, &change);
     report->greedy.push_back(std::move(change));
   }

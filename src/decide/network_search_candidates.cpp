@@ -25,12 +25,22 @@ void ConfigTable::findCandidates(const std::vector<std::size_t>& configs, unsign
     found[i] = sideCandidates(given.side.type, config, given.form, true, true);
   });
   for (std::size_t i = 0; i < missing.size(); ++i) {
-    const CodecType type = configs_[missing[i]].side.type;
+    const PairSide given = configs_[missing[i]].side;  // a copy: intern adds to configs_
+    // Its explicit candidates share its type, SCS and MACS: their places by ACS and OM.
+    std::vector<std::size_t>& explicitPlaces =
+        explicit_.try_emplace({given.type, given.scs, given.macs}, 2 * 256, none).first->second;
     std::vector<std::size_t> places;
     places.reserve(found[i].size());
     for (const SideCandidate& s : found[i]) {
-      const PairSide side{type, s.config.acs, s.config.scs, s.config.macs, s.config.om};
-      places.push_back(intern({side, s.form}));
+      const Config c{{given.type, s.config.acs, s.config.scs, s.config.macs, s.config.om}, s.form};
+      const bool byAcs = !s.form.preferred && (s.config.om == 0 || s.config.om == 1);
+      std::size_t* known = byAcs ? &explicitPlaces[2 * s.config.acs + s.config.om] : nullptr;
+      if (known == nullptr) {
+        places.push_back(intern(c));
+      } else {
+        if (*known == none) *known = intern(c);
+        places.push_back(*known);
+      }
     }
     places_.emplace(missing[i], std::move(places));
     sides_.emplace(missing[i], std::move(found[i]));

@@ -70,6 +70,9 @@ class ConfigTable {
   std::unordered_map<OrderKey, std::size_t, OrderKeyHash> index_;
   std::map<std::size_t, std::vector<std::size_t>> places_;
   std::map<std::size_t, std::vector<SideCandidate>> sides_;
+  // The explicit configurations of each type, SCS and MACS, by ACS and OM.
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  std::map<std::tuple<CodecType, ModeSet, std::int32_t>, std::vector<std::size_t>> explicit_;
 };
 
 }  // namespace tfo

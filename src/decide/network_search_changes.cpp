@@ -239,16 +239,20 @@ template <class Keep, class MakeKeep>
 Keep searchAll(const Network& network, const std::vector<SearchFrom>& from, MakeKeep makeKeep,
                const Progress& progress) {
   const unsigned jobs = std::max(1u, network.options().jobs);
-  std::vector<Keep> keeps;
-  for (unsigned t = 0; t < jobs; ++t) keeps.push_back(makeKeep());
+  // A cache line or more each, so that no thread writes beside another's.
+  struct alignas(64) Own {
+    Keep keep;
+  };
+  std::vector<Own> keeps;
+  for (unsigned t = 0; t < jobs; ++t) keeps.push_back({makeKeep()});
   std::atomic<std::size_t> done{0};
   onThreads(jobs, from.size(), [&](std::size_t i, unsigned t) {
-    searchFrom(network, from[i], true, &keeps[t]);
+    searchFrom(network, from[i], true, &keeps[t].keep);
     const std::size_t count = ++done;
     if (t == 0) progress.at(static_cast<double>(count) / static_cast<double>(from.size()));
   });
-  for (unsigned t = 1; t < jobs; ++t) keeps[0].merge(keeps[t]);
-  return std::move(keeps[0]);
+  for (unsigned t = 1; t < jobs; ++t) keeps[0].keep.merge(keeps[t].keep);
+  return std::move(keeps[0].keep);
 }
 
 // The lowest lead a change among the limit best may have; without traffic

@@ -96,8 +96,67 @@ void eachMoversCalls(const Network& network, std::size_t from,
 
 }  // namespace
 
+namespace {
+
+// The configuration's line with its partner, as local or as distant.
+std::string lineOf(const Config& changed, const Config& partner, bool asLocal) {
+  return asLocal ? pairLine(changed.side, changed.form, partner.side, partner.form)
+                 : pairLine(partner.side, partner.form, changed.side, changed.form);
+}
+
+}  // namespace
+
+ShownLines::ShownLines(const Network& network, std::size_t from, std::size_t to)
+    : network_(network), from_(from), to_(to) {
+  const Kinds& kinds = network.kinds();
+  const std::vector<std::size_t>& columns = network.columns();
+  const std::size_t x = network.column(from);
+  selfGains_ = gains(stepFrom(kinds.self(from), kinds.self(to)));
+  for (std::size_t s = 0; s < 2; ++s) {
+    const auto& before = s == 0 ? kinds.asLocal(from) : kinds.asDistant(from);
+    const auto& after = s == 0 ? kinds.asLocal(to) : kinds.asDistant(to);
+    fromGains_[s] = gains(stepFrom(before[x], after[x]));
+    other_[s] = Network::npos;
+    for (std::size_t j = 0; j < columns.size(); ++j) {
+      const std::int64_t calls = network.weight(columns[j]);
+      if (j == x || calls <= 0 || !gains(stepFrom(before[j], after[j]))) continue;
+      if (calls > otherCalls_[s] ||
+          (calls == otherCalls_[s] &&
+           orderOf(network.config(columns[j])) < orderOf(network.config(columns[other_[s]]))))
+        other_[s] = j, otherCalls_[s] = calls;
+    }
+  }
+}
+
+std::string ShownLines::of(std::int64_t calls) const {
+  const std::vector<std::size_t>& columns = network_.columns();
+  const std::size_t x = network_.column(from_);
+  const Config& changed = network_.config(to_);
+  for (std::size_t s = 0; s < 2; ++s) {
+    // The most calls that gain, above those of the name with itself, the
+    // first in the report's order on ties.
+    std::size_t best = Network::npos;
+    Wide bestCalls = s == 0 && calls > 0 && selfGains_ ? static_cast<Wide>(calls) * calls : 0;
+    const auto offer = [&](std::size_t j, Wide c) {
+      if (c <= 0) return;
+      if (c > bestCalls ||
+          (c == bestCalls && best != Network::npos &&
+           orderOf(network_.config(columns[j])) < orderOf(network_.config(columns[best]))))
+        best = j, bestCalls = c;
+    };
+    if (fromGains_[s]) offer(x, static_cast<Wide>(calls) * (network_.weight(from_) - calls));
+    if (other_[s] != Network::npos) offer(other_[s], static_cast<Wide>(calls) * otherCalls_[s]);
+    if (best == Network::npos && bestCalls == 0) continue;
+    return lineOf(changed, best == Network::npos ? changed : network_.config(columns[best]),
+                  s == 0);
+  }
+  return lineOf(changed, changed, true);
+}
+
 std::string showingLine(const Network& network, std::size_t from, std::size_t to,
                         const std::vector<std::size_t>& movers) {
+  if (network.traffic() == nullptr && movers.size() == 1)
+    return ShownLines(network, from, to).of(network.callsOfName(movers.front()));
   const Kinds& kinds = network.kinds();
   const std::vector<std::size_t>& columns = network.columns();
   const Config& changed = network.config(to);
@@ -116,11 +175,10 @@ std::string showingLine(const Network& network, std::size_t from, std::size_t to
         best = j, bestCalls = c;
     });
     if (best == Network::npos && bestCalls == 0) continue;
-    const Config& partner = best == Network::npos ? changed : network.config(columns[best]);
-    return asLocal ? pairLine(changed.side, changed.form, partner.side, partner.form)
-                   : pairLine(partner.side, partner.form, changed.side, changed.form);
+    return lineOf(changed, best == Network::npos ? changed : network.config(columns[best]),
+                  asLocal);
   }
-  return pairLine(changed.side, changed.form, changed.side, changed.form);
+  return lineOf(changed, changed, true);
 }
 
 }  // namespace tfo

@@ -25,4 +25,23 @@ std::array<Wide, verdictKindCount> nameCalls(const Network& network, std::size_t
 std::string showingLine(const Network& network, std::size_t from, std::size_t to,
                         const std::vector<std::size_t>& movers);
 
+// The same for single names without traffic, from one configuration to
+// another, worked out once for all of them: for each side, whether the
+// pair with the configuration they leave gains, and the other configuration
+// whose pair gains with the most calls (the first in the report's order).
+class ShownLines {
+ public:
+  ShownLines(const Network& network, std::size_t from, std::size_t to);
+  // The line for a name of these calls.
+  std::string of(std::int64_t calls) const;
+
+ private:
+  const Network& network_;
+  std::size_t from_, to_;
+  bool selfGains_;
+  std::array<bool, 2> fromGains_{};
+  std::array<std::size_t, 2> other_{};  // columns, or npos
+  std::array<std::int64_t, 2> otherCalls_{};
+};
+
 }  // namespace tfo

@@ -3,6 +3,8 @@
 // calls kept up to date.
 #include "decide/network_search_kinds.h"
 
+#include <algorithm>
+
 #include "decide/tfo_decision.h"
 
 namespace tfo {
@@ -27,27 +29,39 @@ void Kinds::fit(std::size_t configs) {
   calls_.resize(configs);
 }
 
-void Kinds::take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& placeOf,
-                 const std::vector<std::size_t>& columns, const std::vector<std::int64_t>& weights,
-                 unsigned jobs) {
+void Kinds::take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& columns,
+                 const std::vector<std::int64_t>& weights, unsigned jobs) {
   const std::size_t count = columns.size();
-  const auto kind = [&](std::size_t local, std::size_t distant) {
-    return static_cast<std::uint8_t>(
-        verdictKind(verdicts[placeOf[local] * count + placeOf[distant]]));
+  const auto kindOfPair = [&](std::size_t local, std::size_t distant) {
+    return static_cast<std::uint8_t>(verdictKind(verdicts[local * count + distant]));
   };
-  onThreads(jobs, count, [&](std::size_t u, unsigned) {
-    asLocal_[u].resize(count);
-    asDistant_[u].resize(count);
-    std::uint8_t* const asLocal = asLocal_[u].data();
-    std::uint8_t* const asDistant = asDistant_[u].data();
-    KindCalls calls;
-    for (std::size_t j = 0; j < count; ++j) {
-      calls.asLocal[asLocal[j] = kind(u, columns[j])] += weights[columns[j]];
-      calls.asDistant[asDistant[j] = kind(columns[j], u)] += weights[columns[j]];
+  // A block of configurations at a time, so that the verdicts of a column
+  // are read a cache line at a time.
+  constexpr std::size_t block = 64;
+  onThreads(jobs, (count + block - 1) / block, [&](std::size_t b, unsigned) {
+    const std::size_t first = b * block, last = std::min(count, first + block);
+    std::array<std::uint8_t*, block> asLocal{}, asDistant{};
+    std::array<KindCalls, block> calls{};
+    for (std::size_t u = first; u < last; ++u) {
+      asLocal_[u].resize(count);
+      asDistant_[u].resize(count);
+      asLocal[u - first] = asLocal_[u].data();
+      asDistant[u - first] = asDistant_[u].data();
     }
-    calls_[u] = calls;
-    self_[u] = kind(u, u);
-    selfKnown_[u] = 1;
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::size_t c = columns[j];
+      for (std::size_t u = first; u < last; ++u) {
+        const std::uint8_t local = asLocal[u - first][j] = kindOfPair(u, c);
+        const std::uint8_t distant = asDistant[u - first][j] = kindOfPair(c, u);
+        calls[u - first].asLocal[local] += weights[c];
+        calls[u - first].asDistant[distant] += weights[c];
+      }
+    }
+    for (std::size_t u = first; u < last; ++u) {
+      calls_[u] = calls[u - first];
+      self_[u] = kindOfPair(u, u);
+      selfKnown_[u] = 1;
+    }
   });
 }
 
@@ -78,10 +92,16 @@ void Kinds::extend(const std::vector<std::size_t>& wanted, const ConfigTable& ta
                    const std::vector<std::int64_t>& weights, unsigned jobs,
                    const Progress& progress) {
   std::vector<std::size_t> lacking;
-  for (const std::size_t u : wanted)
-    if (asLocal_[u].size() < columns.size()) lacking.push_back(u);
+  std::size_t pairs = 0;  // to decide
+  for (const std::size_t u : wanted) {
+    if (asLocal_[u].size() == columns.size()) continue;
+    lacking.push_back(u);
+    pairs += 2 * (columns.size() - asLocal_[u].size());
+  }
+  // A column or two more, as a step of the plan adds, is not worth a thread.
+  constexpr std::size_t fewPairs = 1 << 16;
   std::atomic<std::size_t> done{0};
-  onThreads(jobs, lacking.size(), [&](std::size_t i, unsigned t) {
+  onThreads(pairs < fewPairs ? 1 : jobs, lacking.size(), [&](std::size_t i, unsigned t) {
     extendOne(lacking[i], table, columns, weights);
     const std::size_t count = ++done;
     if (t == 0 && count % 64 == 0)

@@ -38,10 +38,10 @@ class Kinds {
   const KindCalls& calls(std::size_t u) const { return calls_[u]; }
 
   // The kinds of the configurations first in the table (as many as the
-  // columns), from their pairs' verdicts in the report, by their places in it.
-  void take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& placeOf,
-            const std::vector<std::size_t>& columns, const std::vector<std::int64_t>& weights,
-            unsigned jobs);
+  // columns, in the table's order, which is the report's), from their
+  // pairs' verdicts in the report.
+  void take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& columns,
+            const std::vector<std::int64_t>& weights, unsigned jobs);
 
   // The kinds of each wanted configuration against the columns it lacks,
   // decided, and their calls added (weights by configuration).

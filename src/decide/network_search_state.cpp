@@ -73,9 +73,8 @@ void Network::join(std::size_t name, std::size_t c) {
   calling_[c] += entries_[name].calls > 0 ? 1 : 0;
 }
 
-void Network::takeKinds(const std::vector<Verdict>& verdicts,
-                        const std::vector<std::size_t>& placeOf) {
-  kinds_.take(verdicts, placeOf, current_, weight_, options_.jobs);
+void Network::takeKinds(const std::vector<Verdict>& verdicts) {
+  kinds_.take(verdicts, current_, weight_, options_.jobs);
 }
 
 std::vector<SearchFrom> Network::searchFroms() const {

@@ -72,8 +72,8 @@ class Network {
   const NetworkOptions& options() const { return options_; }
 
   // The kinds of the configurations as given, from their pairs' verdicts
-  // in the report (by the configurations' places in it).
-  void takeKinds(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& placeOf);
+  // in the report, whose places are the table's.
+  void takeKinds(const std::vector<Verdict>& verdicts);
   // Where the search starts from in the network as it stands: each
   // configuration with names still at it, and each name changed before.
   std::vector<SearchFrom> searchFroms() const;
