@@ -33,8 +33,8 @@ constexpr FaultWords faultWords[] = {
     {{}, " names a configuration already, at line ", {}},
     {{},
      " is no number of calls",
-     "calls are a number of 0 or more with at most six decimals, such as 12 or 0.5, and a "
-     "network's add up to at most 2000000000000"},
+     "calls are a number of 0 or more with at most 15 significant digits and six decimals, such "
+     "as 12 or 0.5, and a network's add up to at most 2000000000000"},
     {"the side is refused", {}, {}},
     {{}, " names no configuration of the inventory", {}},
     {"the pair ", " is given already, at line ", {}},
