@@ -103,7 +103,7 @@ enum class RecordField : std::uint8_t {
   note,
   trace
 };
-inline constexpr int recordFieldCount = 30;  // trace included
+inline constexpr int recordFieldCount = static_cast<int>(RecordField::trace) + 1;
 
 // A field's name as the records write it ("l_type", "verdict_line"), the
 // one spelling that the writers, the readers of records, the Python module
@@ -144,7 +144,7 @@ enum class SuggestionField : std::uint8_t {
   searched,
   better,
 };
-inline constexpr int suggestionFieldCount = 9;
+inline constexpr int suggestionFieldCount = static_cast<int>(SuggestionField::better) + 1;
 
 // A suggestion's field's name as the records write it ("sides_changed"), as
 // recordFieldName gives a line's.

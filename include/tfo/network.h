@@ -120,6 +120,8 @@ enum class NetworkChangeField : std::uint8_t {
   callingPairsGained,
   pairLine
 };
+static_assert(std::size(networkChangeFields) ==
+              static_cast<std::size_t>(NetworkChangeField::pairLine) + 1);
 // The record name of a change's field.
 constexpr std::string_view networkChangeFieldName(NetworkChangeField field) {
   return networkChangeFields[static_cast<std::size_t>(field)];

@@ -181,7 +181,7 @@ struct SideRules {
 
 // What one input line is.
 enum class LineKind : std::uint8_t { comment, exit, help, refused, accepted };
-inline constexpr int lineKindCount = 5;
+inline constexpr int lineKindCount = static_cast<int>(LineKind::accepted) + 1;
 
 // The stable identifier of a line's kind, as the Python module and the page
 // name it: "comment" (a blank line too), "exit", "help", "refused" (the
@@ -357,7 +357,7 @@ enum class TraceKind : std::uint8_t {
   test,          // one test of the verdict chain
   verdict,       // the verdict that matched
 };
-inline constexpr int traceKindCount = 11;
+inline constexpr int traceKindCount = static_cast<int>(TraceKind::verdict) + 1;
 
 // The stable identifier of a step's kind, in the records' style:
 // "pair_class", "sets", "cut", "removal", "way", "sequence",
