@@ -110,6 +110,10 @@ def test_a_frame_is_read_as_the_inventory_it_holds():
     # A float's shortest decimal form, to a millionth: a third of a call is 0.333333.
     thirds = frame.assign(calls=[1 / 3, 2 / 3, 1.0, 0.1])
     assert tfo.network(thirds).summary["calls"] == 2.1  # 0.333333 + 0.666667 + 1 + 0.1
+    # An infinite float is a bad line that quotes it, as a text's would be.
+    endless = tfo.network(frame.assign(calls=[float("inf"), 2.0, 1.0, 1.0]))
+    assert endless.faulty and len(endless.pairs) == 9
+    assert endless.messages.splitlines()[0] == '<inventory>:2: error: "inf" is no number of calls'
 
 
 def test_csv_records_hold_the_tools_records_of_each_pairs_line():

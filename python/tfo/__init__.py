@@ -281,6 +281,8 @@ def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
     def field(value: Any) -> str:
         if value is None or value is pandas.NA or (isinstance(value, float) and math.isnan(value)):
             return ""
+        if isinstance(value, float) and not math.isfinite(value):
+            return str(value)  # "inf": a bad line that quotes it
         if isinstance(value, float) and value.is_integer():
             return str(int(value))
         if isinstance(value, float):  # its shortest decimal form, to a millionth
