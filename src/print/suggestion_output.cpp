@@ -15,6 +15,12 @@ namespace {
 using F = RecordField;
 using S = SuggestionField;
 
+// Why nothing is suggested: the note, or why the pair was not searched (a
+// record's pair that no console line gives); empty when there are suggestions.
+std::string_view nothingSuggested(const Suggestions& found) {
+  return found.error.empty() ? std::string_view(found.note) : found.error;
+}
+
 std::string why(const Suggestion& suggestion, int indent) {
   DecisionTrace trace;
   static_cast<void>(decidePair(suggestion.pair, &trace));
@@ -37,8 +43,8 @@ void writeText(Output& output, const SuggestionSettings& settings, const RunReco
   writeOut("\nverdict: ");
   writeOut(verdictLine(found.verdict.value_or(Verdict::notPossible)));
   writeOut("\n");
-  if (!found.note.empty()) {
-    writeOut(found.note);
+  if (const std::string_view nothing = nothingSuggested(found); !nothing.empty()) {
+    writeOut(nothing);
     writeOut("\n\n");
     return;
   }
@@ -112,8 +118,8 @@ class SuggestionFields : public FieldList {
       none(suggestionFieldName(S::searched));
       none(suggestionFieldName(S::better));
     }
-    textOrNone(recordFieldName(F::note), found != nullptr && !found->note.empty(),
-               found != nullptr ? std::string_view(found->note) : std::string_view());
+    const std::string_view nothing = found != nullptr ? nothingSuggested(*found) : "";
+    textOrNone(recordFieldName(F::note), !nothing.empty(), nothing);
     textOrNone(recordFieldName(F::refusal), line.pair == nullptr, refusalId(line.refusal));
     if (!settings.explain) return;
     if (rank == 1) trace_ = why(*s, 0);
