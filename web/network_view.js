@@ -72,8 +72,7 @@ function runNetwork() {
   stopWorker();
   clearReport();
   const limit = Math.max(0, Math.min(50, Number(byId("network-limit").value) || 0));
-  const inventory = encoder.encode(byId("inventory").value);
-  const traffic = encoder.encode(byId("traffic").value);
+  const [inventory, traffic] = ["inventory", "traffic"].map(boxBytes);
   say("Reading the inventory and deciding its pairs…");
   running = true;
   byId("stop-network").hidden = false;
@@ -90,7 +89,17 @@ function runNetwork() {
     event.preventDefault();
     failed(`the report failed (${event.message || "its worker stopped"})`);
   };
-  worker.postMessage({ inventory, traffic, limit }, [inventory.buffer, traffic.buffer]);
+  worker.postMessage({ inventory, traffic, limit }, [inventory.bytes.buffer, traffic.bytes.buffer]);
+}
+
+// A box's text as {bytes, name}: a chosen file's own bytes and name while the
+// box shows it unedited (CRs, bytes that are no UTF-8 and all), as tfo
+// --network FILE reads it; or else what is typed, as UTF-8, named
+// <inventory> (or <traffic>).
+const chosen = { inventory: null, traffic: null };
+function boxBytes(box) {
+  if (chosen[box]) return { bytes: chosen[box].bytes.slice(), name: chosen[box].name };
+  return { bytes: encoder.encode(byId(box).value), name: `<${box}>` };
 }
 
 function failed(why) {
@@ -578,10 +587,16 @@ export function startNetwork(theLibrary, { openLine: open }) {
       `<span class="cell immediate shade-${s}"></span>`).join("")}</span>Calls: none, then fewer to more</li>`
     + '<li><span class="heat-sample" aria-hidden="true"><span class="cell not_possible shade-4 no-line"></span></span>'
     + "No console line gives the pair</li>";
-  byId("inventory-file").addEventListener("change", async (event) => {
-    const file = event.target.files[0];
-    if (file) byId("inventory").value = await file.text();
-  });
+  for (const box of ["inventory", "traffic"]) {
+    byId(`${box}-file`).addEventListener("change", async (event) => {
+      const file = event.target.files[0];
+      if (!file) return;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      byId(box).value = new TextDecoder().decode(bytes);
+      chosen[box] = { bytes, name: file.name };
+    });
+    byId(box).addEventListener("input", () => { chosen[box] = null; });
+  }
 }
 
 export const networkRunning = () => running;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The network view's report, away from the page's thread. An inventory (and
-// its traffic) comes as bytes; back come two messages: first the
+// its traffic) comes as bytes, as a file holds them, with its name; back come two messages: first the
 // configurations with the kind and calls of every ordered pair of them (or,
 // above the most the page draws, only how many there are), then, after the
 // change search, the names that lose most and the changes. The page ends
@@ -9,12 +9,18 @@ import createTfo from "./tfo.js";
 
 const ready = createTfo();
 
-// Copies bytes into the module's memory for the call, and frees them after.
-function withBytes(tfo, bytes, call) {
-  const at = tfo._malloc(Math.max(1, bytes.length));
+// Copies the pieces into the module's memory, one after the other, for
+// the call with their sizes, and frees them after.
+function withPieces(tfo, pieces, call) {
+  const size = pieces.reduce((sum, piece) => sum + piece.length, 0);
+  const at = tfo._malloc(Math.max(1, size));
   try {
-    tfo.HEAPU8.set(bytes, at);
-    return call(at, bytes.length);
+    let place = at;
+    for (const piece of pieces) {
+      tfo.HEAPU8.set(piece, place);
+      place += piece.length;
+    }
+    return call(at, ...pieces.map((piece) => piece.length));
   } finally {
     tfo._free(at);
   }
@@ -23,6 +29,7 @@ function withBytes(tfo, bytes, call) {
 const answerOf = (tfo, at) => JSON.parse(new TextDecoder().decode(
   tfo.HEAPU8.subarray(at, at + tfo._tfoweb_answer_size())));
 
+// inventory and traffic: {bytes, name}, the name the one its messages give it.
 self.onmessage = async ({ data: { inventory, traffic, limit } }) => {
   let tfo;
   try {
@@ -33,8 +40,9 @@ self.onmessage = async ({ data: { inventory, traffic, limit } }) => {
   }
   try {
     const started = performance.now();
-    const run = (call) => withBytes(tfo, inventory, (at, size) =>
-      withBytes(tfo, traffic, (trafficAt, trafficSize) => call(at, size, trafficAt, trafficSize)));
+    const encoder = new TextEncoder();
+    const run = (call) => withPieces(tfo, [inventory.bytes, traffic.bytes, encoder.encode(inventory.name),
+      encoder.encode(traffic.name)], call);
     const grid = answerOf(tfo, run((...bytes) => tfo._tfoweb_network_grid(...bytes)));
     const count = grid.distinct * grid.distinct;
     // The heap may have grown in the call: its views are taken afresh.

@@ -497,25 +497,37 @@ void searchProgress(void* context, double done) {
   postSearchProgress(done);
 }
 
-tfo::NetworkReport networkOf(const char* inventory, std::size_t inventorySize, const char* traffic,
-                             std::size_t trafficSize, int limit) {
+// An inventory and its traffic (none when empty) as the page hands them over:
+// one after the other in one piece of memory, then the names their messages
+// give them.
+struct NetworkFiles {
+  std::string_view inventory, traffic, inventoryName, trafficName;
+  NetworkFiles(const char* bytes, std::size_t inventorySize, std::size_t trafficSize,
+               std::size_t inventoryNameSize, std::size_t trafficNameSize)
+      : inventory(bytes, inventorySize),
+        traffic(bytes + inventorySize, trafficSize),
+        inventoryName(traffic.data() + trafficSize, inventoryNameSize),
+        trafficName(inventoryName.data() + inventoryNameSize, trafficNameSize) {}
+};
+
+tfo::NetworkReport networkOf(const NetworkFiles& files, int limit) {
   tfo::NetworkOptions options;
   options.limit = static_cast<std::size_t>(limit < 0 ? 0 : limit);
   double posted = 0;
   options.progress = searchProgress;
   options.context = &posted;
-  return tfo::networkReport({inventory, inventorySize}, "<inventory>", {traffic, trafficSize},
-                            trafficSize == 0 ? "" : "<traffic>", options);
+  return tfo::networkReport(files.inventory, files.inventoryName, files.traffic,
+                            files.traffic.empty() ? "" : files.trafficName, options);
 }
 
 // The records of tfo --network --format=json other than the pairs' (the
 // summary, the names, the changes, the steps), as a JSON array: those of the
 // report with its configurations left out, so that its summary's
 // "distinct" and "pairs" are 0 and the page takes them from the cells.
-std::string recordsWithoutPairs(tfo::NetworkReport report) {
+std::string recordsWithoutPairs(tfo::NetworkReport report, std::string_view inventoryName) {
   report.configurations.clear();
   report.verdicts.clear();
-  const std::string records = tfo::networkText(report, tfo::RecordFormat::json, "<inventory>");
+  const std::string records = tfo::networkText(report, tfo::RecordFormat::json, inventoryName);
   std::string list = "[";
   for (std::size_t at = 0; at < records.size();) {
     const std::size_t end = records.find('\n', at);
@@ -536,11 +548,14 @@ extern "C" {
 // configurations), "configurations" ([{"items", "family", "names",
 // "callsMillionths"}], in the report's order), "summary" (its record, its
 // "distinct" and "pairs" 0)}; the cells follow from tfoweb_network_cells and
-// tfoweb_network_calls, a row a local configuration.
-EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* inventory,
-                                                     std::size_t inventorySize, const char* traffic,
-                                                     std::size_t trafficSize) {
-  tfo::NetworkReport report = networkOf(inventory, inventorySize, traffic, trafficSize, 0);
+// tfoweb_network_calls, a row a local configuration. The bytes are the
+// inventory, its traffic and their names, one after the other.
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* bytes, std::size_t inventorySize,
+                                                     std::size_t trafficSize,
+                                                     std::size_t inventoryNameSize,
+                                                     std::size_t trafficNameSize) {
+  const NetworkFiles files(bytes, inventorySize, trafficSize, inventoryNameSize, trafficNameSize);
+  tfo::NetworkReport report = networkOf(files, 0);
   const std::size_t count = report.configurations.size();
   const bool drawn = count <= mostDrawn;
   networkCells.assign(drawn ? count * count : 0, 0);
@@ -574,7 +589,7 @@ EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_grid(const char* inventory,
     json.endObject();
   }
   json.endArray();
-  const std::string records = recordsWithoutPairs(std::move(report));
+  const std::string records = recordsWithoutPairs(std::move(report), files.inventoryName);
   json.key("summary");
   answer.append(records, 1, records.size() - 2);  // the one record: no change was searched
   json.endObject();
@@ -588,13 +603,14 @@ EMSCRIPTEN_KEEPALIVE const double* tfoweb_network_calls() { return networkCalls.
 // The network's records other than its pairs, with at most limit changes:
 // {"records": [the summary, each name (those that lose most first), each
 // change, each step]}.
-EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_changes(const char* inventory,
+EMSCRIPTEN_KEEPALIVE const char* tfoweb_network_changes(const char* bytes,
                                                         std::size_t inventorySize,
-                                                        const char* traffic,
-                                                        std::size_t trafficSize, int limit) {
-  answer = "{\"records\":" +
-           recordsWithoutPairs(networkOf(inventory, inventorySize, traffic, trafficSize, limit)) +
-           "}";
+                                                        std::size_t trafficSize,
+                                                        std::size_t inventoryNameSize,
+                                                        std::size_t trafficNameSize, int limit) {
+  const NetworkFiles files(bytes, inventorySize, trafficSize, inventoryNameSize, trafficNameSize);
+  answer =
+      "{\"records\":" + recordsWithoutPairs(networkOf(files, limit), files.inventoryName) + "}";
   return answer.c_str();
 }
 

@@ -1694,6 +1694,31 @@ try {
     await sameHeatmap(page, small, "a network with a bad line");
     await page.click("#heatmap .cell[data-row='1'][data-column='0']");
     check(await page.inputValue("#line") === small.pairs[2].input, `a cell opens its pair: ${small.pairs[2].input}`);
+    // A chosen file goes as its bytes (CR LF line ends, a byte that is no
+    // UTF-8), its messages named after it, as tfo --network FILE says them;
+    // once the box is edited, what it shows goes instead.
+    const chosenInventory = join(scratch, "inventory file.txt");
+    const chosenTraffic = join(scratch, "traffic file.txt");
+    await writeFile(chosenInventory, Buffer.from("a FR_AMR 12\r\nb HR_AMR 10 calls=3\r\nc\xff FR_AMR 1\r\n"
+      + "d FR_AMR x--x-x-x xxxxxxxx 4 y\r\ne FR_AMR 12 calls = 400\r\n", "latin1"));
+    await writeFile(chosenTraffic, "a b 5\r\nb d 2\r\nd a 7\r\nx y 1\r\n");
+    await open(page, "?view=network");
+    await page.click("#traffic-box summary");
+    await page.setInputFiles("#inventory-file", chosenInventory);
+    await page.setInputFiles("#traffic-file", chosenTraffic);
+    await page.waitForFunction(() => document.getElementById("inventory").value && document.getElementById("traffic").value);
+    await runNetwork(page);
+    const fileSaid = spawnSync(program, ["--network", basename(chosenInventory), "--traffic", basename(chosenTraffic)],
+      { cwd: scratch, encoding: "utf8" }).stderr;
+    const pageSaid = await page.$$eval("#network-messages li", (items) => items.map((item) => item.textContent));
+    check(fileSaid.includes("inventory file.txt:3:") && fileSaid.includes("traffic file.txt:4:")
+      && pageSaid.join("\n") === fileSaid.trimEnd(), `a chosen file's messages: ${pageSaid.join(" | ")}`);
+    await sameHeatmap(page, networkRecords(["--network", chosenInventory, "--traffic", chosenTraffic, "--format=json"]),
+      "a chosen inventory and traffic");
+    await page.fill("#inventory", "a FR_AMR 12\nbad line\n");
+    await runNetwork(page);
+    check((await page.textContent("#network-messages")).startsWith("<inventory>:2: error: "),
+      "an edited box goes as it is shown");
     check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
     await page.context().close();
   }
