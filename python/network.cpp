@@ -23,6 +23,7 @@ namespace tfopy {
 namespace {
 
 using Field = tfo::NetworkChangeField;
+using Summary = tfo::NetworkSummaryField;
 
 template <class Number>
 py::bytes bytesOf(const std::vector<Number>& column) {
@@ -133,8 +134,10 @@ void addChange(SmallColumns* c, const Change& change) {
 template <class Kinds, class Tfo>
 void addKinds(SmallColumns* c, const Kinds& kinds, const Tfo& tfo) {
   for (std::size_t k = 0; k < tfo::verdictKindCount; ++k)
-    c->add(tfo::networkSummaryFields[7 + k], [&](std::size_t row) { return some(kinds(row)[k]); });
-  c->add(tfo::networkSummaryFields[11], [&](std::size_t row) { return some(tfo(row)); });
+    c->add(tfo::networkSummaryFieldName(Summary::callsOfKind, k),
+           [&](std::size_t row) { return some(kinds(row)[k]); });
+  c->add(tfo::networkSummaryFieldName(Summary::tfoCalls),
+         [&](std::size_t row) { return some(tfo(row)); });
 }
 
 // The best changes or the greedy sequence: a row each, ranked from 1, with
@@ -178,21 +181,22 @@ py::tuple nameColumns(const std::vector<tfo::NetworkName>& names) {
 
 // The summary, as its record gives it: counts as int, calls as float.
 py::dict summaryOf(const tfo::NetworkReport& report) {
-  const auto& names = tfo::networkSummaryFields;
   const auto count = static_cast<long>(report.configurations.size());
   py::dict summary;
   const auto put = [&](std::string_view name, py::object value) {
     summary[py::str(std::string(name))] = std::move(value);
   };
   put(tfo::networkPairFields[2], py::float_(report.calls.value()));
-  put(names[0], py::int_(static_cast<long>(report.named)));
-  put(names[1], py::int_(count));
-  put(names[2], py::int_(count * count));
+  using tfo::networkSummaryFieldName;
+  put(networkSummaryFieldName(Summary::configurations), py::int_(static_cast<long>(report.named)));
+  put(networkSummaryFieldName(Summary::distinct), py::int_(count));
+  put(networkSummaryFieldName(Summary::pairs), py::int_(count * count));
   for (std::size_t k = 0; k < tfo::verdictKindCount; ++k)
-    put(names[3 + k], py::int_(report.pairsOfKind[k]));
+    put(networkSummaryFieldName(Summary::pairsOfKind, k), py::int_(report.pairsOfKind[k]));
   for (std::size_t k = 0; k < tfo::verdictKindCount; ++k)
-    put(names[7 + k], py::float_(report.callsOfKind[k].value()));
-  put(names[11], py::float_(report.tfoCalls.value()));
+    put(networkSummaryFieldName(Summary::callsOfKind, k),
+        py::float_(report.callsOfKind[k].value()));
+  put(networkSummaryFieldName(Summary::tfoCalls), py::float_(report.tfoCalls.value()));
   return summary;
 }
 

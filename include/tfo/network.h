@@ -131,6 +131,25 @@ inline constexpr std::string_view networkSummaryFields[] = {
     "pairs_immediate",    "pairs_modification", "pairs_mismatch",
     "pairs_not_possible", "calls_immediate",    "calls_modification",
     "calls_mismatch",     "calls_not_possible", "tfo_calls"};
+// The summary's fields, by their place in networkSummaryFields: its counts,
+// the pairs of each verdict kind, the calls of each (both runs in the order
+// of VerdictKind), then the calls with TFO.
+enum class NetworkSummaryField : std::uint8_t {
+  configurations,
+  distinct,
+  pairs,
+  pairsOfKind,  // the first of verdictKindCount
+  callsOfKind = pairsOfKind + verdictKindCount,
+  tfoCalls = callsOfKind + verdictKindCount
+};
+static_assert(std::size(networkSummaryFields) ==
+              static_cast<std::size_t>(NetworkSummaryField::tfoCalls) + 1);
+// The record name of a summary's field; for pairsOfKind and callsOfKind,
+// that of the verdict kind `kind` (0 for VerdictKind::immediate, ...).
+constexpr std::string_view networkSummaryFieldName(NetworkSummaryField field,
+                                                   std::size_t kind = 0) {
+  return networkSummaryFields[static_cast<std::size_t>(field) + kind];
+}
 inline constexpr std::string_view networkNameFields[] = {"lost_calls"};
 
 // What networkReport is asked.

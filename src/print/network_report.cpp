@@ -270,17 +270,23 @@ class NetworkFields : public FieldList {
 };
 
 // The field names, as network.h spells them.
-constexpr const std::string_view* summaryNames = networkSummaryFields;
 constexpr std::string_view localNamesField = networkPairFields[0];
 constexpr std::string_view distantNamesField = networkPairFields[1];
 constexpr std::string_view callsField = networkPairFields[2];
 constexpr std::string_view lostCallsField = networkNameFields[0];
 
+using S = NetworkSummaryField;
+// The summary's counts come before its calls: a change's record has the calls alone.
+constexpr std::size_t callsOfKindAt = static_cast<std::size_t>(S::callsOfKind);
+void skipCounts(NetworkFields* f) {
+  for (std::size_t i = 0; i < callsOfKindAt; ++i) f->skip(networkSummaryFields[i]);
+}
+
 void addCallsOfKinds(NetworkFields* f, const std::array<Calls, verdictKindCount>& calls,
                      Calls tfo) {
   for (std::size_t k = 0; k < verdictKindCount; ++k)
-    f->decimal(summaryNames[7 + k], f->keep(decimalText(calls[k])));
-  f->decimal(summaryNames[11], f->keep(decimalText(tfo)));
+    f->decimal(networkSummaryFieldName(S::callsOfKind, k), f->keep(decimalText(calls[k])));
+  f->decimal(networkSummaryFieldName(S::tfoCalls), f->keep(decimalText(tfo)));
 }
 
 // The summary's fields (each record has them: a summary's given, a change's
@@ -288,17 +294,18 @@ void addCallsOfKinds(NetworkFields* f, const std::array<Calls, verdictKindCount>
 void addSummary(NetworkFields* f, const NetworkReport* report, const NetworkChange* after) {
   if (report != nullptr) {
     const std::size_t count = report->configurations.size();
-    f->number(summaryNames[0], static_cast<long>(report->named));
-    f->number(summaryNames[1], static_cast<long>(count));
-    f->number(summaryNames[2], static_cast<long>(count * count));
+    f->number(networkSummaryFieldName(S::configurations), static_cast<long>(report->named));
+    f->number(networkSummaryFieldName(S::distinct), static_cast<long>(count));
+    f->number(networkSummaryFieldName(S::pairs), static_cast<long>(count * count));
     for (std::size_t k = 0; k < verdictKindCount; ++k)
-      f->number(summaryNames[3 + k], report->pairsOfKind[k]);
+      f->number(networkSummaryFieldName(S::pairsOfKind, k), report->pairsOfKind[k]);
     addCallsOfKinds(f, report->callsOfKind, report->tfoCalls);
     return;
   }
-  for (std::size_t i = 0; i < 7; ++i) f->skip(summaryNames[i]);
+  skipCounts(f);
   if (after != nullptr) return addCallsOfKinds(f, after->callsAfter, after->tfoAfter);
-  for (std::size_t i = 7; i < std::size(networkSummaryFields); ++i) f->skip(summaryNames[i]);
+  for (std::size_t i = callsOfKindAt; i < std::size(networkSummaryFields); ++i)
+    f->skip(networkSummaryFields[i]);
 }
 
 void addChange(NetworkFields* f, std::size_t rank, const NetworkChange* change) {
@@ -390,7 +397,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
            k < std::size(networkChangeFields); ++k)
         f.skip(networkChangeFields[k]);
     }
-    for (std::size_t k = 0; k < 7; ++k) f.skip(summaryNames[k]);
+    skipCounts(&f);
     addCallsOfKinds(&f, name.callsOfKind,
                     Calls{name.callsOfKind[0].millionths + name.callsOfKind[1].millionths});
     f.decimal(lostCallsField, f.keep(decimalText(name.lost)));
