@@ -16,7 +16,9 @@ struct Text {
   std::string_view bytes;
 };
 
-inline Text textOf(const py::handle& line) {
+// The text's bytes; what it is ("a line", "the inventory") names it in the
+// error that anything else raises.
+inline Text textOf(const py::handle& line, const char* what = "a line") {
   if (PyBytes_Check(line.ptr())) {
     char* data;
     Py_ssize_t size;
@@ -31,9 +33,9 @@ inline Text textOf(const py::handle& line) {
     py::object encoded = py::reinterpret_steal<py::object>(
         PyUnicode_AsEncodedString(line.ptr(), "utf-8", "surrogateescape"));
     if (!encoded) throw py::error_already_set();
-    return textOf(encoded);
+    return textOf(encoded, what);
   }
-  throw py::type_error("a line is str or bytes, not " +
+  throw py::type_error(std::string(what) + " is str or bytes, not " +
                        std::string(py::str(py::type::handle_of(line).attr("__name__"))));
 }
 

@@ -206,8 +206,8 @@ void defineNetwork(py::module_& m) {
   m.def(
       "network_columns",
       [](const py::object& inventory, const py::object& traffic, long limit, long jobs) {
-        const Text inventoryText = textOf(inventory);
-        const Text trafficText = traffic.is_none() ? Text{} : textOf(traffic);
+        const Text inventoryText = textOf(inventory, "the inventory");
+        const Text trafficText = traffic.is_none() ? Text{} : textOf(traffic, "the traffic");
         tfo::NetworkOptions options;
         options.limit = checkedLimit(limit);
         if (jobs < 1 || jobs > 256)

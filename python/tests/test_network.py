@@ -143,6 +143,10 @@ def test_bad_lines_are_said_and_the_rest_reported():
     assert '<traffic>:2: error: "nobody" names no configuration of the inventory' in report.messages
     with pytest.raises(ValueError, match="jobs is 1 to 256"):
         tfo.network("a FR_AMR 12\n", jobs=0)
+    with pytest.raises(TypeError, match="the inventory is str or bytes, not list"):
+        tfo.network(["a FR_AMR 12"])
+    with pytest.raises(TypeError, match="the traffic is str or bytes, not int"):
+        tfo.network("a FR_AMR 12\n", 5)
 
 
 def test_the_pairs_frame_read_back_as_records_gives_each_pair_again():
