@@ -136,6 +136,12 @@ function showGrid({ grid, cells, calls }, limit) {
     window.tfoNetworkDone = "refused";
     return;
   }
+  if (count === 0) {
+    stopWorker();
+    say(`${named}: nothing to report.`, grid.faulty);
+    window.tfoNetworkDone = "done";
+    return;
+  }
   const configurations = grid.configurations.map((c) => ({ ...c, calls: c.callsMillionths / 1e6,
     label: `${c.items} · ${c.names[0]}${c.names.length > 1 ? ` (+${c.names.length - 1})` : ""}` }));
   network = { configurations, count, cells, calls, rows: sharesWithTfo(cells, calls, count, true),

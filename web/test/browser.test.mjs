@@ -1719,6 +1719,14 @@ try {
     await runNetwork(page);
     check((await page.textContent("#network-messages")).startsWith("<inventory>:2: error: "),
       "an edited box goes as it is shown");
+    // An inventory of no configuration: its messages, no map.
+    await page.fill("#traffic", "");
+    for (const nothing of ["bad line\n", ""]) {
+      await page.fill("#inventory", nothing);
+      await runNetwork(page);
+      check(await page.isHidden("#network-results") && (await page.textContent("#network-summary")).includes("0 distinct")
+        && await page.isVisible("#network-messages") === (nothing !== ""), `an inventory of no configuration: ${nothing}`);
+    }
     check(page.problems.length === 0, `no errors in the network view: ${page.problems.join("; ")}`);
     await page.context().close();
   }
