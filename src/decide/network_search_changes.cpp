@@ -26,8 +26,6 @@ namespace {
 struct MoverLine {
   std::uint32_t column;
   std::uint8_t before;
-  bool asLocal;
-  bool along;  // the other name moves too, when they move together
   std::int64_t calls;
 };
 
@@ -36,21 +34,26 @@ struct Movers {
   std::vector<std::size_t> names;  // in the inventory's order
   std::int64_t calls = 0, calling = 0, traffic = 0;
   std::int64_t least = std::numeric_limits<std::int64_t>::max(), most = 0;
-  std::vector<MoverLine> lines;     // with traffic, each name's in turn
-  std::vector<std::size_t> starts;  // where each name's begin, and the end
+  // With traffic, each name's lines in turn, as local then as distant:
+  // where each name's begin and its lines as distant begin, then the end.
+  std::vector<MoverLine> lines;
+  std::vector<std::size_t> starts, distantStarts;
+  // The lines between two of the names, as local and as distant.
+  std::vector<MoverLine> alongAsLocal, alongAsDistant;
 };
 
 void addLines(const Network& network, const SearchFrom& at, std::size_t name, Movers* m) {
   const Kinds& kinds = network.kinds();
-  const auto moves = [&](std::size_t other) {
-    return std::binary_search(m->names.begin(), m->names.end(), other);
-  };
   for (const bool asLocal : {true, false}) {
+    if (!asLocal) m->distantStarts.push_back(m->lines.size());
     const std::vector<std::uint8_t>& before =
         asLocal ? kinds.asLocal(at.from) : kinds.asDistant(at.from);
     for (const auto& [other, calls] : asLocal ? network.out(name) : network.in(name)) {
       const std::size_t j = network.column(network.holder(other));
-      m->lines.push_back({static_cast<std::uint32_t>(j), before[j], asLocal, moves(other), calls});
+      const MoverLine line{static_cast<std::uint32_t>(j), before[j], calls};
+      m->lines.push_back(line);
+      if (std::binary_search(m->names.begin(), m->names.end(), other))
+        (asLocal ? m->alongAsLocal : m->alongAsDistant).push_back(line);
     }
   }
 }
@@ -72,6 +75,7 @@ Movers moversOf(const Network& network, const SearchFrom& at) {
     addLines(network, at, name, &m);
   }
   m.starts.push_back(m.lines.size());
+  if (m.names.size() == 1) m.alongAsLocal.clear(), m.alongAsDistant.clear();
   return m;
 }
 
@@ -165,27 +169,51 @@ void trySpread(const Network& network, const Trial& t, const Movers& m, bool gro
     });
 }
 
-// With traffic: what moving the movers' name i gains over its lines,
-// those with the names moving along (when together) counted once, as pairs
-// among the movers.
-Sums trafficSums(const Network& network, const Trial& t, const Movers& m, std::size_t i,
-                 bool together) {
-  const std::vector<std::uint8_t>& localTo = network.kinds().asLocal(t.to);
-  const std::vector<std::uint8_t>& distantTo = network.kinds().asDistant(t.to);
-  Sums g;
-  for (std::size_t l = m.starts[i]; l < m.starts[i + 1]; ++l) {
-    const MoverLine& line = m.lines[l];
-    const std::int64_t pairs = line.calls > 0 ? 1 : 0;
-    if (together && line.along) {
-      if (line.asLocal) g.add(t.self, line.calls, pairs);
-      continue;
-    }
-    const std::uint8_t after = line.asLocal ? localTo[line.column] : distantTo[line.column];
-    g.add(stepFrom(line.before, after), line.calls, pairs);
+// With traffic: the steps of lines to and from names that stay, from the
+// kind before to the one the candidate gives.
+void addLineSteps(const MoverLine* first, const MoverLine* last,
+                  const std::vector<std::uint8_t>& after, int sign, Sums* g) {
+  for (const MoverLine* line = first; line != last; ++line) {
+    const std::int64_t calls = sign * line->calls;
+    g->add(stepFrom(line->before, after[line->column]), calls, line->calls > 0 ? sign : 0);
   }
+}
+
+// What moving the movers' name i alone gains over its lines (and its line
+// with itself).
+Sums trafficSums(const Network& network, const Trial& t, const Movers& m, std::size_t i) {
+  const MoverLine* lines = m.lines.data();
+  Sums g;
+  addLineSteps(lines + m.starts[i], lines + m.distantStarts[i], network.kinds().asLocal(t.to), 1,
+               &g);
+  addLineSteps(lines + m.distantStarts[i], lines + m.starts[i + 1], network.kinds().asDistant(t.to),
+               1, &g);
   const std::int64_t self = network.selfCalls(m.names[i]);
   g.add(t.self, self, self > 0 ? 1 : 0);
   return g;
+}
+
+// What moving them all gains beyond their gains alone: a line between two
+// of them is the pair of the configuration with itself, counted once (as
+// local), not the pair of one that moves with one that stays.
+Sums alongSums(const Network& network, const Trial& t, const Movers& m) {
+  Sums g;
+  const auto span = [](const std::vector<MoverLine>& lines) {
+    return std::pair(lines.data(), lines.data() + lines.size());
+  };
+  const auto [local, localEnd] = span(m.alongAsLocal);
+  const auto [distant, distantEnd] = span(m.alongAsDistant);
+  addLineSteps(local, localEnd, network.kinds().asLocal(t.to), -1, &g);
+  addLineSteps(distant, distantEnd, network.kinds().asDistant(t.to), -1, &g);
+  for (const MoverLine& line : m.alongAsLocal) g.add(t.self, line.calls, line.calls > 0 ? 1 : 0);
+  return g;
+}
+
+void addSums(const Sums& s, Sums* to) {
+  to->tfo += s.tfo;
+  to->immediate += s.immediate;
+  to->mismatch += s.mismatch;
+  to->pairs += s.pairs;
 }
 
 template <class Keep>
@@ -197,19 +225,19 @@ void tryTraffic(const Network& network, const Trial& t, const Movers& m, bool gr
         return rankedOf(t, Gain{s.tfo, s.immediate, s.mismatch, s.pairs}, first, count);
       });
   };
+  const bool together = groups && keep->mayKeepGroup(m.traffic);
+  Sums all;  // the names' gains alone, then what moving together adds
   for (std::size_t i = 0; i < m.names.size(); ++i) {
     // No change of a name gains more than all its traffic.
     const std::size_t name = m.names[i];
-    if (keep->mayKeepSingle(network.nameTraffic(name), name))
-      offer(trafficSums(network, t, m, i, false), name, name, 1);
+    const bool alone = keep->mayKeepSingle(network.nameTraffic(name), name);
+    if (!alone && !together) continue;
+    const Sums s = trafficSums(network, t, m, i);
+    if (alone) offer(s, name, name, 1);
+    if (together) addSums(s, &all);
   }
-  if (!groups || !keep->mayKeepGroup(m.traffic)) return;
-  Sums all;
-  for (std::size_t i = 0; i < m.names.size(); ++i) {
-    const Sums s = trafficSums(network, t, m, i, true);
-    all.tfo += s.tfo, all.immediate += s.immediate, all.mismatch += s.mismatch,
-        all.pairs += s.pairs;
-  }
+  if (!together) return;
+  addSums(alongSums(network, t, m), &all);
   offer(all, noName, m.names.front(), m.names.size());
 }
 
