@@ -76,7 +76,7 @@ def run(command, cwd=root, environment=None, where="", log=None):
 # after it, its output shown when it ends; all have ended before the
 # examples are built against the installation.
 BESIDE = ("dpkg-buildpackage", "build-asan", "TFO_WRAPPER=", "build-fuzz", "build-bench",
-          "bench/batch.sh", "serve.mjs")
+          "bench/batch.sh", "bench/network.sh", "serve.mjs")
 beside = []
 
 

@@ -7,8 +7,10 @@
 # each with --jobs 1 and --jobs 4, the median of RUNS runs (5). With BEFORE
 # (another build), its runs are paired with PROGRAM's, one after the other.
 # Every report must be the same byte for byte: on one thread and on four,
-# and against BEFORE's (the text report of each run; JSON and CSV once for
-# each inventory, apart from the times). Needs bash, python3 and coreutils.
+# and against BEFORE's (the text report of each run; with BEFORE, JSON and
+# CSV too, once for each inventory, apart from the times); the status is 1
+# where any differs.
+# Needs bash, python3 and coreutils.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "${1:-$here/../build/tfo}")
@@ -42,6 +44,7 @@ formats() {
   echo "$differ"
 }
 
+status=0
 printf '%-34s %4s %9s %9s %7s  %s\n' inventory jobs "time (s)" "before" "ratio" reports
 # names distinct traffic-lines
 for row in "10000 200 0" "10000 200 30000" "10000 400 0" "10000 800 0" "10000 1600 0" \
@@ -74,10 +77,17 @@ for row in "10000 200 0" "10000 200 30000" "10000 400 0" "10000 800 0" "10000 16
     printf '%-34s %4s %9s %9s %7s' "$what" "$jobs" "$after" "$then_" "$ratio"
     if [ "$jobs" = 4 ]; then
       same=$(sort -u digests | wc -l)
-      differ=$(formats "${args[@]}")
-      [ "$same" = 1 ] && [ "$differ" = 0 ] && echo "  identical" || echo "  DIFFER"
+      differ=0
+      [ -z "$before" ] || differ=$(formats "${args[@]}")
+      if [ "$same" = 1 ] && [ "$differ" = 0 ]; then
+        echo "  identical"
+      else
+        echo "  DIFFER"
+        status=1
+      fi
     else
       echo
     fi
   done
 done
+exit $status
