@@ -24,14 +24,18 @@ Verdict verdictOf(const PairSide& local, const PairSide& distant) {
   return decideTfo(notes, &pair);
 }
 
+// The names a change moves.
+std::vector<std::size_t> moversOf(const Network& network, const Ranked& r) {
+  return network.moversFrom({r.from, r.origin, r.together ? Network::npos : r.name});
+}
+
 // The change in words and figures, with the line where it is seen at work.
 NetworkChange changeOf(const Network& network, const Ranked& r, std::string pairLine) {
   const Config& origin = network.config(r.origin);
   const Config& to = network.config(r.to);
   const SideCandidate& candidate = network.table().sides(r.origin)[r.candidate];
   const SideConfig given{origin.side.acs, origin.side.scs, origin.side.macs, origin.side.om};
-  const std::vector<std::size_t> movers =
-      network.moversFrom({r.from, r.origin, r.together ? Network::npos : r.name});
+  const std::vector<std::size_t> movers = moversOf(network, r);
   NetworkChange change;
   for (const std::size_t name : movers) change.names.push_back(network.entries()[name].name);
   change.from = sideItems(origin.side, origin.form);
@@ -54,11 +58,6 @@ NetworkChange changeOf(const Network& network, const Ranked& r, std::string pair
   change.mismatchGained = network.figure(r.gain.mismatch);
   change.callingPairsGained = r.gain.pairs;
   return change;
-}
-
-// The names a change moves.
-std::vector<std::size_t> moversOf(const Network& network, const Ranked& r) {
-  return network.moversFrom({r.from, r.origin, r.together ? Network::npos : r.name});
 }
 
 // The network's calls of each kind and with TFO, as the change leaves them.
@@ -231,12 +230,13 @@ void analyseNetwork(const std::vector<InventoryEntry>& entries,
     network.move(movers, r.from);
     report->best.push_back(std::move(change));
   }
+  std::vector<Ranked> found;
   for (std::size_t step = 0; step < options.limit; ++step) {
-    const std::vector<Ranked> best =
-        step == 0 ? first.best
-                  : bestChanges(network, 1,
-                                progress.part(static_cast<double>(step + 1) / steps,
-                                              static_cast<double>(step + 2) / steps));
+    if (step > 0)
+      found = bestChanges(network, 1,
+                          progress.part(static_cast<double>(step + 1) / steps,
+                                        static_cast<double>(step + 2) / steps));
+    const std::vector<Ranked>& best = step == 0 ? first.best : found;
     if (best.empty()) break;
     const Ranked& r = best.front();
     const std::vector<std::size_t> movers = moversOf(network, r);

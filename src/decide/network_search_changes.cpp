@@ -302,7 +302,7 @@ std::vector<Ranked> bestChanges(Network& network, std::size_t limit, const Progr
   const Lead floor = floorOf(network, from, limit, nullptr, progress.part(0.5, 0.75));
   return searchAll<Best>(
              network, from, [&] { return Best(limit, floor); }, progress.part(0.75, 1))
-      .sorted();
+      .take();
 }
 
 FirstChanges firstChanges(Network& network, std::size_t limit, const Progress& progress) {
@@ -313,7 +313,7 @@ FirstChanges firstChanges(Network& network, std::size_t limit, const Progress& p
   EachName each(std::move(ofName));
   Both both = searchAll<Both>(
       network, from, [&] { return Both(Best(limit, floor), &each); }, progress.part(0.75, 1));
-  FirstChanges first{both.best().sorted(), {}, {}};
+  FirstChanges first{both.best().take(), {}, {}};
   each.take(&first.ofName, &first.has);
   return first;
 }

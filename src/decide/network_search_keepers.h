@@ -83,7 +83,8 @@ class Best {
   void merge(Best& other) {
     for (; !other.kept_.empty(); other.kept_.pop()) keep(other.kept_.top());
   }
-  std::vector<Ranked> sorted() {
+  // The changes kept, best first; none is left.
+  std::vector<Ranked> take() {
     std::vector<Ranked> best;
     for (; !kept_.empty(); kept_.pop()) best.push_back(kept_.top());
     std::reverse(best.begin(), best.end());

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "decide/network_search_candidates.h"
-#include "decide/network_search_gain.h"
 #include "decide/network_search_threads.h"
 #include "tfo/tfo.h"
 
@@ -31,7 +30,6 @@ class Kinds {
   // Room for the table's configurations.
   void fit(std::size_t configs);
 
-  std::size_t known(std::size_t u) const { return asLocal_[u].size(); }
   const std::vector<std::uint8_t>& asLocal(std::size_t u) const { return asLocal_[u]; }
   const std::vector<std::uint8_t>& asDistant(std::size_t u) const { return asDistant_[u]; }
   std::uint8_t self(std::size_t u) const { return self_[u]; }

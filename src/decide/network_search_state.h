@@ -11,6 +11,7 @@
 
 #include "decide/network_search_calls.h"
 #include "decide/network_search_candidates.h"
+#include "decide/network_search_gain.h"
 #include "decide/network_search_kinds.h"
 #include "read/inventory.h"
 #include "tfo/network.h"
@@ -56,7 +57,6 @@ class Network {
   const std::vector<InventoryEntry>& entries() const { return entries_; }
   std::int64_t callsOfName(std::size_t name) const { return entries_[name].calls; }
   std::size_t holder(std::size_t name) const { return holder_[name]; }
-  std::size_t origin(std::size_t name) const { return origin_[name]; }
 
   // With traffic: the lines of a name as local and as distant (its line
   // with itself apart), and all of its traffic.
