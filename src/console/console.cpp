@@ -452,8 +452,8 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
     bool whole = records_.ends(piece);
     bool tooLong = false;
     std::string_view record = piece;
+    bool together = false;  // in recordText_
     if (!whole) {
-      bool together = false;  // in recordText_
       std::size_t size = piece.size();
       while (!whole) {
         if (!together && !input_.keepsPieces(recordPiece)) {
@@ -478,9 +478,11 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
       if (together) record = recordText_;
     }
     using Outcome = RecordInput::Outcome;
-    const Outcome outcome = tooLong                             ? records_.tooLong()
-                            : !whole && records_.insideQuotes() ? records_.unclosed()
-                                                                : records_.read(record, &scanned_);
+    const Outcome outcome =
+        tooLong ? records_.tooLong()
+        : !whole && records_.insideQuotes()
+            ? records_.unclosed()
+            : records_.read(record, &scanned_, !together && input_.piecesHaveRoom());
     switch (outcome) {
       case Outcome::pair:
         ++lines_;

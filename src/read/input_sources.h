@@ -64,6 +64,9 @@ class InputSources {
   // Whether the next piece of up to `most` bytes leaves those before it in
   // place (see LineReader::keepsLines).
   bool keepsPieces(std::size_t most) const { return reader_.keepsLines(most); }
+  // Whether the bytes after each piece may be read up to sixteen past what
+  // was read, where they are NUL (see LineReader::linesHaveRoom).
+  bool piecesHaveRoom() const { return reader_.linesHaveRoom(); }
   bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
   // Whether input is left after the latest piece: in its file (as far as
   // known without waiting), and how many more files follow it.

@@ -114,6 +114,9 @@ class LineReader {
   bool anyLeft() const;
   // Whether the next read of up to `most` bytes leaves the lines handed out
   // before it where they are: no refill of the buffer moves them.
+  // Whether the bytes after each line handed out may be read up to sixteen
+  // past what was read, where they are NUL: lines read into the buffer.
+  bool linesHaveRoom() const { return data_ == buffer_.get(); }
   bool keepsLines(std::size_t most) const {
     return data_ != buffer_.get() || ended_ || end_ - begin_ > most;
   }

@@ -205,6 +205,38 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
   return count;
 }
 
+// The first stop of a string from `at` (a quote, a backslash, a control
+// character), in a text followed by a control character and sixteen bytes
+// that may be read: sixteen bytes at a time, its end not checked.
+[[gnu::always_inline]] inline std::size_t stringStopWithRoom(std::string_view text,
+                                                             std::size_t at) {
+#if defined(__SSE2__)
+  for (;; at += 16) {
+    if (const unsigned found = marks_detail::marksIn<Marks::jsonStringStop>(text.data() + at))
+      return at + static_cast<std::size_t>(std::countr_zero(found));
+  }
+#else
+  return findMark<Marks::jsonStringStop>(text, at);
+#endif
+}
+// The digits at p as digitsAt counts them, in a text followed by a control
+// character and sixteen bytes that may be read.
+[[gnu::always_inline]] inline std::size_t digitsWithRoom(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t bytes = 0x0101010101010101;
+    for (std::size_t count = 0;; count += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + count, 8);
+      const std::uint64_t offset = word ^ (bytes * '0');
+      const std::uint64_t other = ((offset + bytes * 0x76) | offset) & (bytes * 0x80);
+      if (other != 0) return count + static_cast<std::size_t>(std::countr_zero(other)) / 8;
+    }
+  }
+  std::size_t count = 0;
+  while (isDigit(p[count])) ++count;
+  return count;
+}
+
 // The escapes a string passed over may have without being read by the
 // reader of any JSON text: those of one byte after the backslash.
 constexpr auto simpleEscapes = [] {
@@ -643,8 +675,9 @@ RecordInput::Outcome RecordInput::unclosed() {
   return Outcome::fault;
 }
 
-RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned) {
+RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned, bool room) {
   text = withoutLineEnd(text);
+  room_ = room;
   if (isBlankRecord(text)) return Outcome::blank;
   given_.fill(false);
   namesSeen_ = 0;
@@ -655,7 +688,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scann
   label_ = {};
   fault_ = {};
   textBegin_ = text.data();
-  textEnd_ = text.data() + text.size();
+  readableEnd_ = text.data() + text.size() + (room ? 16 : 0);
   if (!json_ && !headerRead_) {
     headerRead_ = true;
     headerFault_ = !readCsvHeader(text);
@@ -763,7 +796,7 @@ bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
     // A count of up to nine digits is a console number already.
     const bool counted = isNumberField(field) && (counted_ >> field & 1) != 0;
 #if defined(__SSE2__)
-    if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= textEnd_)
+    if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= readableEnd_)
         [[likely]] {
       __m128i bytes;
       const unsigned marks = notItemBytes(value.data(), &bytes) & ((1u << value.size()) - 1);
@@ -985,8 +1018,11 @@ RecordInput::Quick RecordInput::stopQuickly(QuickStop* stop, std::ptrdiff_t at,
 // `"key":` compared in two words of the step's own constants, each value a
 // string, a plain count, null, true or false, no blanks. Stops at the first
 // pair that is anything else, for the reading of any JSON text to go on from
-// there: at its key (*afterValue false) or after its value (true).
-template <std::size_t written>
+// there: at its key or after its value. With room, the text is followed by
+// a control character and sixteen bytes that may be read: no load of up to
+// sixteen bytes checks where the text ends, and no search runs past that
+// character (which neither a key, a literal nor a count can hold).
+template <std::size_t written, bool room>
 [[gnu::always_inline]] inline RecordInput::Quick RecordInput::readWrittenPair(std::string_view text,
                                                                               const char* p,
                                                                               QuickStop* stop) {
@@ -1001,7 +1037,7 @@ template <std::size_t written>
     constexpr Field field = name < fieldCount ? static_cast<Field>(name) : none;
     constexpr std::size_t nextName = keysForeseen.next[name];
     constexpr std::uint32_t seenBefore = namesBefore(written), seenAfter = namesBefore(written + 1);
-    if (static_cast<std::size_t>(end - p) < pattern.size + 1)
+    if (!room && static_cast<std::size_t>(end - p) < pattern.size + 1)
       return stopQuickly(stop, p - begin, name, seenBefore, false);
     const NameWords given = wordsAt(p, pattern.size);
     if (given.first != pattern.first || given.last != pattern.last)
@@ -1010,7 +1046,12 @@ template <std::size_t written>
     const char c = *v;
     if (c == '"') {
       const std::size_t start = static_cast<std::size_t>(v + 1 - begin);
-      std::size_t close = findMark<Marks::jsonStringStop>(text, start);
+      std::size_t close;
+      if constexpr (room) {
+        close = stringStopWithRoom(text, start);
+      } else {
+        close = findMark<Marks::jsonStringStop>(text, start);
+      }
       if (close >= text.size()) return stopQuickly(stop, p - begin, name, seenBefore, false);
       if (text[close] == '"') [[likely]] {
         if constexpr (field != none) setText(field, {begin + start, close - start});
@@ -1030,10 +1071,10 @@ template <std::size_t written>
         v = begin + json.at();
       }
     } else if (isDigit(c)) {
-      const std::size_t count = digitsAt(v, end);
+      const std::size_t count = room ? digitsWithRoom(v) : digitsAt(v, end);
       const char* const after = v + count;
       // A count as tfo writes one: no leading zero, fraction or exponent.
-      if (after >= end || (*after != ',' && *after != '}') || (c == '0' && count != 1))
+      if ((!room && after >= end) || (*after != ',' && *after != '}') || (c == '0' && count != 1))
         return stopQuickly(stop, p - begin, name, seenBefore, false);
       if constexpr (field != none && isNumberField(field)) {
         if (count <= 9) [[likely]] {
@@ -1052,20 +1093,22 @@ template <std::size_t written>
         return Quick::fault;
       }
       v = after;
-    } else if (c == 'n' && end - v >= 4 && std::memcmp(v, "null", 4) == 0) {
+    } else if (c == 'n' && (room || end - v >= 4) && std::memcmp(v, "null", 4) == 0) {
       if constexpr (field != none) given_[field] = false;
       v += 4;
-    } else if (field == none && c == 't' && end - v >= 4 && std::memcmp(v, "true", 4) == 0) {
+    } else if (field == none && c == 't' && (room || end - v >= 4) &&
+               std::memcmp(v, "true", 4) == 0) {
       v += 4;
-    } else if (field == none && c == 'f' && end - v >= 5 && std::memcmp(v, "false", 5) == 0) {
+    } else if (field == none && c == 'f' && (room || end - v >= 5) &&
+               std::memcmp(v, "false", 5) == 0) {
       v += 5;
     } else {
       return stopQuickly(stop, p - begin, name, seenBefore, false);
     }
     // After the value: the next pair, or the object's end.
-    if (v < end && *v == ',') [[likely]]
-      return readWrittenPair<written + 1>(text, v + 1, stop);
-    if (v < end && *v == '}') {
+    if ((room || v < end) && *v == ',') [[likely]]
+      return readWrittenPair<written + 1, room>(text, v + 1, stop);
+    if ((room || v < end) && *v == '}') {
       stop->at = static_cast<std::size_t>(v + 1 - begin);
       return Quick::ended;
     }
@@ -1078,7 +1121,8 @@ bool RecordInput::readJson(std::string_view text) {
   if (!json.take('{')) return fail("is not a JSON object", none);
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
   QuickStop stop;
-  const Quick quick = readWrittenPair<0>(text, text.data() + json.at(), &stop);
+  const Quick quick = room_ ? readWrittenPair<0, true>(text, text.data() + json.at(), &stop)
+                            : readWrittenPair<0, false>(text, text.data() + json.at(), &stop);
   if (quick == Quick::fault) return false;
   json.seek(stop.at);
   if (quick == Quick::ended) return json.atEnd() || fail("is not a JSON object", none);

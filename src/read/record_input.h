@@ -50,7 +50,9 @@ class RecordInput {
   // its input, as a refused line's record has), the CSV header (read here),
   // nothing (a blank line), or a fault (fault() says which field).
   enum class Outcome : std::uint8_t { pair, line, header, blank, fault };
-  Outcome read(std::string_view text, ScannedLine* scanned);
+  // With room, the text is followed in memory by a control character (its
+  // line end, or a NUL) and sixteen more bytes that may be read.
+  Outcome read(std::string_view text, ScannedLine* scanned, bool room = false);
   // The faults of a record that is not read: longer than maxRecordSize, or
   // cut off by the end of its file inside a quoted field.
   Outcome tooLong();
@@ -108,7 +110,7 @@ class RecordInput {
     std::size_t at = 0, foreseen = 0;
     bool afterValue = false;
   };
-  template <std::size_t written>
+  template <std::size_t written, bool room>
   Quick readWrittenPair(std::string_view text, const char* p, QuickStop* stop);
   [[gnu::cold, gnu::noinline]] Quick stopQuickly(QuickStop* stop, std::ptrdiff_t at,
                                                  std::size_t foreseen, std::uint32_t namesSeen,
@@ -146,7 +148,9 @@ class RecordInput {
   Fault fault_;
   std::string lineBuffer_, scratch_;  // the pair's line, with room to copy in words
   std::string_view line_;
-  const char *textBegin_ = nullptr, *textEnd_ = nullptr;  // the record's text
+  // The record's text, and how far bytes from it may be read.
+  const char *textBegin_ = nullptr, *readableEnd_ = nullptr;
+  bool room_ = false;
   std::string_view label_, keyName_;
 };
 
