@@ -1,17 +1,21 @@
 // SPDX-License-Identifier: Apache-2.0
 // The fast writer of line records against the general one, record by
 // record, in both formats: on lines drawn from the input's words, on the
-// reference vectors and on hostile bytes.
+// reference vectors and on hostile bytes. Records read back where they lie
+// in the input's buffer against the same records read from memory.
 #include "print/records.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/vectors.h"
 #include "output/output.h"
 #include "print/record_pieces.h"
@@ -106,6 +110,80 @@ TEST(LineRecords, TheFastWriterIsTheGeneralOneOnTheVectors) {
 
 TEST(LineRecords, TheFastWriterIsTheGeneralOneOnHostileBytes) {
   expectWritersAgree(hostileBytes(7, 200000), "hostile bytes");
+}
+
+// Each occurrence of a name replaced by another.
+std::string renamed(std::string text, const std::string& name, std::string_view as) {
+  for (std::size_t at = 0; (at = text.find(name, at)) != std::string::npos; at += as.size())
+    text.replace(at, name.size(), as);
+  return text;
+}
+
+// tfo's own records of a script, each tenth mutated: bytes that end or open
+// a string, a key or a number put in, taken out or changed, some records cut
+// short; after each hundredth a record of 60 to 90 KiB, in lines for CSV (a
+// quoted field), in one for JSON; the last one without its line end.
+std::string mutatedRecords(const std::string& script, RecordFormat format, std::uint32_t seed) {
+  ConsoleOptions options;
+  options.format = format;
+  std::string records, err;
+  runConsoleOnText(script, &records, &err, options);
+  static constexpr std::string_view bytes = "\"\\,:{}[]0123456789.eE-+ \t\r\nnultrfase#;x\x01\xC3";
+  std::mt19937 draw(seed);
+  std::string mutated;
+  for (std::size_t at = 0, end; (end = records.find('\n', at)) != std::string::npos; at = end + 1) {
+    std::string record = records.substr(at, end + 1 - at);
+    if (draw() % 10 == 0) {
+      for (unsigned n = 1 + draw() % 3; n > 0 && !record.empty(); --n) {
+        const std::size_t place = draw() % record.size();
+        const char byte = bytes[draw() % bytes.size()];
+        switch (draw() % 4) {
+          case 0: record.insert(place, 1, byte); break;
+          case 1: record.erase(place, 1); break;
+          case 2: record[place] = byte; break;
+          default: record.resize(place); record += '\n';
+        }
+      }
+    }
+    mutated += record;
+    if (draw() % 100 == 0) {
+      const std::string text(60000 + draw() % 30000, 'x');
+      mutated += format == RecordFormat::csv
+                     ? "FR_AMR,12,\"" + renamed(text, std::string(90, 'x'), "\n") + "\"\n"
+                     : "{\"l_type\":\"FR_AMR\",\"l_number\":12,\"label\":\"" + text + "\"}\n";
+    }
+  }
+  if (!mutated.empty()) mutated.pop_back();
+  return mutated;
+}
+
+TEST(RecordsIn, ReadWhereTheyLieAsFromMemory) {
+  const std::string script = drawnLines(5, 6000) + vectorScript(3);
+  char path[] = "/tmp/tfo-records-in-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  for (const RecordFormat format : {RecordFormat::json, RecordFormat::csv}) {
+    const std::string records = mutatedRecords(script, format, 11);
+    ASSERT_EQ(pwrite(fd, records.data(), records.size(), 0), static_cast<ssize_t>(records.size()));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(records.size())), 0);
+    for (const RecordFormat out : {RecordFormat::json, RecordFormat::csv}) {
+      RunSettings settings;
+      settings.options.inputFormat = format;
+      settings.options.format = out;
+      const std::string_view files[] = {path};
+      settings.files = files;
+      std::string fileOut, fileErr, memoryOut, memoryErr;
+      Output output;
+      output.toMemory(&fileOut, &fileErr);
+      const int status = Console(settings, output).run();
+      EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
+      EXPECT_EQ(renamed(fileOut, path, standardInputName), memoryOut);
+      EXPECT_EQ(renamed(fileErr, path, standardInputName), memoryErr);
+      EXPECT_NE(memoryErr.find("ERROR: the record gives no pair"), std::string::npos);
+    }
+  }
+  close(fd);
+  unlink(path);
 }
 
 }  // namespace
