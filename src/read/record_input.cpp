@@ -326,6 +326,19 @@ bool jsonInteger(std::string_view number, std::int32_t* value) {
   return jsonIntegerAnyForm(number, value);
 }
 
+// A number of up to nine digits, as tfo writes a count: the console's
+// reading of it is its value.
+[[gnu::always_inline]] inline bool plainNumber(std::string_view text, std::int32_t* value) {
+  if (text.empty() || text.size() > 9) return false;
+  std::int32_t number = 0;
+  for (const char c : text) {
+    if (!isDigit(c)) return false;
+    number = number * 10 + (c - '0');
+  }
+  *value = number;
+  return true;
+}
+
 // A number as the console reads one item: an optional sign and digits, the
 // whole text; saturated to 32 bits.
 bool consoleNumber(std::string_view text, std::int32_t* value) {
@@ -813,7 +826,8 @@ bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
         return failWith(field, value, "is a command, not a codec type");
     }
     if constexpr (isNumberField(field)) {
-      if (!counted && !consoleNumber(value, &numbers_[field]))
+      if (!counted && !plainNumber(value, &numbers_[field]) &&
+          !consoleNumber(value, &numbers_[field]))
         return failWith(field, value, "is not a whole number");
     }
     if constexpr (field % 6 == 5) {
