@@ -691,6 +691,7 @@ RecordInput::Outcome RecordInput::unclosed() {
 RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned, bool room) {
   text = withoutLineEnd(text);
   room_ = room;
+  tailAt_ = nullptr;
   if (isBlankRecord(text)) return Outcome::blank;
   given_.fill(false);
   namesSeen_ = 0;
@@ -1017,6 +1018,63 @@ bool RecordInput::readJsonKey(std::size_t name, std::string_view key, Field* fie
   return failAs("the record names", key.substr(1, key.size() - 2), "twice", true);
 }
 
+namespace {
+
+// The first key after the sides' fields in the written order: from there to
+// its end a record of tfo's repeats itself often (the verdict's fields, a
+// label and note that are null).
+constexpr std::size_t tailStart = [] {
+  std::size_t w = 0;
+  while (writtenOrder[w] != recordFieldName(RecordField::verdict)) ++w;
+  return w;
+}();
+
+// A hash of the bytes from p to end (at least sixteen of them): their size
+// and four runs of sixteen of them, spread over them. The place of a tail
+// among those seen; another tail with the same runs may take it.
+std::size_t tailHash(const char* p, const char* end) {
+  const auto size = static_cast<std::size_t>(end - p);
+  std::uint64_t words[8];
+  std::memcpy(words, p, 16);
+  std::memcpy(words + 2, p + (size - 16) / 3, 16);
+  std::memcpy(words + 4, p + (size - 16) * 2 / 3, 16);
+  std::memcpy(words + 6, end - 16, 16);
+  std::uint64_t hash = size;
+  for (const std::uint64_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15;
+  return static_cast<std::size_t>(hash >> 56);
+}
+
+}  // namespace
+
+// Whether the bytes from p to the record's end are a tail seen before; its
+// label then is as it was, at the same place in it.
+bool RecordInput::tailSeen(const char* p, const char* end) {
+  const auto size = static_cast<std::size_t>(end - p);
+  if (seenTails_ == nullptr || size < 16 || size > SeenTail::room) return false;
+  const SeenTail& seen = (*seenTails_)[tailHash(p, end)];
+  if (seen.size != size || std::memcmp(seen.bytes.data(), p, size) != 0) return false;
+  given_[labelField] = seen.labelSize != 0;
+  if (seen.labelSize != 0) values_[labelField] = {p + seen.labelAt, seen.labelSize};
+  return true;
+}
+
+// A record read to its end in the quick way: its tail kept, where its label
+// (if any) is a view of it.
+void RecordInput::rememberTail(std::string_view text) {
+  const char* const end = text.data() + text.size();
+  const auto size = static_cast<std::size_t>(end - tailAt_);
+  if (size < 16 || size > SeenTail::room) return;
+  const std::string_view label = values_[labelField];
+  const bool labelled = given_[labelField];
+  if (labelled && (label.data() < tailAt_ || label.data() + label.size() > end)) return;
+  if (seenTails_ == nullptr) seenTails_ = std::make_unique<std::array<SeenTail, seenTailCount>>();
+  SeenTail& seen = (*seenTails_)[tailHash(tailAt_, end)];
+  std::memcpy(seen.bytes.data(), tailAt_, size);
+  seen.size = static_cast<std::uint16_t>(size);
+  seen.labelAt = labelled ? static_cast<std::uint16_t>(label.data() - tailAt_) : 0;
+  seen.labelSize = labelled ? static_cast<std::uint16_t>(label.size()) : 0;
+}
+
 // Where the quick reading of a record's pairs stopped, for the reading of
 // any JSON text to go on from there; out of the way of the quick path.
 RecordInput::Quick RecordInput::stopQuickly(QuickStop* stop, std::ptrdiff_t at,
@@ -1051,6 +1109,15 @@ template <std::size_t written, bool room>
     constexpr Field field = name < fieldCount ? static_cast<Field>(name) : none;
     constexpr std::size_t nextName = keysForeseen.next[name];
     constexpr std::uint32_t seenBefore = namesBefore(written), seenAfter = namesBefore(written + 1);
+    if constexpr (written == tailStart) {
+      // The pairs after the sides': seen before in the same bytes, they
+      // are known good, the label as it was.
+      if (tailSeen(p, end)) {
+        stop->at = text.size();
+        return Quick::ended;
+      }
+      tailAt_ = p;
+    }
     if (!room && static_cast<std::size_t>(end - p) < pattern.size + 1)
       return stopQuickly(stop, p - begin, name, seenBefore, false);
     const NameWords given = wordsAt(p, pattern.size);
@@ -1138,6 +1205,7 @@ bool RecordInput::readJson(std::string_view text) {
   const Quick quick = room_ ? readWrittenPair<0, true>(text, text.data() + json.at(), &stop)
                             : readWrittenPair<0, false>(text, text.data() + json.at(), &stop);
   if (quick == Quick::fault) return false;
+  if (quick == Quick::ended && stop.at == text.size() && tailAt_ != nullptr) rememberTail(text);
   json.seek(stop.at);
   if (quick == Quick::ended) return json.atEnd() || fail("is not a JSON object", none);
   std::size_t foreseen = stop.foreseen;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -118,6 +119,8 @@ class RecordInput {
   bool readJsonKey(std::size_t name, std::string_view key, Field* field);
   void setText(Field field, std::string_view value);
   bool setValue(Field field, std::string_view value, bool fromJsonNumber, bool plain = true);
+  bool tailSeen(const char* p, const char* end);
+  void rememberTail(std::string_view text);
   bool makePair(ScannedLine* scanned);
   template <const std::uint8_t* fields, std::size_t count>
   bool makeLine(ScannedLine* scanned, bool localBySets);
@@ -151,6 +154,17 @@ class RecordInput {
   // The record's text, and how far bytes from it may be read.
   const char *textBegin_ = nullptr, *readableEnd_ = nullptr;
   bool room_ = false;
+  // The tails of JSON records read before (their pairs after the sides'),
+  // by a hash of their bytes: one seen again is not read again. Made at the
+  // first one kept.
+  struct SeenTail {
+    static constexpr std::size_t room = 480;
+    std::array<char, room> bytes;
+    std::uint16_t size = 0, labelAt = 0, labelSize = 0;
+  };
+  static constexpr std::size_t seenTailCount = 256;
+  std::unique_ptr<std::array<SeenTail, seenTailCount>> seenTails_;
+  const char* tailAt_ = nullptr;  // where the latest record's tail starts
   std::string_view label_, keyName_;
 };
 
