@@ -186,14 +186,14 @@ void appendUtf8(std::string* out, std::uint32_t code) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// How many digits start the text at p (a digit): eight bytes tested at a
-// time, each byte with its high bit set where it is no digit (the carry of a
-// sum can only mark bytes after the first one marked).
-[[gnu::always_inline]] inline std::size_t digitsAt(const char* p, const char* end) {
-  std::size_t count = 0;
+// How many digits start the text at p (a digit), in a text followed by a
+// control character and sixteen bytes that may be read: eight bytes tested at
+// a time, each byte with its high bit set where it is no digit (the carry of
+// a sum can only mark bytes after the first one marked).
+[[gnu::always_inline]] inline std::size_t digitsWithRoom(const char* p) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t bytes = 0x0101010101010101;
-    for (; end - p - static_cast<std::ptrdiff_t>(count) >= 8; count += 8) {
+    for (std::size_t count = 0;; count += 8) {
       std::uint64_t word;
       std::memcpy(&word, p + count, 8);
       const std::uint64_t offset = word ^ (bytes * '0');
@@ -201,7 +201,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
       if (other != 0) return count + static_cast<std::size_t>(std::countr_zero(other)) / 8;
     }
   }
-  while (p + count < end && isDigit(p[count])) ++count;
+  std::size_t count = 0;
+  while (isDigit(p[count])) ++count;
   return count;
 }
 
@@ -218,23 +219,6 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 #else
   return findMark<Marks::jsonStringStop>(text, at);
 #endif
-}
-// The digits at p as digitsAt counts them, in a text followed by a control
-// character and sixteen bytes that may be read.
-[[gnu::always_inline]] inline std::size_t digitsWithRoom(const char* p) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t bytes = 0x0101010101010101;
-    for (std::size_t count = 0;; count += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p + count, 8);
-      const std::uint64_t offset = word ^ (bytes * '0');
-      const std::uint64_t other = ((offset + bytes * 0x76) | offset) & (bytes * 0x80);
-      if (other != 0) return count + static_cast<std::size_t>(std::countr_zero(other)) / 8;
-    }
-  }
-  std::size_t count = 0;
-  while (isDigit(p[count])) ++count;
-  return count;
 }
 
 // The escapes a string passed over may have without being read by the
@@ -690,9 +674,15 @@ RecordInput::Outcome RecordInput::unclosed() {
 
 RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned, bool room) {
   text = withoutLineEnd(text);
-  room_ = room;
   tailAt_ = nullptr;
   if (isBlankRecord(text)) return Outcome::blank;
+  if (json_ && !room) {
+    // A JSON record is read with room: else in a copy followed by NULs.
+    roomy_.assign(text);
+    roomy_.append(17, '\0');
+    text = {roomy_.data(), text.size()};
+    room = true;
+  }
   given_.fill(false);
   namesSeen_ = 0;
   counted_ = 0;
@@ -1090,11 +1080,11 @@ RecordInput::Quick RecordInput::stopQuickly(QuickStop* stop, std::ptrdiff_t at,
 // `"key":` compared in two words of the step's own constants, each value a
 // string, a plain count, null, true or false, no blanks. Stops at the first
 // pair that is anything else, for the reading of any JSON text to go on from
-// there: at its key or after its value. With room, the text is followed by
-// a control character and sixteen bytes that may be read: no load of up to
+// there: at its key or after its value. The text has room after it (a
+// control character and sixteen bytes that may be read): no load of up to
 // sixteen bytes checks where the text ends, and no search runs past that
 // character (which neither a key, a literal nor a count can hold).
-template <std::size_t written, bool room>
+template <std::size_t written>
 [[gnu::always_inline]] inline RecordInput::Quick RecordInput::readWrittenPair(std::string_view text,
                                                                               const char* p,
                                                                               QuickStop* stop) {
@@ -1118,8 +1108,6 @@ template <std::size_t written, bool room>
       }
       tailAt_ = p;
     }
-    if (!room && static_cast<std::size_t>(end - p) < pattern.size + 1)
-      return stopQuickly(stop, p - begin, name, seenBefore, false);
     const NameWords given = wordsAt(p, pattern.size);
     if (given.first != pattern.first || given.last != pattern.last)
       return stopQuickly(stop, p - begin, name, seenBefore, false);
@@ -1127,12 +1115,7 @@ template <std::size_t written, bool room>
     const char c = *v;
     if (c == '"') {
       const std::size_t start = static_cast<std::size_t>(v + 1 - begin);
-      std::size_t close;
-      if constexpr (room) {
-        close = stringStopWithRoom(text, start);
-      } else {
-        close = findMark<Marks::jsonStringStop>(text, start);
-      }
+      std::size_t close = stringStopWithRoom(text, start);
       if (close >= text.size()) return stopQuickly(stop, p - begin, name, seenBefore, false);
       if (text[close] == '"') [[likely]] {
         if constexpr (field != none) setText(field, {begin + start, close - start});
@@ -1152,10 +1135,10 @@ template <std::size_t written, bool room>
         v = begin + json.at();
       }
     } else if (isDigit(c)) {
-      const std::size_t count = room ? digitsWithRoom(v) : digitsAt(v, end);
+      const std::size_t count = digitsWithRoom(v);
       const char* const after = v + count;
       // A count as tfo writes one: no leading zero, fraction or exponent.
-      if ((!room && after >= end) || (*after != ',' && *after != '}') || (c == '0' && count != 1))
+      if ((*after != ',' && *after != '}') || (c == '0' && count != 1))
         return stopQuickly(stop, p - begin, name, seenBefore, false);
       if constexpr (field != none && isNumberField(field)) {
         if (count <= 9) [[likely]] {
@@ -1174,22 +1157,20 @@ template <std::size_t written, bool room>
         return Quick::fault;
       }
       v = after;
-    } else if (c == 'n' && (room || end - v >= 4) && std::memcmp(v, "null", 4) == 0) {
+    } else if (c == 'n' && std::memcmp(v, "null", 4) == 0) {
       if constexpr (field != none) given_[field] = false;
       v += 4;
-    } else if (field == none && c == 't' && (room || end - v >= 4) &&
-               std::memcmp(v, "true", 4) == 0) {
+    } else if (field == none && c == 't' && std::memcmp(v, "true", 4) == 0) {
       v += 4;
-    } else if (field == none && c == 'f' && (room || end - v >= 5) &&
-               std::memcmp(v, "false", 5) == 0) {
+    } else if (field == none && c == 'f' && std::memcmp(v, "false", 5) == 0) {
       v += 5;
     } else {
       return stopQuickly(stop, p - begin, name, seenBefore, false);
     }
     // After the value: the next pair, or the object's end.
-    if ((room || v < end) && *v == ',') [[likely]]
-      return readWrittenPair<written + 1, room>(text, v + 1, stop);
-    if ((room || v < end) && *v == '}') {
+    if (*v == ',') [[likely]]
+      return readWrittenPair<written + 1>(text, v + 1, stop);
+    if (*v == '}') {
       stop->at = static_cast<std::size_t>(v + 1 - begin);
       return Quick::ended;
     }
@@ -1202,8 +1183,7 @@ bool RecordInput::readJson(std::string_view text) {
   if (!json.take('{')) return fail("is not a JSON object", none);
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
   QuickStop stop;
-  const Quick quick = room_ ? readWrittenPair<0, true>(text, text.data() + json.at(), &stop)
-                            : readWrittenPair<0, false>(text, text.data() + json.at(), &stop);
+  const Quick quick = readWrittenPair<0>(text, text.data() + json.at(), &stop);
   if (quick == Quick::fault) return false;
   if (quick == Quick::ended && stop.at == text.size() && tailAt_ != nullptr) rememberTail(text);
   json.seek(stop.at);

@@ -111,7 +111,7 @@ class RecordInput {
     std::size_t at = 0, foreseen = 0;
     bool afterValue = false;
   };
-  template <std::size_t written, bool room>
+  template <std::size_t written>
   Quick readWrittenPair(std::string_view text, const char* p, QuickStop* stop);
   [[gnu::cold, gnu::noinline]] Quick stopQuickly(QuickStop* stop, std::ptrdiff_t at,
                                                  std::size_t foreseen, std::uint32_t namesSeen,
@@ -153,7 +153,7 @@ class RecordInput {
   std::string_view line_;
   // The record's text, and how far bytes from it may be read.
   const char *textBegin_ = nullptr, *readableEnd_ = nullptr;
-  bool room_ = false;
+  std::string roomy_;  // a JSON record read with room, where it has none
   // The tails of JSON records read before (their pairs after the sides'),
   // by a hash of their bytes: one seen again is not read again. Made at the
   // first one kept.
