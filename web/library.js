@@ -5,22 +5,15 @@
 // codec types, the modes' names, the kinds of verdict and of line, the set
 // notation and what a side accepts all come from here; nothing of them is
 // written again in the page.
+import { answerText, withPieces } from "./heap.js";
 import createTfo from "./tfo.js";
 
 export const encoder = new TextEncoder();
 export const decoder = new TextDecoder();
 
 function bind(module) {
-  const answer = (at) => decoder.decode(module.HEAPU8.subarray(at, at + module._tfoweb_answer_size()));
-  const withBytes = (bytes, call) => {
-    const at = module._malloc(Math.max(1, bytes.length));
-    try {
-      module.HEAPU8.set(bytes, at);
-      return call(at, bytes.length);
-    } finally {
-      module._free(at);
-    }
-  };
+  const answer = (at) => answerText(module, at);
+  const withBytes = (bytes, call) => withPieces(module, [bytes], call);
   const withKeywords = (words, call) => withBytes(encoder.encode(`${words.join("\0")}\0`), (at) =>
     call(...words.map((w, i) => at + words.slice(0, i).reduce((size, v) => size + v.length + 1, 0))));
   return {

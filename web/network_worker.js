@@ -5,29 +5,12 @@
 // above the most the page draws, only how many there are), then, after the
 // change search, the names that lose most and the changes. The page ends
 // this worker to stop a report, and starts another after a failure.
+import { answerText, withPieces } from "./heap.js";
 import createTfo from "./tfo.js";
 
 const ready = createTfo();
 
-// Copies the pieces into the module's memory, one after the other, for
-// the call with their sizes, and frees them after.
-function withPieces(tfo, pieces, call) {
-  const size = pieces.reduce((sum, piece) => sum + piece.length, 0);
-  const at = tfo._malloc(Math.max(1, size));
-  try {
-    let place = at;
-    for (const piece of pieces) {
-      tfo.HEAPU8.set(piece, place);
-      place += piece.length;
-    }
-    return call(at, ...pieces.map((piece) => piece.length));
-  } finally {
-    tfo._free(at);
-  }
-}
-
-const answerOf = (tfo, at) => JSON.parse(new TextDecoder().decode(
-  tfo.HEAPU8.subarray(at, at + tfo._tfoweb_answer_size())));
+const answerOf = (tfo, at) => JSON.parse(answerText(tfo, at));
 
 // inventory and traffic: {bytes, name}, the name the one its messages give it.
 self.onmessage = async ({ data: { inventory, traffic, limit } }) => {

@@ -3,7 +3,7 @@
 // is asked for afresh when the network answers. A navigation that the
 // network cannot answer gets the kept page, whatever its query (?line=...).
 const CACHE = "tfo-page-7";
-const FILES = ["./", "index.html", "as_file.js", "start.js", "library.js", "page.js", "address.js", "configurator.js", "long_line.js", "answer.js",
+const FILES = ["./", "index.html", "as_file.js", "start.js", "library.js", "heap.js", "page.js", "address.js", "configurator.js", "long_line.js", "answer.js",
   "matrix_view.js", "grid_keys.js", "batch_view.js", "network_view.js", "batch_worker.js", "network_worker.js", "palette.css", "style.css",
   "tfo.js", "tfo.wasm",
   "favicon.svg"];

@@ -1427,8 +1427,12 @@ try {
     .slice(1).join(" ");
   check(bigChips.map((n) => n.replaceAll(",", "")).join(" ") === summed,
     `the chips' counts are tfo --summary's: ${bigChips} | ${summed}`);
-  await page.click("#run-batch");
-  await page.click("#cancel-batch");
+  // Both clicks in one task of the page, so that a run as quick as this one
+  // cannot end between them.
+  await page.evaluate(() => {
+    document.getElementById("run-batch").click();
+    document.getElementById("cancel-batch").click();
+  });
   check((await page.textContent("#batch-summary")).startsWith("Cancelled after"), "a run can be cancelled");
   check(await page.isDisabled("#download-batch") && await page.isEnabled("#run-batch"), "and run again");
   check(page.problems.length === 0, `no errors in the page: ${page.problems.join("; ")}`);
@@ -1558,10 +1562,19 @@ try {
   await open(page, "?view=batch");
   const longFile = join(scratch, "long.txt");
   await writeFile(longFile, "FR_AMR 12 HR_AMR 10\n".repeat(2000000));
-  await page.evaluate(() => { window.tfoBatchDone = null; });
+  // Escape pressed as soon as the run starts, in the same task of the page,
+  // so that a run as quick as this one cannot end first.
+  await page.evaluate(() => {
+    window.tfoBatchDone = null;
+    const cancel = document.getElementById("cancel-batch");
+    const observer = new MutationObserver(() => {
+      if (cancel.disabled) return;
+      observer.disconnect();
+      document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+    });
+    observer.observe(cancel, { attributes: true });
+  });
   await page.setInputFiles("#script-file", longFile);
-  await page.waitForSelector("#cancel-batch:enabled");
-  await page.press("body", "Escape");
   await page.waitForFunction(() => window.tfoBatchDone !== null, null, { timeout: 60000 });
   const stopped = await page.evaluate(() => window.tfoBatchDone);
   check(stopped === "cancelled", `Escape stops a running batch: ${stopped}`);
