@@ -141,8 +141,14 @@ def test_bad_lines_are_said_and_the_rest_reported():
     assert report.messages.splitlines()[0] == '<inventory>:2: error: "FR_AMR" is no name'
     assert "<inventory>:3: note: FR_AMR takes the numbers 0-15" in report.messages
     assert '<traffic>:2: error: "nobody" names no configuration of the inventory' in report.messages
-    with pytest.raises(ValueError, match="jobs is 1 to 256"):
-        tfo.network("a FR_AMR 12\n", jobs=0)
+    # jobs as decide_frame takes it, up to 256; None for every processor.
+    for jobs, error, words in ((0, ValueError, "jobs is at least 1, not 0"),
+                               (257, ValueError, "jobs is 1 to 256, not 257"),
+                               (True, TypeError, "jobs is an int or None, not bool")):
+        with pytest.raises(error, match=words):
+            tfo.network("a FR_AMR 12\n", jobs=jobs)
+    assert tfo.network("a FR_AMR 12\nb HR_AMR 10\n", jobs=None).changes.equals(
+        tfo.network("a FR_AMR 12\nb HR_AMR 10\n", jobs=1).changes)
     with pytest.raises(TypeError, match="the inventory is str or bytes, not list"):
         tfo.network(["a FR_AMR 12"])
     with pytest.raises(TypeError, match="the traffic is str or bytes, not int"):

@@ -300,7 +300,8 @@ def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
     return out.getvalue()
 
 
-def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 1) -> Network:
+def network(inventory: Any, traffic: Any = None, *, limit: int = 5,
+            jobs: Optional[int] = 1) -> Network:
     """The report of tfo --network on an inventory (its text, str or bytes,
     or a pandas DataFrame with the columns name, type, number, acs, scs,
     macs, om and calls) and, when given, its traffic (text, or a DataFrame
@@ -309,9 +310,10 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     and calls; the summary; the best changes and the greedy sequence; and
     every name by what it loses. A frame's float calls are taken by their
     shortest decimal form rounded to six decimals (1/3 as 0.333333).
-    Decided without the interpreter's lock, on jobs threads, and built from
-    the library's columns (categoricals for the identifiers, sets and names,
-    nullable Int64 for the counts, float calls).
+    Decided without the interpreter's lock, on jobs threads (an int from 1
+    to 256, or None: as many as the process may run on, up to 256), and
+    built from the library's columns (categoricals for the identifiers, sets
+    and names, nullable Int64 for the counts, float calls).
     """
     import numpy
     import pandas
@@ -321,7 +323,7 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5, jobs: int = 
     if traffic is not None and hasattr(traffic, "columns"):
         traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
     pairs, summary, changes, steps, names, messages, faulty = _tfo.network_columns(
-        inventory, traffic, limit, jobs)
+        inventory, traffic, limit, _jobs(jobs) if jobs is not None else min(_jobs(None), 256))
 
     def frame(columns: Dict[str, Tuple[Any, ...]], rows: int, source: bool = False) -> Any:
         made: Dict[str, Any] = {}
