@@ -1019,6 +1019,30 @@ constexpr std::size_t tailStart = [] {
   return w;
 }();
 
+// What an accepted line's record has from its key "accepted" on, up to the
+// sides' first key: a run compared whole (in three loads of sixteen bytes).
+constexpr std::string_view usualRun = R"("accepted":true,"message":"","ignored":"",)";
+constexpr std::size_t usualStart = [] {
+  std::size_t w = 0;
+  while (writtenOrder[w] != recordFieldName(RecordField::accepted)) ++w;
+  return w;
+}();
+static_assert(writtenOrder[usualStart + 1] == "message" &&
+              writtenOrder[usualStart + 2] == "ignored");
+static_assert(usualRun.size() > 32 && usualRun.size() <= 48);
+[[gnu::always_inline]] inline bool isUsualRun(const char* p) {
+#if defined(__SSE2__)
+  const auto equal = [&](std::size_t at) {
+    const __m128i given = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i usual = _mm_loadu_si128(reinterpret_cast<const __m128i*>(usualRun.data() + at));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(given, usual)) == 0xFFFF;
+  };
+  return equal(0) && equal(16) && equal(usualRun.size() - 16);
+#else
+  return std::memcmp(p, usualRun.data(), usualRun.size()) == 0;
+#endif
+}
+
 // A hash of the bytes from p to end (at least sixteen of them): their size
 // and four runs of sixteen of them, spread over them. The place of a tail
 // among those seen; another tail with the same runs may take it.
@@ -1099,6 +1123,11 @@ template <std::size_t written>
     constexpr Field field = name < fieldCount ? static_cast<Field>(name) : none;
     constexpr std::size_t nextName = keysForeseen.next[name];
     constexpr std::uint32_t seenBefore = namesBefore(written), seenAfter = namesBefore(written + 1);
+    if constexpr (written == usualStart) {
+      // An accepted line's record: its three pairs from here as one run.
+      if (end - p > static_cast<std::ptrdiff_t>(usualRun.size()) && isUsualRun(p))
+        return readWrittenPair<written + 3>(text, p + usualRun.size(), stop);
+    }
     if constexpr (written == tailStart) {
       // The pairs after the sides': seen before in the same bytes, they
       // are known good, the label as it was.
