@@ -158,8 +158,10 @@ void listChanges(const Network& network, const FirstChanges& first,
   const auto key = [&](std::size_t name) {
     return std::pair(first.ofName[name].from, first.ofName[name].to);
   };
-  std::stable_sort(changed.begin(), changed.end(),
-                   [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  // The name is the last key, so that a key's names keep their order.
+  std::sort(changed.begin(), changed.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(key(a), a) < std::pair(key(b), b);
+  });
   std::vector<std::size_t> starts;  // of each run of one key
   for (std::size_t i = 0; i < changed.size(); ++i)
     if (i == 0 || key(changed[i]) != key(changed[i - 1])) starts.push_back(i);
@@ -197,8 +199,9 @@ void listNames(const Network& network, const FirstChanges& first, NetworkReport*
   listChanges(network, first, &names);
   std::vector<std::size_t> order(entries.size());
   for (std::size_t name = 0; name < order.size(); ++name) order[name] = name;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return losses[a] > losses[b]; });
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return losses[a] != losses[b] ? losses[a] > losses[b] : a < b;
+  });
   report->names.reserve(order.size());
   for (const std::size_t name : order) report->names.push_back(std::move(names[name]));
 }
