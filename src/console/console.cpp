@@ -56,14 +56,16 @@ Console::Console(const ConsoleOptions& options, std::string_view text, Output& o
 }
 
 Console::Console(const ConsoleOptions& options, std::span<const std::string_view> lines,
-                 long firstLine, bool afterComment, Output& output)
+                 Output& output, const RunStart& start)
     : options_(options),
       flags_(runFlags(options_)),
       output_(output),
       input_(&output),
-      records_(options_.inputFormat) {
-  input_.fromLines(lines, firstLine, options_.inputName);
-  context_.afterComment = afterComment;
+      records_(options_.inputFormat),
+      scriptStart_(start.line <= 1),
+      moreFollows_(start.moreFollows) {
+  input_.fromLines(lines, start.line, options_.inputName);
+  context_.afterComment = start.afterComment;
 }
 
 namespace {

@@ -57,9 +57,9 @@ class Console {
   Console(const ConsoleOptions& options, std::string_view text, Output& output,
           const RunStart& start = {});
   // A run over lines in memory (each without its line end, read in place),
-  // numbered from firstLine, after lines that leave a comment open or not.
-  Console(const ConsoleOptions& options, std::span<const std::string_view> lines, long firstLine,
-          bool afterComment, Output& output);
+  // which may be a part of a longer script.
+  Console(const ConsoleOptions& options, std::span<const std::string_view> lines, Output& output,
+          const RunStart& start = {});
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

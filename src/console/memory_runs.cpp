@@ -77,9 +77,11 @@ PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink, const Consol
   std::string out, unread;
   Output output;
   output.toMemory(&out, &unread);
-  Console console(sinkOptions(options), lines.subspan(part.begin, part.end - part.begin),
-                  static_cast<long>(part.begin) + 1, commentGoesOn(lines.first(part.begin)),
-                  output);
+  RunStart start;
+  start.line = static_cast<long>(part.begin) + 1;
+  start.afterComment = commentGoesOn(lines.first(part.begin));
+  Console console(sinkOptions(options), lines.subspan(part.begin, part.end - part.begin), output,
+                  start);
   console.sendRecordsTo(sink);
   console.makeNoMessages();
   const int status = console.run();
