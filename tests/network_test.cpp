@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "decide/network_search_threads.h"
 #include "decide/side_candidates.h"
 #include "read/inventory.h"
 
@@ -64,6 +65,31 @@ TEST(Network, AnyNumberOfThreadsGivesTheSameReport) {
   }
   EXPECT_EQ(reports[0], reports[1]);
   EXPECT_EQ(reports[0], reports[2]);
+}
+
+// The workers run each item of each piece once, on threads numbered below
+// their count, piece after piece; work that shares out more runs it itself.
+TEST(Network, WorkersRunEachItemOnce) {
+  for (const unsigned jobs : {1u, 2u, 4u, 9u}) {
+    Workers workers(jobs);
+    ASSERT_GE(workers.count(), 1u);
+    ASSERT_LE(workers.count(), std::max(jobs, 1u));
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 100u, 5000u}) {
+      std::vector<int> runs(count, 0);
+      std::vector<unsigned> by(count, 0);
+      onThreads(workers, count, [&](std::size_t i, unsigned t) { ++runs[i], by[i] = t; });
+      EXPECT_EQ(std::count(runs.begin(), runs.end(), 1), static_cast<long>(count)) << jobs;
+      for (const unsigned t : by) EXPECT_LT(t, workers.count());
+    }
+    std::vector<int> inner(64 * 64, 0);
+    onThreads(workers, 64, [&](std::size_t i, unsigned) {
+      onThreads(workers, 64, [&](std::size_t j, unsigned t) {
+        EXPECT_EQ(t, 0u);  // on the thread that was given i
+        ++inner[i * 64 + j];
+      });
+    });
+    EXPECT_EQ(std::count(inner.begin(), inner.end(), 1), 64 * 64) << jobs;
+  }
 }
 
 // The search says how far it has come, now and then, from 0 to 1, never back.

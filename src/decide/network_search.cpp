@@ -113,7 +113,7 @@ void listConfigurations(const Network& network, NetworkReport* report) {
 void decidePairs(Network& network, NetworkReport* report) {
   const std::size_t count = network.reported();
   report->verdicts.resize(count * count);
-  onThreads(network.options().jobs, count, [&](std::size_t l, unsigned) {
+  onThreads(network.workers(), count, [&](std::size_t l, unsigned) {
     for (std::size_t d = 0; d < count; ++d)
       report->verdicts[l * count + d] =
           verdictOf(report->configurations[l].side, report->configurations[d].side);
@@ -122,7 +122,7 @@ void decidePairs(Network& network, NetworkReport* report) {
   // Each row's counts, then their sums.
   std::vector<std::array<long, verdictKindCount>> pairs(count);
   std::vector<std::array<Wide, verdictKindCount>> calls(count);
-  onThreads(network.options().jobs, count, [&](std::size_t l, unsigned) {
+  onThreads(network.workers(), count, [&](std::size_t l, unsigned) {
     std::array<long, verdictKindCount> rowPairs{};
     std::array<Wide, verdictKindCount> rowCalls{};
     for (std::size_t d = 0; d < count; ++d) {
@@ -166,7 +166,7 @@ void listChanges(const Network& network, const FirstChanges& first,
   for (std::size_t i = 0; i < changed.size(); ++i)
     if (i == 0 || key(changed[i]) != key(changed[i - 1])) starts.push_back(i);
   starts.push_back(changed.size());
-  onThreads(network.options().jobs, starts.size() - 1, [&](std::size_t run, unsigned) {
+  onThreads(network.workers(), starts.size() - 1, [&](std::size_t run, unsigned) {
     const Ranked& r = first.ofName[changed[starts[run]]];
     std::optional<ShownLines> lines;
     if (network.traffic() == nullptr) lines.emplace(network, r.from, r.to);
@@ -186,7 +186,7 @@ void listNames(const Network& network, const FirstChanges& first, NetworkReport*
   const std::vector<InventoryEntry>& entries = network.entries();
   std::vector<NetworkName> names(entries.size());
   std::vector<Wide> losses(entries.size());
-  onThreads(network.options().jobs, entries.size(), [&](std::size_t name, unsigned) {
+  onThreads(network.workers(), entries.size(), [&](std::size_t name, unsigned) {
     const std::array<Wide, verdictKindCount> calls = nameCalls(network, name);
     NetworkName& shown = names[name];
     shown = {entries[name].name, entries[name].items, {}, {}, {}, false, {}};
@@ -211,7 +211,8 @@ void listNames(const Network& network, const FirstChanges& first, NetworkReport*
 void analyseNetwork(const std::vector<InventoryEntry>& entries,
                     const std::vector<TrafficEntry>* traffic, const NetworkOptions& options,
                     NetworkReport* report) {
-  Network network(entries, traffic, options);
+  Workers workers(options.jobs);
+  Network network(entries, traffic, options, workers);
   report->named = entries.size();
   report->limit = options.limit;
   report->calls = network.total();

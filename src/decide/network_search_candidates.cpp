@@ -12,14 +12,14 @@ std::size_t ConfigTable::intern(const Config& c) {
   return at->second;
 }
 
-void ConfigTable::findCandidates(const std::vector<std::size_t>& configs, unsigned jobs) {
+void ConfigTable::findCandidates(const std::vector<std::size_t>& configs, Workers& workers) {
   std::vector<std::size_t> missing;
   for (const std::size_t c : configs)
     if (!places_.contains(c)) missing.push_back(c);
   std::sort(missing.begin(), missing.end());
   missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
   std::vector<std::vector<SideCandidate>> found(missing.size());
-  onThreads(jobs, missing.size(), [&](std::size_t i, unsigned) {
+  onThreads(workers, missing.size(), [&](std::size_t i, unsigned) {
     const Config& given = configs_[missing[i]];
     const SideConfig config{given.side.acs, given.side.scs, given.side.macs, given.side.om};
     found[i] = sideCandidates(given.side.type, config, given.form, true, true);

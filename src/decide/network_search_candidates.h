@@ -60,7 +60,7 @@ class ConfigTable {
   // The candidates of each configuration given, as places, in their search
   // order (the first is c itself); found (on the jobs' threads) and added
   // to the table once.
-  void findCandidates(const std::vector<std::size_t>& configs, unsigned jobs);
+  void findCandidates(const std::vector<std::size_t>& configs, Workers& workers);
   // Those found before, and what each changes.
   const std::vector<std::size_t>& candidates(std::size_t c) const { return places_.at(c); }
   const std::vector<SideCandidate>& sides(std::size_t c) const { return sides_.at(c); }

@@ -266,7 +266,8 @@ void searchFrom(const Network& network, const SearchFrom& at, bool groups, Keep*
 template <class Keep, class MakeKeep>
 Keep searchAll(const Network& network, const std::vector<SearchFrom>& from, MakeKeep makeKeep,
                const Progress& progress) {
-  const unsigned jobs = std::max(1u, network.options().jobs);
+  Workers& workers = network.workers();
+  const unsigned jobs = workers.count();
   // A cache line or more each, so that no thread writes beside another's.
   struct alignas(64) Own {
     Keep keep;
@@ -274,7 +275,7 @@ Keep searchAll(const Network& network, const std::vector<SearchFrom>& from, Make
   std::vector<Own> keeps;
   for (unsigned t = 0; t < jobs; ++t) keeps.push_back({makeKeep()});
   std::atomic<std::size_t> done{0};
-  onThreads(jobs, from.size(), [&](std::size_t i, unsigned t) {
+  onThreads(workers, from.size(), [&](std::size_t i, unsigned t) {
     searchFrom(network, from[i], true, &keeps[t].keep);
     const std::size_t count = ++done;
     if (t == 0) progress.at(static_cast<double>(count) / static_cast<double>(from.size()));

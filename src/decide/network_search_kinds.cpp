@@ -30,7 +30,7 @@ void Kinds::fit(std::size_t configs) {
 }
 
 void Kinds::take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& columns,
-                 const std::vector<std::int64_t>& weights, unsigned jobs) {
+                 const std::vector<std::int64_t>& weights, Workers& workers) {
   const std::size_t count = columns.size();
   const auto kindOfPair = [&](std::size_t local, std::size_t distant) {
     return static_cast<std::uint8_t>(verdictKind(verdicts[local * count + distant]));
@@ -38,7 +38,7 @@ void Kinds::take(const std::vector<Verdict>& verdicts, const std::vector<std::si
   // A block of configurations at a time, so that the verdicts of a column
   // are read a cache line at a time.
   constexpr std::size_t block = 64;
-  onThreads(jobs, (count + block - 1) / block, [&](std::size_t b, unsigned) {
+  onThreads(workers, (count + block - 1) / block, [&](std::size_t b, unsigned) {
     const std::size_t first = b * block, last = std::min(count, first + block);
     std::array<std::uint8_t*, block> asLocal{}, asDistant{};
     std::array<KindCalls, block> calls{};
@@ -89,7 +89,7 @@ void Kinds::extendOne(std::size_t u, const ConfigTable& table,
 
 void Kinds::extend(const std::vector<std::size_t>& wanted, const ConfigTable& table,
                    const std::vector<std::size_t>& columns,
-                   const std::vector<std::int64_t>& weights, unsigned jobs,
+                   const std::vector<std::int64_t>& weights, Workers& workers,
                    const Progress& progress) {
   std::vector<std::size_t> lacking;
   std::size_t pairs = 0;  // to decide
@@ -98,14 +98,19 @@ void Kinds::extend(const std::vector<std::size_t>& wanted, const ConfigTable& ta
     lacking.push_back(u);
     pairs += 2 * (columns.size() - asLocal_[u].size());
   }
-  // A column or two more, as a step of the plan adds, is not worth a thread.
-  constexpr std::size_t fewPairs = 1 << 16;
+  // Taken in blocks of some thousands of pairs, so that a column or two
+  // more for each configuration, as a step of the plan adds, is not a
+  // thread's turn a configuration.
+  constexpr std::size_t blockPairs = 1 << 12;
+  const std::size_t perBlock =
+      lacking.empty() ? 1 : std::max<std::size_t>(1, blockPairs * lacking.size() / (pairs + 1));
+  const std::size_t blocks = (lacking.size() + perBlock - 1) / perBlock;
   std::atomic<std::size_t> done{0};
-  onThreads(pairs < fewPairs ? 1 : jobs, lacking.size(), [&](std::size_t i, unsigned t) {
-    extendOne(lacking[i], table, columns, weights);
+  onThreads(workers, blocks, [&](std::size_t b, unsigned t) {
+    const std::size_t first = b * perBlock, last = std::min(lacking.size(), first + perBlock);
+    for (std::size_t i = first; i < last; ++i) extendOne(lacking[i], table, columns, weights);
     const std::size_t count = ++done;
-    if (t == 0 && count % 64 == 0)
-      progress.at(static_cast<double>(count) / static_cast<double>(lacking.size()));
+    if (t == 0) progress.at(static_cast<double>(count) / static_cast<double>(blocks));
   });
 }
 

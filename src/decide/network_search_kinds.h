@@ -39,13 +39,13 @@ class Kinds {
   // columns, in the table's order, which is the report's), from their
   // pairs' verdicts in the report.
   void take(const std::vector<Verdict>& verdicts, const std::vector<std::size_t>& columns,
-            const std::vector<std::int64_t>& weights, unsigned jobs);
+            const std::vector<std::int64_t>& weights, Workers& workers);
 
   // The kinds of each wanted configuration against the columns it lacks,
   // decided, and their calls added (weights by configuration).
   void extend(const std::vector<std::size_t>& wanted, const ConfigTable& table,
               const std::vector<std::size_t>& columns, const std::vector<std::int64_t>& weights,
-              unsigned jobs, const Progress& progress);
+              Workers& workers, const Progress& progress);
 
   // The calls of one column changed by delta.
   void reweigh(std::size_t column, std::int64_t delta);

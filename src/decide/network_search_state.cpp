@@ -9,8 +9,9 @@
 namespace tfo {
 
 Network::Network(const std::vector<InventoryEntry>& entries,
-                 const std::vector<TrafficEntry>* traffic, const NetworkOptions& options)
-    : entries_(entries), traffic_(traffic), options_(options) {
+                 const std::vector<TrafficEntry>* traffic, const NetworkOptions& options,
+                 Workers& workers)
+    : entries_(entries), traffic_(traffic), options_(options), workers_(workers) {
   for (const InventoryEntry& e : entries) total_ += e.calls;
   if (traffic != nullptr) readTraffic(*traffic);
   denominator_ = traffic != nullptr || total_ == 0 ? 1 : total_;
@@ -74,7 +75,7 @@ void Network::join(std::size_t name, std::size_t c) {
 }
 
 void Network::takeKinds(const std::vector<Verdict>& verdicts) {
-  kinds_.take(verdicts, current_, weight_, options_.jobs);
+  kinds_.take(verdicts, current_, weight_, workers_);
 }
 
 std::vector<SearchFrom> Network::searchFroms() const {
@@ -91,7 +92,7 @@ std::vector<SearchFrom> Network::searchFroms() const {
 void Network::prepare(const std::vector<SearchFrom>& from, const Progress& progress) {
   std::vector<std::size_t> origins;
   for (const SearchFrom& at : from) origins.push_back(at.origin);
-  table_.findCandidates(origins, options_.jobs);
+  table_.findCandidates(origins, workers_);
   fitTable();
   std::vector<char> isWanted(table_.size(), 0);
   for (const std::size_t c : current_) isWanted[c] = names_[c].empty() ? 0 : 1;
@@ -100,7 +101,7 @@ void Network::prepare(const std::vector<SearchFrom>& from, const Progress& progr
   std::vector<std::size_t> wanted;
   for (std::size_t c = 0; c < isWanted.size(); ++c)
     if (isWanted[c] != 0) wanted.push_back(c);
-  kinds_.extend(wanted, table_, current_, weight_, options_.jobs, progress);
+  kinds_.extend(wanted, table_, current_, weight_, workers_, progress);
   findOwnSteps(from);
 }
 
@@ -110,7 +111,7 @@ void Network::findOwnSteps(const std::vector<SearchFrom>& from) {
     const auto [place, added] = ownSteps_.try_emplace({at.from, at.origin});
     if (added) missing.emplace_back(place->first, &place->second);
   }
-  onThreads(options_.jobs, missing.size(), [&](std::size_t i, unsigned) {
+  onThreads(workers_, missing.size(), [&](std::size_t i, unsigned) {
     const auto [from, origin] = missing[i].first;
     const std::size_t x = place_[from];
     std::vector<OwnSteps> steps;  // filled apart from the map, whose nodes threads share
@@ -128,9 +129,7 @@ void Network::findOwnSteps(const std::vector<SearchFrom>& from) {
   });
 }
 
-void Network::prepareColumns() {
-  kinds_.extend(current_, table_, current_, weight_, options_.jobs, {});
-}
+void Network::prepareColumns() { kinds_.extend(current_, table_, current_, weight_, workers_, {}); }
 
 std::vector<std::size_t> Network::moversFrom(const SearchFrom& at) const {
   if (at.changedName != npos) return {at.changedName};

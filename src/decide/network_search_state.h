@@ -41,7 +41,7 @@ class Network {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   Network(const std::vector<InventoryEntry>& entries, const std::vector<TrafficEntry>* traffic,
-          const NetworkOptions& options);
+          const NetworkOptions& options, Workers& workers);
 
   std::size_t reported() const { return reported_; }  // the configurations as given
   const ConfigTable& table() const { return table_; }
@@ -70,6 +70,8 @@ class Network {
   Calls total() const { return Calls{total_}; }
   Calls figure(Wide calls) const { return rounded(calls, denominator_); }
   const NetworkOptions& options() const { return options_; }
+  // The jobs' threads, which the search's pieces share.
+  Workers& workers() const { return workers_; }
 
   // The kinds of the configurations as given, from their pairs' verdicts
   // in the report, whose places are the table's.
@@ -102,6 +104,7 @@ class Network {
   const std::vector<InventoryEntry>& entries_;
   const std::vector<TrafficEntry>* traffic_;
   const NetworkOptions& options_;
+  Workers& workers_;
   std::int64_t total_ = 0;
   std::int64_t denominator_ = 1;  // of every figure: all calls without traffic
   std::vector<NameCalls> out_, in_;

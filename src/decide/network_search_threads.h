@@ -3,35 +3,109 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace tfo {
 
-// Runs work(i, t) for each i below count on the jobs' threads (t the
-// thread's number, from 0, the caller's), each taking the next i as it is
-// free, so that uneven items keep every thread busy; on fewer where the
-// system gives no more.
-template <class Work>
-void onThreads(unsigned jobs, std::size_t count, Work work) {
-  if (jobs <= 1 || count < 2) {
-    for (std::size_t i = 0; i < count; ++i) work(i, 0u);
-    return;
+// The jobs' threads, started once for a run and handed one piece of work
+// at a time: a network's analysis shares out some thirty pieces, and
+// starting threads for each cost more than the smaller ones.
+class Workers {
+ public:
+  // The caller's thread and jobs - 1 more (fewer where the system gives no more).
+  explicit Workers(unsigned jobs) {
+    try {
+      for (unsigned t = 1; t < jobs; ++t) threads_.emplace_back([this, t] { serve(t); });
+    } catch (const std::system_error&) {
+      // No more threads to be had: those there are do the work.
+    }
   }
-  std::atomic<std::size_t> next{0};
-  const auto run = [&](unsigned t) {
-    for (std::size_t i = next++; i < count; i = next++) work(i, t);
+  ~Workers() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+
+  // The threads that work, the caller's among them.
+  unsigned count() const { return static_cast<unsigned>(threads_.size()) + 1; }
+
+  // Runs work(i, t) for each i below count (t the thread's number, from 0,
+  // the caller's), each thread taking the next i as it is free, so that
+  // uneven items keep every thread busy; on the caller's thread alone for
+  // fewer than two items, or when called from work already shared out.
+  template <class Work>
+  void each(std::size_t count, Work& work) {
+    if (threads_.empty() || count < 2 || sharing_.exchange(true)) {
+      for (std::size_t i = 0; i < count; ++i) work(i, 0u);
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      task_ = {[](void* w, std::size_t i, unsigned t) { (*static_cast<Work*>(w))(i, t); }, &work,
+               count};
+      next_ = 0;
+      ++generation_;
+      pending_ = threads_.size();
+    }
+    wake_.notify_all();
+    run(0);
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return pending_ == 0; });
+    sharing_ = false;
+  }
+
+ private:
+  struct Task {
+    void (*call)(void* work, std::size_t i, unsigned t) = nullptr;
+    void* work = nullptr;
+    std::size_t count = 0;
   };
-  std::vector<std::thread> threads;
-  try {
-    for (unsigned t = 1; t < jobs; ++t) threads.emplace_back(run, t);
-  } catch (const std::system_error&) {
-    // No more threads to be had: those there are do the work.
+
+  void run(unsigned t) {
+    for (std::size_t i = next_++; i < task_.count; i = next_++) task_.call(task_.work, i, t);
   }
-  run(0);
-  for (std::thread& thread : threads) thread.join();
+
+  void serve(unsigned t) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+      }
+      run(t);
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  Task task_;  // set under the mutex before the generation moves on
+  std::atomic<std::size_t> next_{0};
+  std::uint64_t generation_ = 0;
+  std::size_t pending_ = 0;  // threads still at the task
+  bool stopping_ = false;
+  std::atomic<bool> sharing_{false};
+};
+
+// Runs work(i, t) for each i below count on the workers (see Workers::each).
+template <class Work>
+void onThreads(Workers& workers, std::size_t count, Work work) {
+  workers.each(count, work);
 }
 
 // A share of the search, said to the caller's progress display (when
