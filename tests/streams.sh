@@ -60,6 +60,26 @@ echo "bad line" | "$program" >/dev/null 2>/dev/full
 status=$?
 [ $status -eq 74 ] || fail "standard error on /dev/full: status $status"
 
+# So do the messages of a network's bad lines (74, above the 65 of bad lines)
+# and of a bad command line (above 64): the largest status wins.
+echo "bad line" | "$program" --network - >/dev/null 2>/dev/full
+status=$?
+[ $status -eq 74 ] || fail "a network's messages on /dev/full: status $status"
+"$program" --no-such-option 2>/dev/full
+status=$?
+[ $status -eq 74 ] || fail "a usage message on /dev/full: status $status"
+
+# An inventory that opens but cannot be read is a read error (74), as a
+# script's file is; one that cannot be opened is 66.
+"$program" --network "$work" >/dev/null 2>"$work/err"
+status=$?
+[ $status -eq 74 ] && [ "$(cat "$work/err")" = "tfo: cannot read $work: Is a directory" ] ||
+  fail "an inventory that is a directory: status $status, '$(cat "$work/err")'"
+"$program" --network "$work/none" >/dev/null 2>"$work/err"
+status=$?
+[ $status -eq 66 ] && [ "$(cat "$work/err")" = "tfo: $work/none: No such file or directory" ] ||
+  fail "an inventory that is not there: status $status, '$(cat "$work/err")'"
+
 # Output that cannot be written is reported, with a failing status.
 "$program" </dev/null >/dev/full 2>"$work/err"
 status=$?

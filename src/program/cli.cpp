@@ -64,21 +64,22 @@ void writeVectors(Output& output, std::uint64_t seed, RecordFormat format) {
   output.write(records);
 }
 
+// The status, or 74 when a message could not be written: the largest wins.
 int finish(Output& output, int status) {
   output.flush();
-  return status != 0 ? status : output.errorFailed() ? outputFailureStatus : 0;
+  return output.errorFailed() ? std::max(status, outputFailureStatus) : status;
 }
 
-// A whole file ("-" standard input) into text; false with why when it
-// cannot be read. At most a quarter of a gigabyte: an endless file is no
-// inventory.
-bool readWhole(std::string_view path, std::string* text, std::string* why) {
+// A whole file ("-" standard input) into text: 0, or with why the status of
+// a file not opened (66) or not read (74). At most a quarter of a gigabyte:
+// an endless file is no inventory.
+int readWhole(std::string_view path, std::string* text, std::string* why) {
   constexpr std::size_t largest = std::size_t{1} << 28;
   const bool standardInput = path == "-";
   const int fd = standardInput ? STDIN_FILENO : ::open(std::string(path).c_str(), O_RDONLY);
   if (fd < 0) {
     *why = std::strerror(errno);
-    return false;
+    return unopenedFileStatus;
   }
   char block[1 << 16];
   for (;;) {
@@ -95,7 +96,7 @@ bool readWhole(std::string_view path, std::string* text, std::string* why) {
     if (nul != std::string_view::npos) break;
   }
   if (!standardInput) ::close(fd);
-  return why->empty();
+  return why->empty() ? 0 : outputFailureStatus;
 }
 
 // The change search's progress at a terminal, once it has run a second.
@@ -125,9 +126,14 @@ int runNetwork(Output& output, const Options& options) {
   };
   for (const auto& [path, text] :
        {std::pair(options.inventory, &inventory), std::pair(options.traffic, &traffic)}) {
-    if (path.empty() || readWhole(path, text, &why)) continue;
-    output.problem({shownText(shownName(path)), ": ", why});
-    return finish(output, unopenedFileStatus);
+    if (path.empty()) continue;
+    const int failure = readWhole(path, text, &why);
+    if (failure == unopenedFileStatus) output.problem({shownText(path), ": ", why});
+    if (failure == outputFailureStatus) {
+      const std::string_view what = path == "-" ? "standard input" : path;
+      output.problem({"cannot read ", shownText(what), ": ", why});
+    }
+    if (failure != 0) return finish(output, failure);
   }
   Progress progress;
   NetworkOptions asked;
