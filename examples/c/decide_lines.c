@@ -65,6 +65,16 @@ int main(int argc, char** argv) {
   while (next_line(in, line, &size)) {
     if (!print_result(++number, line, size)) return 1;
   }
+  /* A file that could not be read to its end, or output that could not be
+   * written, is a failure, not an end. */
+  if (ferror(in)) {
+    perror(argc == 2 ? argv[1] : "standard input");
+    return 1;
+  }
   if (in != stdin) fclose(in);
+  if (fflush(stdout) != 0 || ferror(stdout)) {
+    perror("standard output");
+    return 1;
+  }
   return 0;
 }
