@@ -51,6 +51,14 @@ tfo::RecordFormat recordFormat(const Enums& enums, const py::object& format) {
                          : tfo::RecordFormat::text;
 }
 
+// Refuses one text where lines are expected: its characters are no lines.
+void refuseOneText(const py::handle& lines) {
+  if (PyUnicode_Check(lines.ptr()) || PyBytes_Check(lines.ptr()) || PyByteArray_Check(lines.ptr()))
+    throw py::type_error("lines is an iterable of lines, not one " +
+                         std::string(py::str(py::type::handle_of(lines).attr("__name__"))) +
+                         ": give a script's text as text.splitlines()");
+}
+
 }  // namespace
 
 std::size_t checkedLimit(long limit) {
@@ -91,6 +99,7 @@ raises ValueError.)");
   m.def(
       "decide_many",
       [](const py::iterable& lines) {
+        refuseOneText(lines);
         std::vector<Text> texts;
         for (const py::handle item : lines) texts.push_back(oneLine(textOf(item)));
         // Worked out without the interpreter's lock: no Python object is touched.
@@ -125,8 +134,9 @@ raises ValueError.)");
       py::arg("lines"),
       R"(Decides every line, in order: a tfo.Decision for each pair, the tfo.Line
 itself for every other line (refused lines and comments are values, so one
-bad line never stops a batch). Releases the interpreter's lock while it
-decides; to_records() gives rows that pandas.DataFrame takes as they are.)");
+bad line never stops a batch); one str or bytes is no lines, and raises
+TypeError. Releases the interpreter's lock while it decides; to_records()
+gives rows that pandas.DataFrame takes as they are.)");
   m.def(
       "suggest",
       [refusedLine, enums](const py::object& item, const py::object& sides, long limit) {

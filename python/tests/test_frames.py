@@ -252,6 +252,10 @@ def test_columns_are_the_frame_with_numpy_or_without(monkeypatch):
     (["FR_AMR 12 HR_AMR 10\nxx"], ValueError, "line end before its last byte"),
     (["FR_AMR 12 HR_AMR 10", 5], TypeError, "str or bytes, not int"),
     (pandas.DataFrame({"text": ["FR_AMR 12 HR_AMR 10"]}), ValueError, "'line' column"),
+    # One text is no lines: its characters would be read as lines.
+    ("FR_AMR 12 HR_AMR 10\nFR_AMR 1 FR_AMR 1\n", TypeError, "not one str: .*splitlines"),
+    (b"FR_AMR 12 HR_AMR 10\n", TypeError, "not one bytes: .*splitlines"),
+    (bytearray(b"FR_AMR 12 HR_AMR 10"), TypeError, "not one bytearray: .*splitlines"),
 ])
 def test_bad_input_raises(given, error, words):
     with pytest.raises(error, match=words):

@@ -155,6 +155,34 @@ def test_bad_lines_are_said_and_the_rest_reported():
         tfo.network("a FR_AMR 12\n", 5)
 
 
+@pytest.mark.parametrize("limit, error, words", [
+    (0, ValueError, "limit is 1 to 1000000, not 0"),
+    (-3, ValueError, "limit is 1 to 1000000, not -3"),
+    (1000001, ValueError, "limit is 1 to 1000000, not 1000001"),
+    (2**70, ValueError, "limit is 1 to 1000000, not 1180591620717411303424"),
+    (True, TypeError, "limit is an int, not bool"),
+    (1.5, TypeError, "limit is an int, not float"),
+    ("3", TypeError, "limit is an int, not str"),
+])
+def test_a_limit_outside_the_tools_range_is_refused_as_the_tool_refuses_it(limit, error, words):
+    with pytest.raises(error, match=words):
+        tfo.network(EXAMPLE, limit=limit)
+    if error is ValueError and isinstance(limit, int) and limit < 2**31:
+        assert b"is not a number from 1 to 1000000" in tool("--network", "-", "--limit",
+                                                            str(limit), stdin=EXAMPLE).stderr
+
+
+@pytest.mark.parametrize("limit", [1, 1000000])
+def test_the_limits_bounds_give_the_tools_changes(limit):
+    records = [json.loads(line) for line in tool("--network", "-", "--format=json", "--limit",
+                                                 str(limit), stdin=EXAMPLE).stdout.splitlines()]
+    report = tfo.network(EXAMPLE, limit=limit)
+    for kind, frame in (("change", report.changes), ("step", report.steps)):
+        assert list(frame["pair_line"]) == [r["pair_line"] for r in records if r["record"] == kind]
+    assert len(report.changes) == (1 if limit == 1 else
+                                   len([r for r in records if r["record"] == "change"]))
+
+
 def test_the_pairs_frame_read_back_as_records_gives_each_pair_again():
     # Pairs that no console line gives among them: decided from their fields.
     pairs = tfo.network(EXAMPLE).pairs

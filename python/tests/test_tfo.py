@@ -149,6 +149,10 @@ def test_any_bytes_and_bad_input():
             tfo.decide_many(["FR_AMR 1 FR_AMR 1", bad])
     with pytest.raises(TypeError):
         tfo.decide_many(None)
+    # One text is no lines: its characters would be read as lines.
+    for text in ("FR_AMR 1 FR_AMR 1\nFR_AMR 12 HR_AMR 10", b"FR_AMR 1 FR_AMR 1", bytearray(b"e")):
+        with pytest.raises(TypeError, match=f"not one {type(text).__name__}: .*splitlines"):
+            tfo.decide_many(text)
     with pytest.raises(ValueError):
         tfo.suggest("FR_AMR 1 FR_AMR 1", sides="left")
     with pytest.raises(ValueError):

@@ -117,9 +117,17 @@ def _jobs(jobs: Optional[int]) -> int:
     return jobs
 
 
+def _lines(lines: Any) -> None:
+    """Refuses one text where lines are expected: its characters are no lines."""
+    if isinstance(lines, (str, bytes, bytearray)):
+        raise TypeError(f"lines is an iterable of lines, not one {type(lines).__name__}: "
+                        "give a script's text as text.splitlines()")
+
+
 def _record_columns(lines: Any, jobs: Optional[int] = 1) -> Tuple[Dict[str, Tuple[Any, ...]], int]:
     """The native columns of the records that the lines (or a frame's records) give."""
     threads = _jobs(jobs)
+    _lines(lines)
     if hasattr(lines, "columns") and hasattr(lines, "to_json"):  # a pandas DataFrame
         if all(name in lines.columns for name in _side_fields):
             fields = [name for name in ("input", *_side_fields) if name in lines.columns]
@@ -230,7 +238,8 @@ def decide_frame(lines: Any, source: str = "<lines>", *, jobs: Optional[int] = N
     categoricals for the identifiers, kinds and sets, nullable integers for
     numbers, None where a record has null.
 
-    lines is a list (or any iterable) of str or bytes, a pandas Series of
+    lines is a list (or any iterable) of str or bytes (not one str, which
+    raises TypeError: its characters are no lines), a pandas Series of
     them, or a DataFrame with a 'line' column of them or with the record
     fields l_type to d_om (and input), each row then read as the record it
     is, as `tfo --input-format=json` reads it. Decided without the
@@ -262,6 +271,15 @@ class Network(NamedTuple):
     #: a DataFrame of every name, those that lose most calls first: its calls by kind,
     #: lost_calls (those without TFO) and its best change alone
     names: Any = None
+
+
+def _limit(limit: int) -> int:
+    """The changes (and names) a report gives: 1 to 1000000, as tfo --limit takes it."""
+    if isinstance(limit, bool) or not isinstance(limit, int):
+        raise TypeError(f"limit is an int, not {type(limit).__name__}")
+    if not 1 <= limit <= 1000000:
+        raise ValueError(f"limit is 1 to 1000000, not {limit}")
+    return limit
 
 
 _INVENTORY_COLUMNS = ("name", "type", "number", "acs", "scs", "macs", "om", "calls")
@@ -308,8 +326,10 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5,
     with local, distant and calls), as frames: one row per ordered pair of
     distinct configurations with the record fields of its line, its names
     and calls; the summary; the best changes and the greedy sequence; and
-    every name by what it loses. A frame's float calls are taken by their
-    shortest decimal form rounded to six decimals (1/3 as 0.333333).
+    every name by what it loses. limit (1 to 1000000, as tfo --limit takes
+    it) is how many best changes and greedy steps the report gives. A
+    frame's float calls are taken by their shortest decimal form rounded to
+    six decimals (1/3 as 0.333333).
     Decided without the interpreter's lock, on jobs threads (an int from 1
     to 256, or None: as many as the process may run on, up to 256), and
     built from the library's columns (categoricals for the identifiers, sets
@@ -323,7 +343,7 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5,
     if traffic is not None and hasattr(traffic, "columns"):
         traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
     pairs, summary, changes, steps, names, messages, faulty = _tfo.network_columns(
-        inventory, traffic, limit, _jobs(jobs) if jobs is not None else min(_jobs(None), 256))
+        inventory, traffic, _limit(limit), _jobs(jobs) if jobs is not None else min(_jobs(None), 256))
 
     def frame(columns: Dict[str, Tuple[Any, ...]], rows: int, source: bool = False) -> Any:
         made: Dict[str, Any] = {}
