@@ -224,7 +224,10 @@ struct PartEnd {
 // record is the one a run over the whole script gives for that line (its
 // line number, its pieces, a comment that goes on from the lines before the
 // part). So parts run on many threads at once, in turn up to the first that
-// stopped, give the whole script's records.
+// stopped, give the whole script's records. Its start is found from the
+// lines before the part, which it is given; a caller that holds only its
+// part (and wants the text a run writes) runs it as a SteppedRun from the
+// RunStart that the part before gives.
 PartEnd runConsoleRecords(const ScriptPart& part, RecordSink* sink,
                           const ConsoleOptions& options = {});
 
