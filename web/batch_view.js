@@ -173,8 +173,12 @@ function showOutputText(text) {
   byId("batch-output").replaceChildren(...blocks);
 }
 
+// The script's name as its messages give it: its UTF-8, as the library
+// takes it, with each control character as '?', as tfo shows a name.
+const nameInMessages = (name) => asIs.decode(encoder.encode(name)).replace(/[\u0000-\u001f\u007f]/g, "?");
+
 // How a line of the output is marked: a verdict, or a message by its
-// severity (messages start with the script's name).
+// severity (messages start with the script's name as they give it).
 const MESSAGE = /^:\d+(:\d+)?: (ERROR|error|warning|note)/;
 function outputLineLook(text, at) {
   if (text.startsWith("==> ", at)) return "out-verdict";
@@ -278,7 +282,7 @@ function runBatch() {
   // A file's messages are named after it, as `tfo --batch FILE` names them;
   // the box's as standard input's.
   const source = batch.source ?? { name: "<stdin>", bytes: encoder.encode(byId("script").value) };
-  Object.assign(batch, { script: source.bytes, name: source.name, page: 0 });
+  Object.assign(batch, { script: source.bytes, name: nameInMessages(source.name), page: 0 });
   joinParts([]);
   window.tfoBatchDone = null;
   byId("run-batch").disabled = true;
@@ -286,7 +290,7 @@ function runBatch() {
   byId("download-batch").disabled = true;
   byId("batch-progress").hidden = false;
   byId("batch-progress").value = 0;
-  byId("batch-summary").textContent = `Running ${source.file ? source.name : "the script in the box"}…`;
+  byId("batch-summary").textContent = `Running ${source.file ? visible(source.name) : "the script in the box"}…`;
   const script = source.bytes;
   const cuts = cutsOf(script);
   const semicolon = script.indexOf(0x3b);
@@ -503,7 +507,7 @@ function chooseScriptFile(file) {
   if (!file) return;
   file.arrayBuffer().then((buffer) => {
     batch.source = { name: file.name, bytes: new Uint8Array(buffer), file };
-    byId("script-source").textContent = `Runs ${file.name}, ${buffer.byteLength.toLocaleString("en")} bytes, `
+    byId("script-source").textContent = `Runs ${visible(file.name)}, ${buffer.byteLength.toLocaleString("en")} bytes, `
       + "as it is; type in the box to run that instead.";
     batchStale();
     runBatch();

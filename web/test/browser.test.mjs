@@ -1531,6 +1531,29 @@ try {
     `a named file's output is tfo --batch FILE's: ${namedOutput.toString().slice(0, 300)}`);
   check(await page.$$eval("#batch-output .out-error, #batch-output .out-warning", (m) => m.length) >= 2,
     "its messages are marked, named as they are");
+  // A name that holds control characters: its messages name it with each
+  // as '?', as tfo --batch FILE does, and are marked and open their lines
+  // as any name's; the page shows the name with each as its picture.
+  const controlled = join(scratch, "\u001b[31mred\u0001 script.txt");
+  await writeFile(controlled, Buffer.from("FR_AMR 16 FR_AMR 1\nHR_AMR 3 FR_AMR 12 extra words\n"));
+  await page.evaluate(() => { window.tfoBatchDone = null; });
+  await page.setInputFiles("#script-file", controlled);
+  await waitForBatch(page);
+  download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  check(Buffer.compare(await readFile(await (await download).path()), batchOf(controlled)) === 0,
+    "a name with control characters gives tfo --batch FILE's output");
+  const controlledMessages = await page.$$eval("#batch-output [class^='out-']:not(.out-verdict)",
+    (spans) => spans.map((m) => [m.className, m.dataset.line, m.textContent]));
+  check(controlledMessages.map(([look]) => look).join() === "out-error,out-note,out-warning"
+    && controlledMessages.every(([, n, text]) => n !== undefined && text.startsWith(`?[31mred? script.txt:${n}: `)),
+  `its messages are marked and carry their lines: ${JSON.stringify(controlledMessages)}`);
+  check((await page.textContent("#script-source")).startsWith("Runs \u241b[31mred\u2401 script.txt, "),
+    `its name is shown with its control characters' pictures: ${await page.textContent("#script-source")}`);
+  await page.click("#batch-output .out-warning");
+  check(await page.inputValue("#line") === "HR_AMR 3 FR_AMR 12 extra words",
+    `its warning opens its line: "${await page.inputValue("#line")}"`);
+  await page.click("#show-batch");
   await page.fill("#script", "FR_AMR 16 FR_AMR 1\n");
   await runBatch(page);
   download = page.waitForEvent("download");
