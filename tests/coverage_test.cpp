@@ -94,8 +94,9 @@ TEST(Coverage, RecordingAgreesWithTheDecision) {
     ASSERT_EQ(decideTfo(notes, &recorded), verdict) << line;
     EXPECT_EQ(recorded.oACS, plain.oACS) << line;
     EXPECT_TRUE(reached.has(verdictItem(verdict))) << line;
-    EXPECT_TRUE(reached.has(lineFormItem(4, Side::local, pair.l_Type))) << line;
-    EXPECT_TRUE(reached.has(lineFormItem(4, Side::distant, pair.d_Type))) << line;
+    EXPECT_TRUE(reached.has(lineFormItem(PairFormat::fourItems, Side::local, pair.l_Type))) << line;
+    EXPECT_TRUE(reached.has(lineFormItem(PairFormat::fourItems, Side::distant, pair.d_Type)))
+        << line;
     int verdicts = 0, classes = 0;
     for (int item = 0; item < items::count; ++item) {
       if (!reached.has(item)) continue;

@@ -172,7 +172,7 @@ TEST(Scanner, FirstFittingFormatAgreesWithSscanf) {
     scanLine(line, &context, &scanned);
     // Commands are recognised before the formats are tried.
     if (scanned.kind != LineKind::accepted && scanned.kind != LineKind::refused) continue;
-    ASSERT_EQ(scanned.format, expected) << "[" << line << "]";
+    ASSERT_EQ(itemCount(scanned.format), expected) << "[" << line << "]";
     const ScanItem* items = scanned.items;
     ++fitted[expected];
     const Format* format = expected == 4 ? &formats[0] : expected == 7 ? &formats[1] : &formats[2];

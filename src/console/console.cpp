@@ -189,9 +189,9 @@ RunRecord Console::lineRecord(const TfoConfig* pair, Verdict verdict,
                    pair == nullptr ? scanned_.refusal : Refusal::none,
                    label_.empty() ? ignored_ : std::string_view(),
                    label_,
-                   pair == nullptr                           ? note_
-                   : scanned_.format == setsThenNumberFormat ? noLineNote
-                                                             : std::string_view(),
+                   pair == nullptr                                 ? note_
+                   : scanned_.format == PairFormat::setsThenNumber ? noLineNote
+                                                                   : std::string_view(),
                    pair,
                    {},
                    verdict,
@@ -274,10 +274,9 @@ void Console::warnIfIgnored() {
   if (ignored_.empty() || ignored_.front() == '#') return;
   ++ignoredLines_;
   if (!flags_.warnExtra || !speaks_) return;
-  const int format = scanned_.format;
   NoteText message;
   message.add("warning: ").quoted(ignored_).add(" after ");
-  message.add(lastItems[format == 4 ? 0 : format == 7 ? 1 : 2]).add(" is ignored\n");
+  message.add(lastItems[lineFormatIndex(scanned_.format)]).add(" is ignored\n");
   writeLocated(message.view());
 }
 
@@ -514,7 +513,7 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
         line_ = record.substr(0, tooLong ? longRecordShown : std::string_view::npos);
         scanned_.kind = LineKind::refused;
         scanned_.refusal = Refusal::recordFault;
-        scanned_.format = 0;
+        scanned_.format = PairFormat::none;
         ignored_ = label_ = {};
         return settleLine(config);
     }

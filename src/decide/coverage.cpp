@@ -21,7 +21,8 @@ constexpr std::string_view wayNames[wayCount] = {
 constexpr std::string_view rateNames[2] = {"full_rate", "half_rate"};  // by 1 - rate
 constexpr std::string_view sequenceNames[sequenceKinds] = {"limit_1", "limit_2", "general"};
 constexpr std::string_view sideNames[2] = {"local", "distant"};
-constexpr int lineFormats[3] = {4, 7, 10};
+constexpr PairFormat lineFormats[3] = {PairFormat::fourItems, PairFormat::sevenItems,
+                                       PairFormat::tenItems};
 constexpr std::string_view failureNames[2] = {"calc_oacs_case2", "invalid_codec_type"};
 
 // The verdict chain of each test, in the order of Check.
@@ -119,8 +120,8 @@ std::string itemName(int item) {
     }
     case items::failures: return joined(group.name, {failureNames[i]});
     default: {
-      const int format = lineFormats[i / (2 * codecTypeCount)];
-      const std::string number = std::to_string(format);
+      const PairFormat format = lineFormats[i / (2 * codecTypeCount)];
+      const std::string number = std::to_string(itemCount(format));
       return joined(group.name, {number, sideNames[i / codecTypeCount % 2],
                                  codecKeyword(static_cast<CodecType>(i % codecTypeCount))});
     }
@@ -145,7 +146,7 @@ std::string unreachableReason(int item) {
       return i == 0 ? "calc_OACS_case2 runs only when exactly one side may be modified"
                     : "every pair of codec types has rate kind 0 or 1";
     case items::lineForms: {
-      const int format = lineFormats[i / (2 * codecTypeCount)];
+      const PairFormat format = lineFormats[i / (2 * codecTypeCount)];
       const Side side = static_cast<Side>(i / codecTypeCount % 2);
       const CodecType type = static_cast<CodecType>(i % codecTypeCount);
       const SideItems& sideItems = formatSides(format)[static_cast<int>(side)];

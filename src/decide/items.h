@@ -118,19 +118,21 @@ constexpr int lowRuleItem(int rate, bool held) {
 constexpr int highRuleItem(bool held) { return items::rules + 4 + (held ? 0 : 1); }
 constexpr int testItem(int check, bool held) { return items::tests + check * 2 + (held ? 0 : 1); }
 constexpr int failureItem(Failure failure) { return items::failures + static_cast<int>(failure); }
-// format is 4, 7 or 10.
-constexpr int lineFormItem(int format, Side side, CodecType type) {
-  const int formatIndex = format == 4 ? 0 : format == 7 ? 1 : 2;
-  return items::lineForms + (formatIndex * 2 + static_cast<int>(side)) * codecTypeCount + type;
+// format is one that a line gives.
+constexpr int lineFormItem(PairFormat format, Side side, CodecType type) {
+  return items::lineForms +
+         (lineFormatIndex(format) * 2 + static_cast<int>(side)) * codecTypeCount + type;
 }
 
 // Adds the items of an accepted pair's line: its format with each side's type.
 // A record's pair that no line gives reaches the side forms it has: an
 // explicit local side (as ten items give it) and a distant one by its number.
-inline void addLineFormItems(int format, const TfoConfig& pair, ItemSet* items) {
-  const bool setsThenNumber = format == setsThenNumberFormat;
-  items->add(lineFormItem(setsThenNumber ? 10 : format, Side::local, pair.l_Type));
-  items->add(lineFormItem(setsThenNumber ? 4 : format, Side::distant, pair.d_Type));
+inline void addLineFormItems(PairFormat format, const TfoConfig& pair, ItemSet* items) {
+  const bool setsThenNumber = format == PairFormat::setsThenNumber;
+  items->add(
+      lineFormItem(setsThenNumber ? PairFormat::tenItems : format, Side::local, pair.l_Type));
+  items->add(
+      lineFormItem(setsThenNumber ? PairFormat::fourItems : format, Side::distant, pair.d_Type));
 }
 
 }  // namespace tfo

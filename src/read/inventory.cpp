@@ -120,7 +120,7 @@ bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
     fault->fault = LineFault::badSide;
     fault->pairLine = line;
     fault->scanned = scanned;
-    for (int i = 0; i < scanned.format; ++i)
+    for (int i = 0; i < itemCount(scanned.format); ++i)
       fault->itemAt[i] = static_cast<std::uint8_t>(scanned.items[i].text.data() - line.data());
     fault->pair = pair;
     return false;
@@ -144,7 +144,7 @@ bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
 ScannedLine refusedLine(const InventoryFault& fault) {
   ScannedLine line = fault.scanned;
   const std::string_view text = fault.pairLine;
-  for (int i = 0; i < line.format; ++i)
+  for (int i = 0; i < itemCount(line.format); ++i)
     line.items[i].text = text.substr(fault.itemAt[i], line.items[i].text.size());
   return line;
 }

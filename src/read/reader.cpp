@@ -19,22 +19,22 @@ namespace {
 //   10 items: "%s    %s     %s   %d      %c    %s     %s    %s    %d      %c"
 // The 4- and 7-item formats share their first three items and all three
 // their first, so those are read once: a second scan would read the same.
-int fittingFormat(Scanner afterFirstItem, ScanItem* item) {
+PairFormat fittingFormat(Scanner afterFirstItem, ScanItem* item) {
   Scanner scanner = afterFirstItem;
   if (scanner.number(&item[1]) && scanner.text(&item[2])) {
     const Scanner afterThirdItem = scanner;
-    if (scanner.number(&item[3])) return 4;
+    if (scanner.number(&item[3])) return PairFormat::fourItems;
     scanner = afterThirdItem;
     if (scanner.text(&item[3]) && scanner.text(&item[4]) && scanner.number(&item[5]) &&
         scanner.character(&item[6]))
-      return 7;
+      return PairFormat::sevenItems;
   }
   scanner = afterFirstItem;
   if (scanner.text(&item[1]) && scanner.text(&item[2]) && scanner.number(&item[3]) &&
       scanner.character(&item[4]) && scanner.text(&item[5]) && scanner.text(&item[6]) &&
       scanner.text(&item[7]) && scanner.number(&item[8]) && scanner.character(&item[9]))
-    return 10;
-  return 0;
+    return PairFormat::tenItems;
+  return PairFormat::none;
 }
 
 // clang-format off
@@ -62,7 +62,7 @@ constexpr SideItems setsThenNumberSides[2] = {
 void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned) {
   scanned->kind = LineKind::refused;
   scanned->refusal = Refusal::notSupported;
-  scanned->format = 0;
+  scanned->format = PairFormat::none;
   Scanner scanner(line);
   ScanItem* items = scanned->items;
   if (!scanner.text(&items[0])) {
@@ -85,14 +85,14 @@ void scanLine(std::string_view line, LineContext* context, ScannedLine* scanned)
     scanned->kind = LineKind::help;
   } else {
     scanned->format = fittingFormat(scanner, items);
-    if (scanned->format != 0) scanned->kind = LineKind::accepted;
+    if (scanned->format != PairFormat::none) scanned->kind = LineKind::accepted;
   }
   if (scanned->kind != LineKind::refused) scanned->refusal = Refusal::none;
 }
 
 std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) {
-  if (scanned.format == 0 || scanned.format == setsThenNumberFormat) return {};
-  const ScanItem& last = scanned.items[scanned.format - 1];
+  if (scanned.format == PairFormat::none || scanned.format == PairFormat::setsThenNumber) return {};
+  const ScanItem& last = scanned.items[itemCount(scanned.format) - 1];
   std::size_t at = static_cast<std::size_t>(last.text.data() - line.data()) + last.text.size();
   line = line.substr(0, std::min(line.size(), maxRead));
   while (at < line.size() && classOf(line[at]) == CharClass::space) ++at;
@@ -103,11 +103,11 @@ std::string_view ignoredText(const ScannedLine& scanned, std::string_view line) 
   return line.substr(std::min(at, end), end - std::min(at, end));
 }
 
-const SideItems* formatSides(int format) {
+const SideItems* formatSides(PairFormat format) {
   switch (format) {
-    case 4: return fourItemSides;
-    case 7: return sevenItemSides;
-    case setsThenNumberFormat: return setsThenNumberSides;
+    case PairFormat::fourItems: return fourItemSides;
+    case PairFormat::sevenItems: return sevenItemSides;
+    case PairFormat::setsThenNumber: return setsThenNumberSides;
     default: return tenItemSides;
   }
 }
@@ -138,8 +138,8 @@ Refusal settlePair(const ScanItem* items, TfoConfig* config) {
 }  // namespace
 
 RefusedPlace refusedPlace(const ScannedLine& line) {
-  if (line.format == 0 || line.refusal == Refusal::none || line.refusal == Refusal::notSupported ||
-      line.refusal == Refusal::recordFault)
+  if (line.format == PairFormat::none || line.refusal == Refusal::none ||
+      line.refusal == Refusal::notSupported || line.refusal == Refusal::recordFault)
     return {line.refusal, Side::local, nullptr};
   // Each local refusal is followed by its distant twin.
   const int value = static_cast<int>(line.refusal) - static_cast<int>(Refusal::unknownLocalType);
@@ -194,8 +194,8 @@ namespace {
 // caller, 888 against 898 instructions a line).
 [[gnu::always_inline]] inline Refusal refusalOfPair(const ScannedLine& line, TfoConfig* config) {
   switch (line.format) {
-    case 4: return settlePair<fourItemSides>(line.items, config);
-    case 7: return settlePair<sevenItemSides>(line.items, config);
+    case PairFormat::fourItems: return settlePair<fourItemSides>(line.items, config);
+    case PairFormat::sevenItems: return settlePair<sevenItemSides>(line.items, config);
     default: return settlePair<tenItemSides>(line.items, config);
   }
 }
@@ -204,7 +204,7 @@ namespace {
 
 Refusal pairRefusal(const ScannedLine& line, TfoConfig* config) {
   // Only records give this format: the reading of lines never meets it.
-  if (line.format == setsThenNumberFormat) [[unlikely]]
+  if (line.format == PairFormat::setsThenNumber) [[unlikely]]
     return settlePair<setsThenNumberSides>(line.items, config);
   return refusalOfPair(line, config);
 }

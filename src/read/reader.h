@@ -19,19 +19,29 @@ struct LineContext {
   bool afterComment = false;
 };
 
-// The format of a pair that no line gives, only a record's fields: a local
-// side by its sets beside an AMR-WB distant side by its number (a line gives
-// that side by its number alone, and after an explicit local side the
-// distant one by its sets). Its seven items in that order; the value is no
-// count of items, so that no line's format is taken for it.
-inline constexpr int setsThenNumberFormat = 57;
+// The format of a pair: none for a line that holds no pair, one of the
+// three a line gives (each valued by its count of items), or one that no
+// line gives, only a record's fields: a local side by its sets beside an
+// AMR-WB distant side by its number (a line gives that side by its number
+// alone, and after an explicit local side the distant one by its sets),
+// its seven items in that order.
+enum class PairFormat { none = 0, fourItems = 4, sevenItems = 7, tenItems = 10, setsThenNumber };
+
+// How many items the format reads, as ScannedLine::items holds them.
+constexpr int itemCount(PairFormat format) {
+  return format == PairFormat::setsThenNumber ? 7 : static_cast<int>(format);
+}
+// The place of a format that a line gives among the three, as they are tried.
+constexpr int lineFormatIndex(PairFormat format) {
+  return format == PairFormat::fourItems ? 0 : format == PairFormat::sevenItems ? 1 : 2;
+}
 
 // A line before its sides are settled.
 struct ScannedLine {
   // accepted here: a pair in one of the formats, its sides not yet checked.
   LineKind kind;
   Refusal refusal;     // why, for LineKind::refused
-  int format;          // 4, 7 or 10 for a pair (or setsThenNumberFormat), else 0
+  PairFormat format;   // the format the line fits; none where it fits none
   ScanItem items[10];  // the items of its format, pointing into the line
 };
 
@@ -63,9 +73,8 @@ struct SideItems {
   Refusal unknown;  // the refusal of a keyword not in the column
 };
 
-// The two sides of a format with 4, 7 or 10 items (or setsThenNumberFormat),
-// local first.
-const SideItems* formatSides(int format);
+// The two sides of a pair's format, local first.
+const SideItems* formatSides(PairFormat format);
 
 // Where a refusal of one side lies: the refusal as its local twin, the side,
 // and the items of the side in the line's format; items is null for a

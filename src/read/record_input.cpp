@@ -245,7 +245,8 @@ bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
   if (given_[labelField] && values_[labelField].find('\n') != std::string_view::npos)
     return failWith(labelField, values_[labelField], "holds a line end");
   line_ = {line, size};
-  scanned->format = fields == setsThenNumberFields ? setsThenNumberFormat : static_cast<int>(count);
+  scanned->format =
+      fields == setsThenNumberFields ? PairFormat::setsThenNumber : static_cast<PairFormat>(count);
   scanned->kind = LineKind::accepted;
   scanned->refusal = Refusal::none;
   return true;
