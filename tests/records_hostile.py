@@ -81,6 +81,28 @@ got = records(result)
 if len(got) != 2 or got[0]["label"] != control or got[1]["kind"] != "immediate":
     failures.append(f"a label of control bytes: {len(got)} records, {result.stderr[:200]!r}")
 
+# The bound is on the record, not on its line end: a record of exactly 1 MiB
+# is read whole after LF or CR LF (and at a file's end), one byte more is the
+# fault; in JSON and in CSV.
+for form, head in (("json", ""), ("csv", "l_type,l_number,d_type,d_number,label\n")):
+    start = '{"l_type":"FR_AMR","l_number":12,"d_type":"HR_AMR","d_number":10,"label":"' \
+        if form == "json" else "FR_AMR,12,HR_AMR,10,"
+    end = '"}' if form == "json" else ""
+    for extra, kinds in ((0, ["immediate", "immediate"]), (1, ["refused", "immediate"])):
+        record = start + "z" * ((1 << 20) + extra - len(start) - len(end)) + end
+        for line_end in ("\n", "\r\n"):
+            name = write(f"edge.{form}", (head + record + line_end + PAIR).encode()
+                         if form == "json" else (head + record + line_end + "GSM_FR,1,GSM_FR,1").encode())
+            result, _ = run([f"--input-format={form}", "--format=json", name])
+            got = [r["kind"] for r in records(result)]
+            if got != kinds:
+                failures.append(f"a {form} record of 1 MiB and {extra} byte(s) before "
+                                f"{line_end!r}: kinds {got}, {result.stderr[:200]!r}")
+        name = write(f"last.{form}", (head + record).encode())
+        got = [r["kind"] for r in records(run([f"--input-format={form}", "--format=json", name])[0])]
+        if got != kinds[:1]:
+            failures.append(f"a {form} record of 1 MiB and {extra} byte(s) at the end: kinds {got}")
+
 # 200 MB of NULs as JSON, and 50 MB: one fault each, and the time in proportion.
 times = {}
 for megabytes in (50, 200):

@@ -461,9 +461,16 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
           recordText_.assign(record);
           together = true;
         }
+        const bool afterCr = piece.ends_with('\r');
         if (!input_.nextInSource(&piece, recordPiece)) break;
         whole = records_.ends(piece);
-        tooLong = tooLong || size + piece.size() > maxRecordSize;
+        // The bound is on the record, not on the line end (LF or CR LF) that
+        // ends it, whose CR may end the piece before.
+        std::size_t lineEnd = 0;
+        if (whole && piece.ends_with('\n')) {
+          lineEnd = (piece.size() > 1 ? piece[piece.size() - 2] == '\r' : afterCr) ? 2 : 1;
+        }
+        tooLong = tooLong || size + piece.size() - lineEnd > maxRecordSize;
         if (tooLong) continue;
         size += piece.size();
         if (together) {
