@@ -152,14 +152,15 @@ ScannedLine refusedLine(const InventoryFault& fault) {
 namespace {
 
 // The columns a CSV file's header names, by their places; missing ones are npos.
+// *width is how many columns it has.
 template <std::size_t count>
 bool readHeader(std::string_view row, const std::array<std::string_view, count>& names,
-                std::array<std::size_t, count>* places, InventoryFault* fault) {
+                std::array<std::size_t, count>* places, std::size_t* width, InventoryFault* fault) {
   places->fill(std::string_view::npos);
   std::string field;
   std::size_t at = 0;
   bool more = true;
-  for (std::size_t column = 0; more; ++column) {
+  for (std::size_t column = 0; more; *width = ++column) {
     if (readCsvField(row, &at, &field, &more) != CsvFault::none) {
       fault->fault = LineFault::badCsv;
       fault->value = "is not a CSV header row";
@@ -179,8 +180,9 @@ bool readHeader(std::string_view row, const std::array<std::string_view, count>&
 }
 
 // The fields of a CSV row, by the header's places: each one word (or none).
+// A field past the header's width is no part of the row: it must be empty.
 template <std::size_t count>
-bool readRow(std::string_view row, const std::array<std::size_t, count>& places,
+bool readRow(std::string_view row, const std::array<std::size_t, count>& places, std::size_t width,
              std::array<std::string, count>* values, InventoryFault* fault) {
   std::vector<std::string> fields;
   std::string field;
@@ -199,6 +201,12 @@ bool readRow(std::string_view row, const std::array<std::size_t, count>& places,
       return false;
     }
     fields.push_back(field);
+  }
+  for (std::size_t i = width; i < fields.size(); ++i) {
+    if (wordsOf(fields[i]).empty()) continue;
+    fault->fault = LineFault::badCsv;
+    fault->value = "has more fields than its header: \"" + fields[i] + "\" beyond it";
+    return false;
   }
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t place = places[i];
@@ -255,10 +263,11 @@ Inventory readInventory(std::string_view text) {
   std::map<std::string, long, std::less<>> lineOfName;
   std::int64_t total = 0;
   std::array<std::size_t, inventoryColumns.size()> places{};
+  std::size_t width = 0;
   bool headerRead = false;
   const auto header = [&](long number, std::string_view line) {
     InventoryFault fault{number, LineFault::badHeader, {}, 0, {}};
-    headerRead = readHeader(line, inventoryColumns, &places, &fault);
+    headerRead = readHeader(line, inventoryColumns, &places, &width, &fault);
     if (headerRead &&
         (places[0] == std::string_view::npos || places[1] == std::string_view::npos)) {
       headerRead = false;
@@ -273,7 +282,7 @@ Inventory readInventory(std::string_view text) {
     std::string_view calls;
     if (csv) {
       if (!headerRead) return;  // a header at fault has been said once
-      if (!readRow(line, places, &fields, &fault)) return inventory.faults.push_back(fault);
+      if (!readRow(line, places, width, &fields, &fault)) return inventory.faults.push_back(fault);
       words.push_back(fields[0]);
       words.push_back(fields[1]);
       if (!fields[2].empty()) {
@@ -343,10 +352,11 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
   std::int64_t total = 0;
   std::vector<TrafficEntry> traffic;
   std::array<std::size_t, trafficColumns.size()> places{};
+  std::size_t width = 0;
   bool headerRead = false;
   const auto header = [&](long number, std::string_view line) {
     InventoryFault fault{number, LineFault::badHeader, {}, 0, {}};
-    headerRead = readHeader(line, trafficColumns, &places, &fault) &&
+    headerRead = readHeader(line, trafficColumns, &places, &width, &fault) &&
                  std::none_of(places.begin(), places.end(),
                               [](std::size_t p) { return p == std::string_view::npos; });
     if (!headerRead) faults->push_back(fault);
@@ -356,7 +366,7 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
     std::array<std::string, trafficColumns.size()> fields;
     if (csv) {
       if (!headerRead) return;
-      if (!readRow(line, places, &fields, &fault)) return faults->push_back(fault);
+      if (!readRow(line, places, width, &fields, &fault)) return faults->push_back(fault);
     } else {
       const std::vector<std::string_view> words = wordsOf(line);
       if (words.size() != 3) return faults->push_back(fault);
