@@ -148,10 +148,11 @@ void decidePairs(Network& network, NetworkReport* report) {
   report->tfoCalls = network.figure(callsOfKind[0] + callsOfKind[1]);
 }
 
-// Each name's best change alone; without traffic those of one
-// configuration to another share the work of their lines.
+// Each name's best change alone, into its place among the names; without
+// traffic those of one configuration to another share the work of their
+// lines.
 void listChanges(const Network& network, const FirstChanges& first,
-                 std::vector<NetworkName>* names) {
+                 const std::vector<std::size_t>& rank, std::vector<NetworkName>* names) {
   std::vector<std::size_t> changed;
   for (std::size_t name = 0; name < first.has.size(); ++name)
     if (first.has[name] != 0) changed.push_back(name);
@@ -166,13 +167,21 @@ void listChanges(const Network& network, const FirstChanges& first,
   for (std::size_t i = 0; i < changed.size(); ++i)
     if (i == 0 || key(changed[i]) != key(changed[i - 1])) starts.push_back(i);
   starts.push_back(changed.size());
-  onThreads(network.workers(), starts.size() - 1, [&](std::size_t run, unsigned) {
+  // The longest runs first, so that no thread is left with one at the end.
+  std::vector<std::size_t> runs(starts.size() - 1);
+  for (std::size_t run = 0; run < runs.size(); ++run) runs[run] = run;
+  const auto length = [&](std::size_t run) { return starts[run + 1] - starts[run]; };
+  std::sort(runs.begin(), runs.end(), [&](std::size_t a, std::size_t b) {
+    return length(a) != length(b) ? length(a) > length(b) : a < b;
+  });
+  onThreads(network.workers(), runs.size(), [&](std::size_t i, unsigned) {
+    const std::size_t run = runs[i];
     const Ranked& r = first.ofName[changed[starts[run]]];
     std::optional<ShownLines> lines;
     if (network.traffic() == nullptr) lines.emplace(network, r.from, r.to);
-    for (std::size_t i = starts[run]; i < starts[run + 1]; ++i) {
-      const std::size_t name = changed[i];
-      NetworkName& shown = (*names)[name];
+    for (std::size_t at = starts[run]; at < starts[run + 1]; ++at) {
+      const std::size_t name = changed[at];
+      NetworkName& shown = (*names)[rank[name]];
       shown.hasChange = true;
       shown.change = changeOf(network, first.ofName[name],
                               lines ? lines->of(network.callsOfName(name))
@@ -184,26 +193,31 @@ void listChanges(const Network& network, const FirstChanges& first,
 // Each name's losses and its best change, those that lose most first.
 void listNames(const Network& network, const FirstChanges& first, NetworkReport* report) {
   const std::vector<InventoryEntry>& entries = network.entries();
-  std::vector<NetworkName> names(entries.size());
-  std::vector<Wide> losses(entries.size());
-  onThreads(network.workers(), entries.size(), [&](std::size_t name, unsigned) {
-    const std::array<Wide, verdictKindCount> calls = nameCalls(network, name);
-    NetworkName& shown = names[name];
-    shown = {entries[name].name, entries[name].items, {}, {}, {}, false, {}};
-    for (std::size_t k = 0; k < verdictKindCount; ++k)
-      shown.callsOfKind[k] = network.figure(calls[k]);
-    shown.calls = network.figure(calls[0] + calls[1] + calls[2] + calls[3]);
-    shown.lost = network.figure(calls[2] + calls[3]);
-    losses[name] = calls[2] + calls[3];
-  });
-  listChanges(network, first, &names);
+  std::vector<std::array<Wide, verdictKindCount>> calls(entries.size());
+  constexpr std::size_t block = 256;
+  inBlocks(network.workers(), entries.size(), block,
+           [&](std::size_t name, unsigned) { calls[name] = nameCalls(network, name); });
+  const auto lost = [&](std::size_t name) { return calls[name][2] + calls[name][3]; };
   std::vector<std::size_t> order(entries.size());
   for (std::size_t name = 0; name < order.size(); ++name) order[name] = name;
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return losses[a] != losses[b] ? losses[a] > losses[b] : a < b;
+    return lost(a) != lost(b) ? lost(a) > lost(b) : a < b;
   });
-  report->names.reserve(order.size());
-  for (const std::size_t name : order) report->names.push_back(std::move(names[name]));
+  // Each name written in its place, not moved there.
+  std::vector<std::size_t> rank(entries.size());
+  for (std::size_t at = 0; at < order.size(); ++at) rank[order[at]] = at;
+  report->names.resize(entries.size());
+  inBlocks(network.workers(), entries.size(), block, [&](std::size_t at, unsigned) {
+    const std::size_t name = order[at];
+    const std::array<Wide, verdictKindCount>& c = calls[name];
+    NetworkName& shown = report->names[at];
+    shown.name = entries[name].name;
+    shown.items = entries[name].items;
+    for (std::size_t k = 0; k < verdictKindCount; ++k) shown.callsOfKind[k] = network.figure(c[k]);
+    shown.calls = network.figure(c[0] + c[1] + c[2] + c[3]);
+    shown.lost = network.figure(lost(name));
+  });
+  listChanges(network, first, rank, &report->names);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The search's work spread over the jobs' threads, and how far it has come.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -106,6 +107,15 @@ class Workers {
 template <class Work>
 void onThreads(Workers& workers, std::size_t count, Work work) {
   workers.each(count, work);
+}
+
+// The same for many small items, a block of them a turn, so that the
+// threads do not queue for the next item more than they work.
+template <class Work>
+void inBlocks(Workers& workers, std::size_t count, std::size_t block, Work work) {
+  onThreads(workers, (count + block - 1) / block, [&](std::size_t b, unsigned t) {
+    for (std::size_t i = b * block; i < std::min(count, (b + 1) * block); ++i) work(i, t);
+  });
 }
 
 // A share of the search, said to the caller's progress display (when
