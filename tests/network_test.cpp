@@ -67,6 +67,35 @@ TEST(Network, AnyNumberOfThreadsGivesTheSameReport) {
   EXPECT_EQ(reports[0], reports[2]);
 }
 
+// The pairs' records are made in slices on several threads and handed on
+// in order: the same text as made on one, each piece whole.
+TEST(Network, RecordsWrittenOnThreadsComeInOrder) {
+  std::string text;
+  for (int n = 0; n < 130; ++n) {  // 130 distinct sides: some slices of rows each
+    std::string acs;
+    for (int mode = 0; mode < 8; ++mode) acs += ((n + 1) >> mode & 1) != 0 ? 'x' : '-';
+    text += "n" + std::to_string(n) + " UMTS_AMR_2 " + acs + " xxxxxxxx 8 " + "yn"[n % 2] +
+            " calls=" + std::to_string(1 + n % 7) + '\n';
+  }
+  NetworkOptions options;
+  options.limit = 1;
+  const NetworkReport report = networkReport(text, "inv", "", "", options);
+  ASSERT_EQ(report.configurations.size(), 130u);
+  for (const RecordFormat format : {RecordFormat::json, RecordFormat::csv}) {
+    const std::string whole = networkText(report, format, "inv");
+    for (const unsigned jobs : {2u, 5u}) {
+      std::string pieces;
+      writeNetworkText(
+          report, format, "inv",
+          [](void* context, std::string_view piece) {
+            static_cast<std::string*>(context)->append(piece);
+          },
+          &pieces, jobs);
+      EXPECT_EQ(pieces, whole) << jobs;
+    }
+  }
+}
+
 // The workers run each item of each piece once, on threads numbered below
 // their count, piece after piece; work that shares out more runs it itself.
 TEST(Network, WorkersRunEachItemOnce) {

@@ -258,10 +258,12 @@ void networkPairRecords(const NetworkReport& report, std::string_view inventoryN
                                       std::string_view inventoryName);
 // The same, handed to write a piece at a time as it is made, so that the
 // records of a large network (9 million pairs for 3,000 configurations)
-// are never held whole.
+// are never held whole; the pairs' records made on jobs threads (write is
+// called on any of them, one call at a time, the pieces in order).
 void writeNetworkText(const NetworkReport& report, RecordFormat format,
                       std::string_view inventoryName,
-                      void (*write)(void* context, std::string_view piece), void* context);
+                      void (*write)(void* context, std::string_view piece), void* context,
+                      unsigned jobs = 1);
 
 }  // namespace tfo
 

@@ -211,7 +211,8 @@ std::string networkText(const NetworkReport& report, RecordFormat format,
 
 void writeNetworkText(const NetworkReport& report, RecordFormat format,
                       std::string_view inventoryName,
-                      void (*write)(void* context, std::string_view piece), void* context) {
+                      void (*write)(void* context, std::string_view piece), void* context,
+                      unsigned jobs) {
   std::string text;
   Output output;
   output.toMemory(&text, &text);
@@ -220,7 +221,7 @@ void writeNetworkText(const NetworkReport& report, RecordFormat format,
     if (!text.empty()) write(context, text);
     text.clear();
   };
-  writeNetworkReport(output, report, format, inventoryName, drain);
+  writeNetworkReport(output, report, format, inventoryName, drain, jobs);
   drain();
 }
 

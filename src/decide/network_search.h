@@ -31,8 +31,9 @@ struct DecidedNetworkPair {
 };
 
 // Each ordered pair of the report's configurations decided, local by local,
-// handed to take in the report's order; none is kept.
-void eachDecidedPair(const NetworkReport& report,
+// handed to take in the report's order; none is kept. Those of the local
+// configurations from first to before last alone, where given.
+void eachDecidedPair(const NetworkReport& report, std::size_t first, std::size_t last,
                      const std::function<void(const DecidedNetworkPair&)>& take);
 
 }  // namespace tfo

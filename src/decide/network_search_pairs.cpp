@@ -33,11 +33,11 @@ NetworkPair NetworkReport::pair(std::size_t local, std::size_t distant) const {
   return shown;
 }
 
-void eachDecidedPair(const NetworkReport& report,
+void eachDecidedPair(const NetworkReport& report, std::size_t first, std::size_t last,
                      const std::function<void(const DecidedNetworkPair&)>& take) {
   const std::size_t count = report.configurations.size();
   DecidedNetworkPair decided{};
-  for (std::size_t l = 0; l < count; ++l) {
+  for (std::size_t l = first; l < std::min(last, count); ++l) {
     for (std::size_t d = 0; d < count; ++d) {
       const NetworkConfiguration& local = report.configurations[l];
       const NetworkConfiguration& distant = report.configurations[d];

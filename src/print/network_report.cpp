@@ -4,9 +4,12 @@
 // record holding the fields of its console line's own record.
 #include "print/network_report.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #include "decide/network_search.h"
+#include "decide/network_search_threads.h"
 #include "decide/pair_classes.h"
 #include "decide/tfo_decision.h"
 #include "output/shown_text.h"
@@ -343,11 +346,89 @@ void addLineFields(NetworkFields* f, const RecordFields* line) {
   for (const Field& field : empty) f->skip(field.name);  // names of constants: they outlive it
 }
 
+// The pairs' records, the first with the CSV header: a slice of local
+// configurations at a time, each slice made on a thread into a buffer of
+// its own, the buffers written in order (by whichever thread finds the
+// next one ready) and drained after each.
+void writePairRecords(Output& out, const NetworkReport& report, RecordFormat format,
+                      std::string_view inventoryName, const std::function<void()>& drain,
+                      unsigned jobs) {
+  const bool csv = format == RecordFormat::csv;
+  const std::size_t count = report.configurations.size();
+  if (count == 0) return;
+  // Each configuration's names, as every pair of its row and column gives them.
+  std::vector<std::string> names(count);
+  for (std::size_t c = 0; c < count; ++c) names[c] = joined(report.configurations[c].names);
+  const auto writeSlice = [&](Output& to, std::size_t first, std::size_t last) {
+    bool header = csv && first == 0;
+    eachPairRecord(
+        report, inventoryName,
+        [&](const RunRecord& record, const NetworkPair& p) {
+          const RecordFields line(record, false);
+          NetworkFields f(NetworkFields::Kind::pair, csv);
+          addLineFields(&f, &line);
+          f.text(localNamesField, names[p.local]);
+          f.text(distantNamesField, names[p.distant]);
+          f.decimal(callsField, f.keep(decimalText(p.calls)));
+          addChange(&f, 0, nullptr);
+          addSummary(&f, nullptr, nullptr);
+          f.skip(lostCallsField);
+          if (header) writeHeader(to, format, f);
+          header = false;
+          writeFields(to, format, f);
+        },
+        first, last);
+  };
+  // Some thousands of pairs a slice; a ring of buffers, two for each thread.
+  constexpr std::size_t slicePairs = 4096;
+  const std::size_t rows = std::max<std::size_t>(1, slicePairs / count);
+  const std::size_t slices = (count + rows - 1) / rows;
+  Workers workers(jobs);
+  struct Buffer {
+    std::string text;
+    bool ready = false;
+  };
+  std::vector<Buffer> ring(2 * static_cast<std::size_t>(workers.count()));
+  std::mutex mutex;
+  std::condition_variable freed;
+  std::size_t written = 0;  // slices written
+  bool writing = false;     // a thread is writing them
+  onThreads(workers, slices, [&](std::size_t slice, unsigned) {
+    Buffer& buffer = ring[slice % ring.size()];
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      freed.wait(lock, [&] { return slice < written + ring.size(); });
+    }
+    buffer.text.clear();
+    {
+      Output to;
+      to.toMemory(&buffer.text, &buffer.text);
+      writeSlice(to, slice * rows, (slice + 1) * rows);
+      to.flush();
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    buffer.ready = true;
+    if (writing) return;  // the thread that is will find it
+    writing = true;
+    for (Buffer* next; (next = &ring[written % ring.size()])->ready;) {
+      lock.unlock();
+      out.write(next->text);
+      drain();
+      lock.lock();
+      next->ready = false;
+      ++written;
+      freed.notify_all();
+    }
+    writing = false;
+  });
+}
+
 void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
-                  std::string_view inventoryName, const std::function<void()>& drain) {
+                  std::string_view inventoryName, const std::function<void()>& drain,
+                  unsigned jobs) {
   const bool csv = format == RecordFormat::csv;
   using Kind = NetworkFields::Kind;
-  bool first = true;
+  bool first = report.configurations.empty();  // else the pairs' records have the header
   const auto write = [&](const NetworkFields& fields) {
     if (first && csv) writeHeader(out, format, fields);
     first = false;
@@ -359,18 +440,7 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
     addSummary(f, summary, after ? change : nullptr);
     f->skip(lostCallsField);
   };
-  std::size_t written = 0;
-  eachPairRecord(report, inventoryName, [&](const RunRecord& record, const NetworkPair& p) {
-    const RecordFields line(record, false);
-    NetworkFields f(Kind::pair, csv);
-    addLineFields(&f, &line);
-    f.text(localNamesField, f.keep(joined(report.configurations[p.local].names)));
-    f.text(distantNamesField, f.keep(joined(report.configurations[p.distant].names)));
-    f.decimal(callsField, f.keep(decimalText(p.calls)));
-    others(&f, nullptr, 0, nullptr, false);
-    write(f);
-    if (++written % 4096 == 0) drain();
-  });
+  writePairRecords(out, report, format, inventoryName, drain, jobs);
   NetworkFields summary(Kind::summary, csv);
   addLineFields(&summary, nullptr);
   summary.skip(localNamesField);
@@ -420,9 +490,11 @@ void writeRecords(Output& out, const NetworkReport& report, RecordFormat format,
 }  // namespace
 
 void eachPairRecord(const NetworkReport& report, std::string_view inventoryName,
-                    const std::function<void(const RunRecord&, const NetworkPair&)>& take) {
-  long written = 0;
-  eachDecidedPair(report, [&](const DecidedNetworkPair& decided) {
+                    const std::function<void(const RunRecord&, const NetworkPair&)>& take,
+                    std::size_t first, std::size_t last) {
+  long written = static_cast<long>(std::min(first, report.configurations.size()) *
+                                   report.configurations.size());
+  eachDecidedPair(report, first, last, [&](const DecidedNetworkPair& decided) {
     const NetworkPair& p = decided.shown;
     const NetworkConfiguration& local = report.configurations[p.local];
     const NetworkConfiguration& distant = report.configurations[p.distant];
@@ -518,9 +590,10 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
 }
 
 void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
-                        std::string_view inventoryName, const std::function<void()>& drain) {
+                        std::string_view inventoryName, const std::function<void()>& drain,
+                        unsigned jobs) {
   if (format == RecordFormat::text) return writeText(out, report, inventoryName);
-  writeRecords(out, report, format, inventoryName, drain);
+  writeRecords(out, report, format, inventoryName, drain, jobs);
 }
 
 }  // namespace tfo

@@ -21,12 +21,16 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
 // The report: text, or a record for each ordered pair, a summary record and
 // one for each change; drain is called every few thousand pairs, for the
 // output to be handed on.
+// The records are made on the jobs' threads, written in order.
 void writeNetworkReport(Output& out, const NetworkReport& report, RecordFormat format,
-                        std::string_view inventoryName, const std::function<void()>& drain);
+                        std::string_view inventoryName, const std::function<void()>& drain,
+                        unsigned jobs = 1);
 
 // Each ordered pair's record as the report's records give it, with the
-// pair, handed to take in the report's order.
+// pair, handed to take in the report's order; those of the local
+// configurations from first to before last alone, where given.
 void eachPairRecord(const NetworkReport& report, std::string_view inventoryName,
-                    const std::function<void(const RunRecord&, const NetworkPair&)>& take);
+                    const std::function<void(const RunRecord&, const NetworkPair&)>& take,
+                    std::size_t first = 0, std::size_t last = static_cast<std::size_t>(-1));
 
 }  // namespace tfo

@@ -153,7 +153,7 @@ int runNetwork(Output& output, const Options& options) {
   writeNetworkText(
       report, options.run.format, shownName(options.inventory),
       [](void* context, std::string_view piece) { static_cast<Output*>(context)->write(piece); },
-      &output);
+      &output, options.jobs);
   return finish(output, report.faulty ? refusedLineStatus : 0);
 }
 
