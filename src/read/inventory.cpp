@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "read/csv_fields.h"
 #include "read/keywords.h"
@@ -44,21 +45,27 @@ bool crLineEnds(std::string_view text) {
          text.find_first_not_of('\r', cr) != std::string_view::npos;
 }
 
-// The words of a line, split at the console's white space.
-std::vector<std::string_view> wordsOf(std::string_view line) {
-  std::vector<std::string_view> words;
+// The words of a line, split at the console's white space, after those given.
+void wordsOf(std::string_view line, std::vector<std::string_view>* words) {
   std::size_t at = 0;
   while (at < line.size()) {
     while (at < line.size() && classOf(line[at]) != CharClass::ordinary) ++at;
     const std::size_t start = at;
     while (at < line.size() && classOf(line[at]) == CharClass::ordinary) ++at;
-    if (at > start) words.push_back(line.substr(start, at - start));
+    if (at > start) words->push_back(line.substr(start, at - start));
   }
+}
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  wordsOf(line, &words);
   return words;
 }
 
-bool passedOver(const std::vector<std::string_view>& words) {
-  return words.empty() || words.front().front() == ';';
+// A blank line, or a comment: its first word starts with ';'.
+bool passedOver(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && classOf(line[at]) != CharClass::ordinary) ++at;
+  return at == line.size() || line[at] == ';';
 }
 
 // A number of calls in millionths: digits, and a fraction of at most six
@@ -99,10 +106,10 @@ bool validName(std::string_view name) {
 // The side given by its words (TYPE NUMBER, or TYPE ACS SCS MACS OM), read
 // as the console reads it on a line beside a side it always takes: by
 // number as the local side, explicitly as the distant side.
-bool readSide(const std::vector<std::string_view>& words, InventoryEntry* entry,
+bool readSide(const std::vector<std::string_view>& words, std::string& line, InventoryEntry* entry,
               InventoryFault* fault) {
   const bool preferred = words.size() == 2;
-  std::string line = preferred ? "" : "GSM_EFR 1";
+  line = preferred ? "" : "GSM_EFR 1";
   for (const std::string_view word : words) {
     if (!line.empty()) line += ' ';
     line += word;
@@ -235,7 +242,7 @@ void eachLine(std::string_view text, Faults* faults, Header header, Read read) {
       faults->push_back({number, LineFault::nulByte, {}, 0, {}});
       return;
     }
-    if (passedOver(wordsOf(line))) continue;
+    if (passedOver(line)) continue;
     if (!started) {
       started = true;
       csv = line.find(',') != std::string_view::npos;
@@ -260,8 +267,11 @@ Inventory readInventory(std::string_view text) {
     inventory.faults.push_back({1, LineFault::crLineEnds, {}, 0, {}});
     return inventory;
   }
-  std::map<std::string, long, std::less<>> lineOfName;
+  std::unordered_map<std::string, long> lineOfName;
+  lineOfName.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::int64_t total = 0;
+  std::vector<std::string_view> words;  // of each line in turn, and the line a side is read from
+  std::string sideLine;
   std::array<std::size_t, inventoryColumns.size()> places{};
   std::size_t width = 0;
   bool headerRead = false;
@@ -277,7 +287,7 @@ Inventory readInventory(std::string_view text) {
   };
   const auto read = [&](long number, std::string_view line, bool csv) {
     InventoryFault fault{number, LineFault::notALine, {}, 0, {}};
-    std::vector<std::string_view> words;
+    words.clear();
     std::array<std::string, inventoryColumns.size()> fields;
     std::string_view calls;
     if (csv) {
@@ -295,7 +305,7 @@ Inventory readInventory(std::string_view text) {
           (!fields[2].empty() && !(fields[3] + fields[4] + fields[5] + fields[6]).empty()))
         return inventory.faults.push_back(fault);
     } else {
-      words = wordsOf(line);
+      wordsOf(line, &words);
       if (words.size() > 1 && words.back().substr(0, 6) == "calls=") {
         calls = words.back().substr(6);
         if (calls.empty()) calls = "=";  // said as no number
@@ -325,7 +335,7 @@ Inventory readInventory(std::string_view text) {
       entry.calls = *value;
     }
     words.erase(words.begin());
-    if (!readSide(words, &entry, &fault)) return inventory.faults.push_back(fault);
+    if (!readSide(words, sideLine, &entry, &fault)) return inventory.faults.push_back(fault);
     if (entry.calls > maxCalls * 1'000'000 - total) {
       fault.fault = LineFault::badCalls;
       fault.value = std::string(calls);
