@@ -434,26 +434,31 @@ bool Console::nextLine() {
 // bound on its size: a pair, or refused here (a record that gives no pair).
 Console::LineRead Console::readRecord(TfoConfig* config) {
   for (;;) {
-    std::string_view piece;
+    std::string_view piece, record;
     if (ended_) return LineRead::ended;
-    if (!input_.nextInSource(&piece, recordPiece)) {
-      endRecordFile();
-      if (!input_.next(&piece)) return LineRead::ended;
-    }
-    recordLine_ = input_.lineNumber();
-    if (recordLine_ == 1 && input_.column() == 1) {
-      records_.newFile();
-      recordFileOpen_ = true;
-      if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
-    }
-    records_.startRecord();
-    // A record is read where it lies while its pieces follow each other
-    // there (a CSV row with line ends in quotes, a record over 64 KiB), and
-    // is put together before a read that would move them, or when one does not.
-    bool whole = records_.ends(piece);
-    bool tooLong = false;
-    std::string_view record = piece;
+    // A CSV row among the bytes read ahead is found there whole, its end
+    // and its fields' marks in one pass; else it is read piece by piece.
+    const bool rowAhead = options_.inputFormat == RecordFormat::csv && csvRowAhead(&record);
+    bool whole = rowAhead, tooLong = false;
     bool together = false;  // in recordText_
+    if (!rowAhead) {
+      if (!input_.nextInSource(&piece, recordPiece)) {
+        endRecordFile();
+        if (!input_.next(&piece)) return LineRead::ended;
+      }
+      recordLine_ = input_.lineNumber();
+      if (recordLine_ == 1 && input_.column() == 1) {
+        records_.newFile();
+        recordFileOpen_ = true;
+        if (input_.startsWithByteOrderMark()) piece.remove_prefix(byteOrderMark.size());
+      }
+      records_.startRecord();
+      // A record is read where it lies while its pieces follow each other
+      // there (a CSV row with line ends in quotes, a record over 64 KiB), and
+      // is put together before a read that would move them, or when one does not.
+      whole = records_.ends(piece);
+      record = piece;
+    }
     if (!whole) {
       std::size_t size = piece.size();
       while (!whole) {
@@ -487,7 +492,8 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
     }
     using Outcome = RecordInput::Outcome;
     const Outcome outcome =
-        tooLong ? records_.tooLong()
+        rowAhead  ? records_.readAhead(record, &scanned_, input_.piecesHaveRoom())
+        : tooLong ? records_.tooLong()
         : !whole && records_.insideQuotes()
             ? records_.unclosed()
             : records_.read(record, &scanned_, !together && input_.piecesHaveRoom());
@@ -525,6 +531,20 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
         return settleLine(config);
     }
   }
+}
+
+// A CSV row whole among the bytes of its file read ahead: handed out at
+// once, its line the first of its lines.
+bool Console::csvRowAhead(std::string_view* row) {
+  const std::string_view ahead = input_.ahead();
+  if (ahead.empty()) return false;
+  long lines = 0;
+  const std::size_t readable = ahead.size() + (input_.piecesHaveRoom() ? inputSlack : 0);
+  const std::size_t size = records_.rowAhead(ahead, readable, &lines);
+  if (size == 0) return false;
+  recordLine_ = input_.passLines(size, lines);
+  *row = ahead.substr(0, size);
+  return true;
 }
 
 // The end of a file of records: a header with no record under it is said.

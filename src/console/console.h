@@ -117,6 +117,7 @@ class Console {
   void answerPair(TfoConfig* config);
   bool nextLine();
   LineRead readRecord(TfoConfig* config);
+  bool csvRowAhead(std::string_view* row);
   void endRecordFile();
   long lineNumber() const;
   long column() const;

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // One field of a CSV row (RFC 4180): quoted or not, a doubled quote inside
-// quotes one quote. Every CSV reader of the tool reads its fields here.
+// quotes one quote. Every CSV reader of the tool reads its fields here; a
+// row of records is also found and split by the marks of its bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,5 +63,34 @@ CsvFault readCsvField(std::string_view text, std::size_t* at, std::string* value
   *at = *more ? i + 1 : i;
   return CsvFault::none;
 }
+
+// A CSV row split by the marks of its bytes, 64 at a time: where each field
+// starts, found with the row's end in one pass.
+inline constexpr std::size_t csvRowBytes = 2048;  // the rows marked
+struct CsvRow {
+  // Where each field starts, and where the one after the last would:
+  // field f is from starts[f] to starts[f + 1] - 1 (its comma, or the end).
+  std::array<std::uint16_t, csvRowBytes + 2> starts{};
+  std::size_t fields = 0;
+  std::size_t size = 0;      // the row's bytes, its line end included
+  std::size_t textSize = 0;  // without its line end (LF, or CR LF)
+  long lineEnds = 0;         // its LFs, those in quotes and its own
+  // Each quote where the RFC puts one: an opening one at a field's start
+  // or just after a closing one (a doubled quote), a closing one at a
+  // field's end or just before an opening one, none left open. Each field
+  // is then up to its comma, and one that starts with a quote ends with
+  // one; else readCsvField reads the row, and says what is wrong.
+  bool plain = false;
+};
+
+// The row that starts at p, among the `available` bytes there, of which
+// `readable` may be read (more than available where a buffer has room): its
+// end is its first LF outside quotes. False where that is not among them
+// (nor within csvRowBytes), or where a quote opens quotes within a field
+// (which, read byte by byte, it does not: the row's end is found so).
+bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
+// The marks of a row given whole, without its line end; not plain past
+// csvRowBytes.
+void markCsvRow(std::string_view text, CsvRow* row);
 
 }  // namespace tfo

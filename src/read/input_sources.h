@@ -68,6 +68,23 @@ class InputSources {
   // was read, where they are NUL (see LineReader::linesHaveRoom).
   bool piecesHaveRoom() const { return reader_.linesHaveRoom(); }
   bool startsWithByteOrderMark() const { return byteOrderMark_; }  // the file's first piece
+  // The bytes of the current source read ahead of the latest piece, where
+  // that ended its line: the next pieces, for a reader of records to find
+  // one of several lines in at once; passLines() hands out the first `size`
+  // of them as `lines` lines (the last ended by its LF), and returns the
+  // first one's number.
+  std::string_view ahead() const {
+    return active_ && lineEnded_ && lineNumber_ != 0 ? reader_.ahead() : std::string_view();
+  }
+  long passLines(std::size_t size, long lines) {
+    reader_.pass(size);
+    const long first = lineNumber_ + 1;
+    lineNumber_ += lines;
+    column_ = 1;
+    pieceSize_ = size;
+    byteOrderMark_ = false;
+    return first;
+  }
   // Whether input is left after the latest piece: in its file (as far as
   // known without waiting), and how many more files follow it.
   bool restOfFileLeft() const { return reader_.anyLeft(); }

@@ -117,6 +117,13 @@ class LineReader {
   // Whether the bytes after each line handed out may be read up to sixteen
   // past what was read, where they are NUL: lines read into the buffer.
   bool linesHaveRoom() const { return data_ == buffer_.get(); }
+  // The bytes read but not yet handed out; pass() hands out the first
+  // `size` of them at once, as a piece that ends its line.
+  std::string_view ahead() const { return {data_ + begin_, end_ - begin_}; }
+  void pass(std::size_t size) {
+    begin_ += size;
+    endsLine_ = true;
+  }
   bool keepsLines(std::size_t most) const {
     return data_ != buffer_.get() || ended_ || end_ - begin_ > most;
   }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// A CSV record read: its end found from quote to quote, its header's names
-// and each row's fields by the masks of its commas and quotes.
+// A CSV record read: a row's end and its fields found by the masks of its
+// quotes, commas and line ends in one pass (or its end from quote to quote
+// where it comes in pieces), its header's names read field by field.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "read/byte_marks.h"
@@ -48,100 +50,76 @@ bool RecordInput::ends(std::string_view piece) {
   return false;
 }
 
+// The CSV row that starts the bytes ahead, found with its fields' marks.
+std::size_t RecordInput::rowAhead(std::string_view ahead, std::size_t readable, long* lineEnds) {
+  if (json_ || !findCsvRow(ahead.data(), ahead.size(), readable, &row_)) return 0;
+  *lineEnds = row_.lineEnds;
+  return row_.size;
+}
+
 namespace {
 
-// The rows read by the masks of their commas and quotes: those of up to
-// this many bytes (a word of marks for each 64).
-constexpr std::size_t quickRowWords = 32;
-struct RowMarks {
-  std::array<std::uint64_t, quickRowWords> marks;   // a comma or a quote
-  std::array<std::uint64_t, quickRowWords> quotes;  // a quote
-  std::size_t words;
-  std::size_t size;
+// The columns tfo writes the fields read in: by column, each with its field.
+struct ColumnRead {
+  std::size_t column;
+  std::size_t field;
 };
-
-#if defined(__SSE2__)
-[[gnu::always_inline]] inline void markRow(std::string_view text, RowMarks* row) {
-  row->size = text.size();
-  row->words = (text.size() + 63) / 64;
-  for (std::size_t w = 0; w < row->words; ++w) {
-    const char* bytes = text.data() + w * 64;
-    alignas(16) char last[64];
-    if (text.size() - w * 64 < 64) {
-      // The row's last bytes, with zeros after them (no mark).
-      std::memset(last, 0, sizeof last);
-      std::memcpy(last, bytes, text.size() - w * 64);
-      bytes = last;
-    }
-    std::uint64_t marks = 0, quotes = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-      const __m128i quote = _mm_cmpeq_epi8(b, _mm_set1_epi8('"'));
-      const __m128i mark = _mm_or_si128(quote, _mm_cmpeq_epi8(b, _mm_set1_epi8(',')));
-      quotes |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(quote))} << (16 * part);
-      marks |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(mark))} << (16 * part);
-    }
-    row->marks[w] = marks;
-    row->quotes[w] = quotes;
-  }
-}
-#endif
+constexpr auto writtenColumns = [] {
+  std::array<ColumnRead, std::size(readFields)> columns{};
+  for (std::size_t f = 0; f < std::size(readFields); ++f)
+    columns[f] = {static_cast<std::size_t>(readFields[f]), f};
+  std::sort(columns.begin(), columns.end(),
+            [](ColumnRead a, ColumnRead b) { return a.column < b.column; });
+  return columns;
+}();
 
 }  // namespace
 
-// A CSV row read by the masks of its commas and quotes: each field up to the
-// next comma, a quoted one up to its next quote. Stops at the first field
-// that is anything else (a doubled quote, a quote where none may be, a quote
-// not closed) with *column and *at where it starts, for readCsvField to read
-// from there; true when the row is read.
-bool RecordInput::readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at) {
-#if defined(__SSE2__)
-  if (text.size() > quickRowWords * 64) return false;
-  RowMarks row;
-  markRow(text, &row);
-  const std::size_t size = text.size(), columns = columns_.size();
-  const Field* const fields = columns_.data();
-  // The marks in turn: those of word w not yet passed.
-  std::size_t w = 0;
-  std::uint64_t marks = row.marks[0];
-  const auto nextMark = [&]() {
-    while (marks == 0) {
-      if (++w >= row.words) return size;
-      marks = row.marks[w];
-    }
-    const std::size_t mark = w * 64 + static_cast<std::size_t>(std::countr_zero(marks));
-    marks &= marks - 1;
-    return mark;
-  };
-  for (std::size_t start = 0, c = 0;; ++c) {
-    std::size_t mark = nextMark(), valueStart = start;
-    if (mark < size && text[mark] == '"') {
-      // A quote opens a field at its start only; its closing quote, then a
-      // comma or the row's end, and the marks from there.
-      if (mark != start) return *column = c, *at = start, false;
-      valueStart = start + 1;
-      do mark = nextMark();
-      while (mark < size && text[mark] != '"');
-      if (mark >= size || (mark + 1 < size && text[mark + 1] != ',')) {
-        *column = c;
-        *at = start;
-        return false;
-      }
-      if (mark + 1 < size) nextMark();  // the comma
-      if (c < columns && fields[c] != none)
-        setText(fields[c], {text.data() + valueStart, mark - valueStart});
-      if (mark + 1 >= size) return true;
-      start = mark + 2;
-      continue;
-    }
-    if (c < columns && fields[c] != none) setText(fields[c], {text.data() + start, mark - start});
-    if (mark >= size) return true;
-    start = mark + 1;
+// A field of a row split by its marks: a view of it, within its quotes
+// if it has them; false where it holds a doubled quote.
+[[gnu::always_inline]] inline bool RecordInput::setCsvField(std::string_view text, std::size_t c,
+                                                            Field field) {
+  const std::size_t start = row_.starts[c], end = row_.starts[c + 1] - 1u;
+  std::string_view value{text.data() + start, end - start};
+  if (end > start && text[start] == '"') {
+    value = value.substr(1, value.size() - 2);
+    if (findMark<Marks::quote>(value, 0) != value.size()) return false;
   }
-#else
-  (void)text, (void)column, (void)at;
-  return false;
-#endif
+  setText(field, value);
+  return true;
+}
+
+// A CSV row read by the places of its fields, found with its end or from
+// its own marks: only the columns read are looked at, and their quotes were
+// checked with the marks. Under tfo's own header a step for each column
+// read, compiled with its column and field. Stops at a quoted field read
+// that holds a doubled quote, with *column and *at where it starts, for
+// readCsvField to read from there; true when the row is read.
+bool RecordInput::readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at) {
+  if (!rowMarked_) markCsvRow(text, &row_);
+  if (!row_.plain) return false;
+  std::size_t stop = 0;
+  const auto stopAt = [&](std::size_t c) {
+    *column = c;
+    *at = row_.starts[c];
+    return false;
+  };
+  if (writtenHeader_ && row_.fields > writtenColumns.back().column) [[likely]] {
+    const bool read = [&]<std::size_t... r>(std::index_sequence<r...>) {
+      return ((setCsvField(text, writtenColumns[r].column,
+                           static_cast<Field>(writtenColumns[r].field)) ||
+               (stop = writtenColumns[r].column, false)) &&
+              ...);
+    }
+    (std::make_index_sequence<std::size(writtenColumns)>());
+    return read || stopAt(stop);
+  }
+  for (std::size_t r = 0; r < readColumnCount_; ++r) {
+    const auto [c, field] = readColumns_[r];
+    if (c >= row_.fields) break;
+    if (!setCsvField(text, c, field)) return stopAt(c);
+  }
+  return true;
 }
 
 bool RecordInput::readCsv(std::string_view text, bool header) {
@@ -183,7 +161,17 @@ bool RecordInput::readCsvHeader(std::string_view text) {
   if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end()) {
     return failAs("the header names", *twice, "twice", true);
   }
-  if (std::none_of(columns_.begin(), columns_.end(), [](Field f) { return f != none; }))
+  readColumnCount_ = 0;
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    if (columns_[c] != none) readColumns_[readColumnCount_++] = {c, columns_[c]};
+  }
+  writtenHeader_ = readColumnCount_ == writtenColumns.size() &&
+                   std::equal(writtenColumns.begin(), writtenColumns.end(), readColumns_.begin(),
+                              [](ColumnRead written, ReadColumn read) {
+                                return written.column == read.column &&
+                                       written.field == static_cast<std::size_t>(read.field);
+                              });
+  if (readColumnCount_ == 0)
     return failAs("the header row", {},
                   "names no field of a record (l_type, l_number, l_acs, l_scs, l_macs, l_om, "
                   "d_type, ..., label): a file's first row is its header");

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read/csv_fields.h"
 #include "read/reader.h"
 #include "tfo/tfo.h"
 
@@ -45,6 +46,11 @@ class RecordInput {
   bool ends(std::string_view piece);
   // Whether the record read so far is inside a quoted field.
   bool insideQuotes() const { return csvState_ == CsvState::quoted; }
+  // The size of the CSV row that starts the bytes ahead (of which
+  // `readable` may be read), its line end included, and its LFs; 0 where
+  // its end is not found there in one pass, for ends() to find it. Its
+  // marks are kept for readAhead() to split it by.
+  std::size_t rowAhead(std::string_view ahead, std::size_t readable, long* lineEnds);
 
   // What a record's text gives: the items of a pair (in *scanned), a line to
   // read as the console reads one (line(): a record with no side field but
@@ -54,6 +60,13 @@ class RecordInput {
   // With room, the text is followed in memory by a control character (its
   // line end, or a NUL) and sixteen more bytes that may be read.
   Outcome read(std::string_view text, ScannedLine* scanned, bool room = false);
+  // The same for the CSV row rowAhead() found last, split by its marks.
+  Outcome readAhead(std::string_view row, ScannedLine* scanned, bool room) {
+    rowMarked_ = true;
+    const Outcome outcome = read(row, scanned, room);
+    rowMarked_ = false;
+    return outcome;
+  }
   // The faults of a record that is not read: longer than maxRecordSize, or
   // cut off by the end of its file inside a quoted field.
   Outcome tooLong();
@@ -103,6 +116,7 @@ class RecordInput {
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at);
+  bool setCsvField(std::string_view text, std::size_t column, Field field);
   bool readJson(std::string_view text);
   // How the quick reading of a record's pairs ended.
   enum class Quick : std::uint8_t { ended, stopped, fault };
@@ -137,6 +151,16 @@ class RecordInput {
   bool inputGiven_ = false;  // the input field, empty or not
   CsvState csvState_ = CsvState::fieldStart;
   std::vector<Field> columns_;  // the field of each CSV column
+  // The columns read, in order, and their fields.
+  struct ReadColumn {
+    std::size_t column;
+    Field field;
+  };
+  std::array<ReadColumn, fieldCount> readColumns_{};
+  std::size_t readColumnCount_ = 0;
+  bool writtenHeader_ = false;  // those of tfo's own header, in its columns
+  CsvRow row_;                  // the marks of the row found by rowAhead()
+  bool rowMarked_ = false;      // the row read is that one
   std::vector<std::string> headerNames_;
   // Each field's value: a view of the record's text, or of its own storage
   // where it had to be unescaped (or a JSON number written as the console
