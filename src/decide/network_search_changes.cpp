@@ -46,8 +46,7 @@ void addLines(const Network& network, const SearchFrom& at, std::size_t name, Mo
   const Kinds& kinds = network.kinds();
   for (const bool asLocal : {true, false}) {
     if (!asLocal) m->distantStarts.push_back(m->lines.size());
-    const std::vector<std::uint8_t>& before =
-        asLocal ? kinds.asLocal(at.from) : kinds.asDistant(at.from);
+    const KindsAs before = asLocal ? kinds.asLocal(at.from) : kinds.asDistant(at.from);
     for (const auto& [other, calls] : asLocal ? network.out(name) : network.in(name)) {
       const std::size_t j = network.column(network.holder(other));
       const MoverLine line{static_cast<std::uint32_t>(j), before[j], calls};
@@ -111,18 +110,22 @@ Ranked rankedOf(const Trial& t, const Gain& gain, std::size_t first, std::size_t
 // Without traffic: the calls that leave "not possible" for "mismatch" and
 // the calling names whose pairs get better, against every configuration.
 Sums restOf(const Network& network, std::size_t from, std::size_t to) {
-  const Kinds& kinds = network.kinds();
-  const std::vector<std::uint8_t>&localFrom = kinds.asLocal(from), &localTo = kinds.asLocal(to);
-  const std::vector<std::uint8_t>&distantFrom = kinds.asDistant(from),
-        &distantTo = kinds.asDistant(to);
+  const std::uint8_t* before = network.kinds().pairKinds(from);
+  const std::uint8_t* after = network.kinds().pairKinds(to);
   const std::vector<std::size_t>& columns = network.columns();
   Sums rest;
-  for (std::size_t j = 0; j < columns.size(); ++j) {
-    const Step& local = stepFrom(localFrom[j], localTo[j]);
-    const Step& distant = stepFrom(distantFrom[j], distantTo[j]);
-    rest.mismatch += network.weight(columns[j]) * (local.mismatch + distant.mismatch);
-    rest.pairs += network.calling(columns[j]) * (local.pairs + distant.pairs);
+  const auto add = [&](std::size_t j, std::uint8_t b, std::uint8_t a) {
+    const Step& step = pairStepFrom(b, a);
+    rest.mismatch += network.weight(columns[j]) * step.mismatch;
+    rest.pairs += network.calling(columns[j]) * step.pairs;
+  };
+  // Two columns a byte.
+  std::size_t j = 0;
+  for (; j + 1 < columns.size(); j += 2) {
+    add(j, before[j >> 1] & 0xF, after[j >> 1] & 0xF);
+    add(j + 1, before[j >> 1] >> 4, after[j >> 1] >> 4);
   }
+  if (j < columns.size()) add(j, before[j >> 1] & 0xF, after[j >> 1] & 0xF);
   return rest;
 }
 
@@ -171,8 +174,8 @@ void trySpread(const Network& network, const Trial& t, const Movers& m, bool gro
 
 // With traffic: the steps of lines to and from names that stay, from the
 // kind before to the one the candidate gives.
-void addLineSteps(const MoverLine* first, const MoverLine* last,
-                  const std::vector<std::uint8_t>& after, int sign, Sums* g) {
+void addLineSteps(const MoverLine* first, const MoverLine* last, const KindsAs& after, int sign,
+                  Sums* g) {
   for (const MoverLine* line = first; line != last; ++line) {
     const std::int64_t calls = sign * line->calls;
     g->add(stepFrom(line->before, after[line->column]), calls, line->calls > 0 ? sign : 0);

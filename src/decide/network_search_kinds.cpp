@@ -19,11 +19,25 @@ std::uint8_t kindOf(const PairSide& local, const PairSide& distant) {
   return static_cast<std::uint8_t>(verdictKind(decideTfo(notes, &pair)));
 }
 
+// Room in a row for columns: a few more than asked, as each step of the
+// plan may add one, without doubling what a row holds.
+void fitRow(std::vector<std::uint8_t>* row, std::size_t columns) {
+  constexpr std::size_t spare = 32;  // bytes: 64 columns
+  const std::size_t bytes = (columns + 1) / 2;
+  if (bytes > row->capacity()) row->reserve(bytes + spare);
+  row->resize(bytes, 0);
+}
+
+// Puts a column's kinds into a row whose later columns are still zero.
+void setPairKinds(std::uint8_t* row, std::size_t j, std::uint8_t local, std::uint8_t distant) {
+  row[j >> 1] |= static_cast<std::uint8_t>((local | distant << 2) << (4 * (j & 1)));
+}
+
 }  // namespace
 
 void Kinds::fit(std::size_t configs) {
-  asLocal_.resize(configs);
-  asDistant_.resize(configs);
+  rows_.resize(configs);
+  known_.resize(configs, 0);
   self_.resize(configs, 0);
   selfKnown_.resize(configs, 0);
   calls_.resize(configs);
@@ -40,19 +54,18 @@ void Kinds::take(const std::vector<Verdict>& verdicts, const std::vector<std::si
   constexpr std::size_t block = 64;
   onThreads(workers, (count + block - 1) / block, [&](std::size_t b, unsigned) {
     const std::size_t first = b * block, last = std::min(count, first + block);
-    std::array<std::uint8_t*, block> asLocal{}, asDistant{};
+    std::array<std::uint8_t*, block> rows{};
     std::array<KindCalls, block> calls{};
     for (std::size_t u = first; u < last; ++u) {
-      asLocal_[u].resize(count);
-      asDistant_[u].resize(count);
-      asLocal[u - first] = asLocal_[u].data();
-      asDistant[u - first] = asDistant_[u].data();
+      fitRow(&rows_[u], count);
+      known_[u] = static_cast<std::uint32_t>(count);
+      rows[u - first] = rows_[u].data();
     }
     for (std::size_t j = 0; j < count; ++j) {
       const std::size_t c = columns[j];
       for (std::size_t u = first; u < last; ++u) {
-        const std::uint8_t local = asLocal[u - first][j] = kindOfPair(u, c);
-        const std::uint8_t distant = asDistant[u - first][j] = kindOfPair(c, u);
+        const std::uint8_t local = kindOfPair(u, c), distant = kindOfPair(c, u);
+        setPairKinds(rows[u - first], j, local, distant);
         calls[u - first].asLocal[local] += weights[c];
         calls[u - first].asDistant[distant] += weights[c];
       }
@@ -69,19 +82,20 @@ void Kinds::extendOne(std::size_t u, const ConfigTable& table,
                       const std::vector<std::size_t>& columns,
                       const std::vector<std::int64_t>& weights) {
   const PairSide& side = table[u].side;
-  const std::size_t known = asLocal_[u].size();
-  // Written through plain pointers and summed here: the rows' own headers
+  const std::size_t known = known_[u];
+  // Written through a plain pointer and summed here: the rows' own headers
   // and calls sit beside those of configurations other threads fill.
-  asLocal_[u].resize(columns.size());
-  asDistant_[u].resize(columns.size());
-  std::uint8_t* const asLocal = asLocal_[u].data();
-  std::uint8_t* const asDistant = asDistant_[u].data();
+  fitRow(&rows_[u], columns.size());
+  known_[u] = static_cast<std::uint32_t>(columns.size());
+  std::uint8_t* const row = rows_[u].data();
   KindCalls calls = calls_[u];
   for (std::size_t j = known; j < columns.size(); ++j) {
     const PairSide& other = table[columns[j]].side;
     const std::int64_t weight = weights[columns[j]];
-    calls.asLocal[asLocal[j] = kindOf(side, other)] += weight;
-    calls.asDistant[asDistant[j] = kindOf(other, side)] += weight;
+    const std::uint8_t local = kindOf(side, other), distant = kindOf(other, side);
+    setPairKinds(row, j, local, distant);
+    calls.asLocal[local] += weight;
+    calls.asDistant[distant] += weight;
   }
   calls_[u] = calls;
   if (selfKnown_[u] == 0) self_[u] = kindOf(side, side), selfKnown_[u] = 1;
@@ -94,9 +108,9 @@ void Kinds::extend(const std::vector<std::size_t>& wanted, const ConfigTable& ta
   std::vector<std::size_t> lacking;
   std::size_t pairs = 0;  // to decide
   for (const std::size_t u : wanted) {
-    if (asLocal_[u].size() == columns.size()) continue;
+    if (known_[u] == columns.size()) continue;
     lacking.push_back(u);
-    pairs += 2 * (columns.size() - asLocal_[u].size());
+    pairs += 2 * (columns.size() - known_[u]);
   }
   // Taken in blocks of some thousands of pairs, so that a column or two
   // more for each configuration, as a step of the plan adds, is not a
@@ -116,9 +130,10 @@ void Kinds::extend(const std::vector<std::size_t>& wanted, const ConfigTable& ta
 
 void Kinds::reweigh(std::size_t column, std::int64_t delta) {
   for (std::size_t u = 0; u < calls_.size(); ++u) {
-    if (asLocal_[u].size() <= column) continue;
-    calls_[u].asLocal[asLocal_[u][column]] += delta;
-    calls_[u].asDistant[asDistant_[u][column]] += delta;
+    if (known_[u] <= column) continue;
+    const std::uint8_t both = pairKindsAt(rows_[u].data(), column);
+    calls_[u].asLocal[both & 3] += delta;
+    calls_[u].asDistant[both >> 2] += delta;
   }
 }
 

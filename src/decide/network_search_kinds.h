@@ -4,6 +4,10 @@
 // columns, in the order they came) and against itself, and the calls of
 // each kind it has against the network as it stands, which a move updates
 // in place for the two columns it touches rather than summing them again.
+// A configuration's kinds against a column take four bits (its kind as
+// local in the low two, as distant in the high two), two columns a byte:
+// the rows of every candidate against every column are most of a large
+// network's memory.
 #pragma once
 
 #include <array>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "decide/network_search_candidates.h"
+#include "decide/network_search_gain.h"
 #include "decide/network_search_threads.h"
 #include "tfo/tfo.h"
 
@@ -25,13 +30,52 @@ struct KindCalls {
   std::int64_t immediate() const { return asLocal[0] + asDistant[0]; }
 };
 
+// A column's kinds as local and as distant together (local | distant << 2).
+inline std::uint8_t pairKindsAt(const std::uint8_t* row, std::size_t j) {
+  return (row[j >> 1] >> (4 * (j & 1))) & 0xF;
+}
+
+// One configuration's kinds against the columns, as local or as distant.
+class KindsAs {
+ public:
+  KindsAs(const std::uint8_t* row, unsigned shift) : row_(row), shift_(shift) {}
+  std::uint8_t operator[](std::size_t j) const { return (pairKindsAt(row_, j) >> shift_) & 3; }
+
+ private:
+  const std::uint8_t* row_;
+  unsigned shift_;
+};
+
+// The steps of a pair as local and of its pair as distant together, by
+// their kinds before and after (each local | distant << 2).
+inline constexpr auto pairStepTable = [] {
+  std::array<Step, 256> table{};
+  for (std::uint8_t before = 0; before < 16; ++before) {
+    for (std::uint8_t after = 0; after < 16; ++after) {
+      const Step l = stepOf(before & 3, after & 3), d = stepOf(before >> 2, after >> 2);
+      table[before << 4 | after] = {static_cast<std::int8_t>(l.tfo + d.tfo),
+                                    static_cast<std::int8_t>(l.immediate + d.immediate),
+                                    static_cast<std::int8_t>(l.mismatch + d.mismatch),
+                                    static_cast<std::int8_t>(l.pairs + d.pairs)};
+    }
+  }
+  return table;
+}();
+inline const Step& pairStepFrom(std::uint8_t before, std::uint8_t after) {
+  return pairStepTable[before << 4 | after];
+}
+
 class Kinds {
  public:
   // Room for the table's configurations.
   void fit(std::size_t configs);
 
-  const std::vector<std::uint8_t>& asLocal(std::size_t u) const { return asLocal_[u]; }
-  const std::vector<std::uint8_t>& asDistant(std::size_t u) const { return asDistant_[u]; }
+  KindsAs asLocal(std::size_t u) const { return {rows_[u].data(), 0}; }
+  KindsAs asDistant(std::size_t u) const { return {rows_[u].data(), 2}; }
+  // Both, two columns a byte (pairKindsAt reads one).
+  const std::uint8_t* pairKinds(std::size_t u) const { return rows_[u].data(); }
+  // The columns whose kinds it has.
+  std::size_t known(std::size_t u) const { return known_[u]; }
   std::uint8_t self(std::size_t u) const { return self_[u]; }
   const KindCalls& calls(std::size_t u) const { return calls_[u]; }
 
@@ -54,7 +98,9 @@ class Kinds {
   void extendOne(std::size_t u, const ConfigTable& table, const std::vector<std::size_t>& columns,
                  const std::vector<std::int64_t>& weights);
 
-  std::vector<std::vector<std::uint8_t>> asLocal_, asDistant_;
+  // Each configuration's kinds, and how many columns they cover.
+  std::vector<std::vector<std::uint8_t>> rows_;
+  std::vector<std::uint32_t> known_;
   std::vector<std::uint8_t> self_;
   std::vector<char> selfKnown_;
   std::vector<KindCalls> calls_;

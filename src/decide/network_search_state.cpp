@@ -117,12 +117,8 @@ void Network::findOwnSteps(const std::vector<SearchFrom>& from) {
     std::vector<OwnSteps> steps;  // filled apart from the map, whose nodes threads share
     steps.reserve(table_.candidates(origin).size());
     for (const std::size_t to : table_.candidates(origin)) {
-      const Step local = stepFrom(kinds_.asLocal(from)[x], kinds_.asLocal(to)[x]);
-      const Step distant = stepFrom(kinds_.asDistant(from)[x], kinds_.asDistant(to)[x]);
-      const Step own{static_cast<std::int8_t>(local.tfo + distant.tfo),
-                     static_cast<std::int8_t>(local.immediate + distant.immediate),
-                     static_cast<std::int8_t>(local.mismatch + distant.mismatch),
-                     static_cast<std::int8_t>(local.pairs + distant.pairs)};
+      const Step own = pairStepFrom(pairKindsAt(kinds_.pairKinds(from), x),
+                                    pairKindsAt(kinds_.pairKinds(to), x));
       steps.push_back({own, stepFrom(kinds_.self(from), kinds_.self(to))});
     }
     *missing[i].second = std::move(steps);
