@@ -23,6 +23,7 @@ void ConfigTable::findCandidates(const std::vector<std::size_t>& configs, Worker
     const Config& given = configs_[missing[i]];
     const SideConfig config{given.side.acs, given.side.scs, given.side.macs, given.side.om};
     found[i] = sideCandidates(given.side.type, config, given.form, true, true);
+    found[i].shrink_to_fit();  // made with room for the most a side can have
   });
   for (std::size_t i = 0; i < missing.size(); ++i) {
     const PairSide given = configs_[missing[i]].side;  // a copy: intern adds to configs_
