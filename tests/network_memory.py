@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: Apache-2.0
 """The network report in bounded memory, under an address-space limit: a
 network of 1,000 distinct configurations as a million JSON records, 16 MiB
-of bad lines, and /dev/zero as the inventory.
+of bad lines, and /dev/zero as the inventory; and in resident memory, 3,000
+distinct configurations whose sides have supported sets of their own, so
+that their candidates are many and seldom shared (they took 787 MB).
 
-    network_memory.py TFO
+    network_memory.py TFO MAKE_INVENTORY
 """
 import itertools
+import os
 import random
 import resource
 import subprocess
@@ -14,6 +17,7 @@ import tempfile
 from pathlib import Path
 
 TFO = sys.argv[1]
+MAKE_INVENTORY = sys.argv[2]
 MIB = 1 << 20
 
 
@@ -59,4 +63,17 @@ with tempfile.TemporaryDirectory() as tmp:
     result = run(["--network", "/dev/zero"], 256, timeout=60)
     assert result.returncode == 65, result.returncode
     assert result.stderr.startswith(b"/dev/zero:1: error: the line holds a NUL byte"), result.stderr
+
+    # Peak resident memory, as the kernel counts it for this run alone (an
+    # address-space limit would count each thread's reserved arena).
+    own = Path(tmp, "own")
+    own.write_bytes(subprocess.run([sys.executable, MAKE_INVENTORY, "3000", "3000"],
+                                   capture_output=True, check=True).stdout)
+    with subprocess.Popen([TFO, "--network", str(own), "--jobs", "4"],
+                          stdout=subprocess.PIPE) as tool:
+        lines = sum(1 for _ in tool.stdout)
+        _, status, usage = os.wait4(tool.pid, 0)
+        tool.returncode = os.waitstatus_to_exitcode(status)
+    assert tool.returncode == 0 and lines > 3000, (tool.returncode, lines)
+    assert usage.ru_maxrss < 300 * 1024, f"{usage.ru_maxrss} KB"
 print("network reports in bounded memory")

@@ -16,6 +16,7 @@
 
 #include "decide/network_search_candidates.h"
 #include "decide/network_search_gain.h"
+#include "decide/network_search_kinds_rows.h"
 #include "decide/network_search_threads.h"
 #include "tfo/tfo.h"
 
@@ -70,12 +71,14 @@ class Kinds {
   // Room for the table's configurations.
   void fit(std::size_t configs);
 
-  KindsAs asLocal(std::size_t u) const { return {rows_[u].data(), 0}; }
-  KindsAs asDistant(std::size_t u) const { return {rows_[u].data(), 2}; }
+  KindsAs asLocal(std::size_t u) const { return {rows_.of(u), 0}; }
+  KindsAs asDistant(std::size_t u) const { return {rows_.of(u), 2}; }
   // Both, two columns a byte (pairKindsAt reads one).
-  const std::uint8_t* pairKinds(std::size_t u) const { return rows_[u].data(); }
+  const std::uint8_t* pairKinds(std::size_t u) const { return rows_.of(u); }
   // The columns whose kinds it has.
-  std::size_t known(std::size_t u) const { return known_[u]; }
+  std::size_t known(std::size_t u) const { return rows_.columns(u); }
+  // The different rows of kinds kept for them.
+  std::size_t rowsKept() const { return rows_.kept(); }
   std::uint8_t self(std::size_t u) const { return self_[u]; }
   const KindCalls& calls(std::size_t u) const { return calls_[u]; }
 
@@ -95,12 +98,7 @@ class Kinds {
   void reweigh(std::size_t column, std::int64_t delta);
 
  private:
-  void extendOne(std::size_t u, const ConfigTable& table, const std::vector<std::size_t>& columns,
-                 const std::vector<std::int64_t>& weights);
-
-  // Each configuration's kinds, and how many columns they cover.
-  std::vector<std::vector<std::uint8_t>> rows_;
-  std::vector<std::uint32_t> known_;
+  KindRows rows_;
   std::vector<std::uint8_t> self_;
   std::vector<char> selfKnown_;
   std::vector<KindCalls> calls_;
