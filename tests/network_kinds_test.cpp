@@ -4,8 +4,8 @@
 // columns at a time by some of those that share them, alike and not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -27,7 +27,11 @@ void expectRows(const KindRows& rows, const std::vector<std::vector<std::uint8_t
 }
 
 std::size_t distinctRows(const std::vector<std::vector<std::uint8_t>>& plain) {
-  return std::set<std::vector<std::uint8_t>>(plain.begin(), plain.end()).size();
+  std::size_t distinct = 0;
+  for (std::size_t c = 0; c < plain.size(); ++c)
+    distinct += std::find(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(c),
+                          plain[c]) == plain.begin() + static_cast<std::ptrdiff_t>(c);
+  return distinct;
 }
 
 TEST(KindRows, SharedAndGrownRowsHoldEachConfigurationsKinds) {
@@ -78,7 +82,9 @@ TEST(KindRows, SharedAndGrownRowsHoldEachConfigurationsKinds) {
       expectRows(rows, plain);
       EXPECT_LE(rows.kept(), configs);
       // Rows that all grow alike stay shared, each grown in place.
-      if (alike && everyone) EXPECT_EQ(rows.kept(), before) << "step " << step;
+      if (alike && everyone) {
+        EXPECT_EQ(rows.kept(), before) << "step " << step;
+      }
     }
   }
 }

@@ -21,11 +21,11 @@ namespace tfo {
 
 namespace {
 
-// With traffic: a line of a name that moves, by the column of the other
-// name's configuration, with the kind of their pair before the change.
+// With traffic: a line of a name that moves, by where its step from the
+// kind of their pair before the change lies in a row (a StepPlace).
 struct MoverLine {
-  std::uint32_t column;
-  std::uint8_t before;
+  std::uint32_t byte;
+  std::uint16_t steps;
   std::int64_t calls;
 };
 
@@ -35,9 +35,9 @@ struct Movers {
   std::int64_t calls = 0, calling = 0, traffic = 0;
   std::int64_t least = std::numeric_limits<std::int64_t>::max(), most = 0;
   // With traffic, each name's lines in turn, as local then as distant:
-  // where each name's begin and its lines as distant begin, then the end.
+  // where each name's begin, then the end.
   std::vector<MoverLine> lines;
-  std::vector<std::size_t> starts, distantStarts;
+  std::vector<std::size_t> starts;
   // The lines between two of the names, as local and as distant.
   std::vector<MoverLine> alongAsLocal, alongAsDistant;
 };
@@ -45,11 +45,11 @@ struct Movers {
 void addLines(const Network& network, const SearchFrom& at, std::size_t name, Movers* m) {
   const Kinds& kinds = network.kinds();
   for (const bool asLocal : {true, false}) {
-    if (!asLocal) m->distantStarts.push_back(m->lines.size());
     const KindsAs before = asLocal ? kinds.asLocal(at.from) : kinds.asDistant(at.from);
     for (const auto& [other, calls] : asLocal ? network.out(name) : network.in(name)) {
       const std::size_t j = network.column(network.holder(other));
-      const MoverLine line{static_cast<std::uint32_t>(j), before[j], calls};
+      const StepPlace place = stepPlace(j, asLocal, before[j]);
+      const MoverLine line{place.byte, place.steps, calls};
       m->lines.push_back(line);
       if (std::binary_search(m->names.begin(), m->names.end(), other))
         (asLocal ? m->alongAsLocal : m->alongAsDistant).push_back(line);
@@ -172,14 +172,23 @@ void trySpread(const Network& network, const Trial& t, const Movers& m, bool gro
     });
 }
 
+void addSums(const Sums& s, Sums* to) {
+  to->tfo += s.tfo;
+  to->immediate += s.immediate;
+  to->mismatch += s.mismatch;
+  to->pairs += s.pairs;
+}
+
 // With traffic: the steps of lines to and from names that stay, from the
 // kind before to the one the candidate gives.
-void addLineSteps(const MoverLine* first, const MoverLine* last, const KindsAs& after, int sign,
-                  Sums* g) {
+[[gnu::always_inline]] inline void addLineSteps(const MoverLine* first, const MoverLine* last,
+                                                const std::uint8_t* after, int sign, Sums* g) {
+  Sums sums;  // in registers, where stores through g would be made for each line
   for (const MoverLine* line = first; line != last; ++line) {
     const std::int64_t calls = sign * line->calls;
-    g->add(stepFrom(line->before, after[line->column]), calls, line->calls > 0 ? sign : 0);
+    sums.add(stepAt(after, line->byte, line->steps), calls, line->calls > 0 ? sign : 0);
   }
+  addSums(sums, g);
 }
 
 // What moving the movers' name i alone gains over its lines (and its line
@@ -187,10 +196,8 @@ void addLineSteps(const MoverLine* first, const MoverLine* last, const KindsAs& 
 Sums trafficSums(const Network& network, const Trial& t, const Movers& m, std::size_t i) {
   const MoverLine* lines = m.lines.data();
   Sums g;
-  addLineSteps(lines + m.starts[i], lines + m.distantStarts[i], network.kinds().asLocal(t.to), 1,
+  addLineSteps(lines + m.starts[i], lines + m.starts[i + 1], network.kinds().pairKinds(t.to), 1,
                &g);
-  addLineSteps(lines + m.distantStarts[i], lines + m.starts[i + 1], network.kinds().asDistant(t.to),
-               1, &g);
   const std::int64_t self = network.selfCalls(m.names[i]);
   g.add(t.self, self, self > 0 ? 1 : 0);
   return g;
@@ -206,17 +213,11 @@ Sums alongSums(const Network& network, const Trial& t, const Movers& m) {
   };
   const auto [local, localEnd] = span(m.alongAsLocal);
   const auto [distant, distantEnd] = span(m.alongAsDistant);
-  addLineSteps(local, localEnd, network.kinds().asLocal(t.to), -1, &g);
-  addLineSteps(distant, distantEnd, network.kinds().asDistant(t.to), -1, &g);
+  const std::uint8_t* after = network.kinds().pairKinds(t.to);
+  addLineSteps(local, localEnd, after, -1, &g);
+  addLineSteps(distant, distantEnd, after, -1, &g);
   for (const MoverLine& line : m.alongAsLocal) g.add(t.self, line.calls, line.calls > 0 ? 1 : 0);
   return g;
-}
-
-void addSums(const Sums& s, Sums* to) {
-  to->tfo += s.tfo;
-  to->immediate += s.immediate;
-  to->mismatch += s.mismatch;
-  to->pairs += s.pairs;
 }
 
 template <class Keep>

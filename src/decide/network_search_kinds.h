@@ -47,6 +47,35 @@ class KindsAs {
   unsigned shift_;
 };
 
+// The step from a kind to a column's kind as local or as distant in a row,
+// by the byte that holds it: for each kind before and each place of the
+// two bits in a byte (its shift over two), the steps of all 256 bytes.
+inline constexpr auto byteStepTable = [] {
+  std::array<Step, 4 * 4 * 256> table{};
+  for (std::uint8_t before = 0; before < 4; ++before)
+    for (unsigned place = 0; place < 4; ++place)
+      for (unsigned byte = 0; byte < 256; ++byte)
+        table[(before * 4 + place) * 256 + byte] =
+            stepOf(before, static_cast<std::uint8_t>((byte >> (2 * place)) & 3));
+  return table;
+}();
+
+// Where the step of a pair from its kind before to its configuration's
+// kind against column j (as local or as distant) is found in any row:
+// found once for what reads it in many rows.
+struct StepPlace {
+  std::uint32_t byte;
+  std::uint16_t steps;  // the part of byteStepTable
+};
+inline StepPlace stepPlace(std::size_t j, bool asLocal, std::uint8_t before) {
+  const unsigned place = 2 * (j & 1) + (asLocal ? 0 : 1);
+  return {static_cast<std::uint32_t>(j >> 1),
+          static_cast<std::uint16_t>((before * 4 + place) * 256)};
+}
+inline const Step& stepAt(const std::uint8_t* row, std::uint32_t byte, std::uint16_t steps) {
+  return byteStepTable[steps + row[byte]];
+}
+
 // The steps of a pair as local and of its pair as distant together, by
 // their kinds before and after (each local | distant << 2).
 inline constexpr auto pairStepTable = [] {

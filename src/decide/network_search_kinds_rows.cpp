@@ -40,7 +40,9 @@ std::uint64_t hashOf(const std::uint8_t* row, std::size_t columns) {
 
 }  // namespace
 
-void KindRows::fit(std::size_t configs) { rowOf_.resize(configs, none); }
+void KindRows::fit(std::size_t configs) {
+  if (configs > rowOf_.size()) rowOf_.insert(rowOf_.end(), configs - rowOf_.size(), none);
+}
 
 const std::uint8_t* KindRows::of(std::size_t config) const {
   return rowOf_[config] == none ? nullptr : rows_[rowOf_[config]].bytes.data();
