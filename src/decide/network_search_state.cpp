@@ -4,7 +4,7 @@
 #include "decide/network_search_state.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 namespace tfo {
 
@@ -16,12 +16,28 @@ Network::Network(const std::vector<InventoryEntry>& entries,
   if (traffic != nullptr) readTraffic(*traffic);
   denominator_ = traffic != nullptr || total_ == 0 ? 1 : total_;
   // Each distinct configuration by its first name, then in the table in the report's order.
-  std::map<OrderKey, std::size_t> given;
-  for (std::size_t name = 0; name < entries.size(); ++name)
-    given.emplace(orderOf({entries[name].side, entries[name].form}), name);
-  for (auto& [key, place] : given) place = intern({entries[place].side, entries[place].form});
+  std::unordered_map<OrderKey, std::size_t, OrderKeyHash> given;
+  std::vector<std::size_t> firsts;  // each one's first name, then its place
+  std::vector<std::size_t> distinct(entries.size());
   for (std::size_t name = 0; name < entries.size(); ++name) {
-    const std::size_t c = given.at(orderOf({entries[name].side, entries[name].form}));
+    const auto [at, added] =
+        given.emplace(orderOf({entries[name].side, entries[name].form}), firsts.size());
+    if (added) firsts.push_back(name);
+    distinct[name] = at->second;
+  }
+  std::vector<std::size_t> order(firsts.size());
+  for (std::size_t d = 0; d < order.size(); ++d) order[d] = d;
+  const auto key = [&](std::size_t d) {
+    return orderOf({entries[firsts[d]].side, entries[firsts[d]].form});
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  std::vector<std::size_t> place(firsts.size());
+  for (const std::size_t d : order)
+    place[d] = intern({entries[firsts[d]].side, entries[firsts[d]].form});
+  holder_.reserve(entries.size());
+  for (std::size_t name = 0; name < entries.size(); ++name) {
+    const std::size_t c = place[distinct[name]];
     holder_.push_back(c);
     join(name, c);
   }
@@ -60,6 +76,8 @@ void Network::fitTable() {
   weight_.resize(count, 0);
   calling_.resize(count, 0);
   place_.resize(count, npos);
+  searched_.resize(count, 0);
+  candidate_.resize(count, 0);
   kinds_.fit(count);
 }
 
@@ -94,13 +112,16 @@ void Network::prepare(const std::vector<SearchFrom>& from, const Progress& progr
   for (const SearchFrom& at : from) origins.push_back(at.origin);
   table_.findCandidates(origins, workers_);
   fitTable();
-  std::vector<char> isWanted(table_.size(), 0);
-  for (const std::size_t c : current_) isWanted[c] = names_[c].empty() ? 0 : 1;
-  for (const SearchFrom& at : from)
-    for (const std::size_t c : table_.candidates(at.origin)) isWanted[c] = 1;
+  // The origins are the same from search to search (every configuration the
+  // inventory gives): their candidates are marked once.
+  for (const SearchFrom& at : from) {
+    if (searched_[at.origin] != 0) continue;
+    searched_[at.origin] = 1;
+    for (const std::size_t c : table_.candidates(at.origin)) candidate_[c] = 1;
+  }
   std::vector<std::size_t> wanted;
-  for (std::size_t c = 0; c < isWanted.size(); ++c)
-    if (isWanted[c] != 0) wanted.push_back(c);
+  for (std::size_t c = 0; c < table_.size(); ++c)
+    if (candidate_[c] != 0 || (place_[c] != npos && !names_[c].empty())) wanted.push_back(c);
   kinds_.extend(wanted, table_, current_, weight_, workers_, progress);
   findOwnSteps(from);
 }

@@ -119,6 +119,8 @@ class Network {
   std::vector<std::size_t> place_;     // each one's place among them, or npos
   std::vector<std::size_t> holder_;    // each name's configuration
   std::vector<std::size_t> origin_;    // and the inventory's
+  std::vector<char> searched_;         // the origins searched from
+  std::vector<char> candidate_;        // and each configuration that is a candidate of one
   std::size_t reported_ = 0;
   std::map<std::pair<std::size_t, std::size_t>, std::vector<OwnSteps>> ownSteps_;
 };

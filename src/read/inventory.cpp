@@ -268,7 +268,12 @@ Inventory readInventory(std::string_view text) {
     return inventory;
   }
   std::unordered_map<std::string, long> lineOfName;
-  lineOfName.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  // Room for a name a line, up to some tens of thousands: a file of blank
+  // lines takes no more.
+  constexpr std::size_t mostReserved = 1 << 16;
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  lineOfName.reserve(std::min(lines + 1, mostReserved));
+  inventory.entries.reserve(std::min(lines + 1, mostReserved));
   std::int64_t total = 0;
   std::vector<std::string_view> words;  // of each line in turn, and the line a side is read from
   std::string sideLine;
