@@ -257,6 +257,11 @@ for name in ("link", "dangling", "zero", "fifo"):
         failures.append(f"a history that is {name}: {seen[:300]!r}, status {status}")
 if open(target, "rb").read() != b"untouched\n" or os.path.exists(links["dangling"]):
     failures.append("a linked history's target was touched")
+# Its name is shown as every name from outside is: a control character as '?'.
+seen, status = session([b"FR_AMR 1 FR_AMR 1\r"],
+                       env={"TFO_HISTORY": os.path.join(work, "none", "\x1b[31mh\x07")})
+if b"/none/?[31mh? is not used" not in seen or b"\x1b[31m" in seen or status != 0:
+    failures.append(f"a history's name with control characters: {seen[:300]!r}, status {status}")
 
 # editline's own format is read into the tool's, and a crafted one (random
 # bytes behind its header) is read without a fault.

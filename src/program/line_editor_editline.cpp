@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/shown_text.h"
 #include "print/texts.h"
 #include "program/line_editor.h"
 #include "read/keywords.h"
@@ -392,7 +393,7 @@ void openHistory() {
   }
   if (!why.empty()) {
     if (fd >= 0) ::close(fd);
-    say("tfo: the history " + editor.path + " is not used: " + why + "\n");
+    say("tfo: the history " + shownText(editor.path) + " is not used: " + why + "\n");
     editor.path.clear();
     return;
   }
@@ -443,8 +444,8 @@ void keepLine(const char* line) {
   if (const int error = writeAll(editor.historyFd, record); error != 0) {
     [[maybe_unused]] const int cut = sized ? ::ftruncate(editor.historyFd, file.st_size) : 0;
     editor.writeFailed = true;
-    say("tfo: the history " + editor.path + " cannot be written: " + std::strerror(error) +
-        "; no more lines are kept in it\n");
+    say("tfo: the history " + shownText(editor.path) +
+        " cannot be written: " + std::strerror(error) + "; no more lines are kept in it\n");
     return;
   }
   ++editor.lines;
