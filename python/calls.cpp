@@ -87,6 +87,17 @@ and a NUL byte ends what it says.)");
         if (strict && !ignored.empty())
           throw py::value_error("words after the pair are ignored: " +
                                 std::string(py::repr(likeInput(*d, ignored))));
+        // What lies past the bytes a line is read by (the console reads it
+        // as a line of its own) is no part of the pair either.
+        constexpr std::size_t readBytes = 254;
+        const Text text = textOf(line.input);
+        const std::string_view whole = tfo::withoutLineEnd(text.bytes);
+        const std::string_view past = whole.substr(std::min(whole.size(), readBytes));
+        if (const std::size_t word = past.find_first_not_of(" \t\r");
+            strict && word != std::string_view::npos)
+          throw py::value_error("the line is longer than 254 bytes: " +
+                                std::string(py::repr(likeInput(*d, past.substr(word)))) +
+                                " is not read");
         return py::cast(std::move(*d));
       },
       py::arg("line"), py::kw_only(), py::arg("strict") = false,
@@ -94,7 +105,8 @@ and a NUL byte ends what it says.)");
 
 Raises tfo.RefusedLine (a ValueError) for a line that is no pair, and with
 strict for words after the pair, which are otherwise ignored (as
-Decision.ignored says). One line end at the end is not read; one before it
+Decision.ignored says), and for words past its first 254 bytes, which are
+not read. One line end at the end is not read; one before it
 raises ValueError.)");
   m.def(
       "decide_many",

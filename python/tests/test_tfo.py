@@ -288,6 +288,12 @@ def test_strict_decisions_refuse_ignored_words():
     with pytest.raises(ValueError, match="ignored: 'spare'"):
         tfo.decide("FR_AMR 12 HR_AMR 10 spare", strict=True)
     assert tfo.decide(b"FR_AMR 12 HR_AMR 10 \xff").ignored == b"\xff"
+    # Words past the 254 bytes a line is read by are not read: strict says so.
+    long_line = "FR_AMR 12 HR_AMR 10" + " " * 240 + "spare"
+    assert tfo.decide(long_line).verdict == "amr_fr_hr_matching"
+    with pytest.raises(ValueError, match="longer than 254 bytes: 'spare' is not read"):
+        tfo.decide(long_line, strict=True)
+    assert tfo.decide("FR_AMR 12 HR_AMR 10" + " " * 300 + "\n", strict=True).ignored == ""
 
 
 def test_enumerations_are_the_records_words():
