@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 """line_editing.py PROGRAM: the prompt with line editing, under a pseudo-
 terminal: a typed pair is decided, the Up arrow recalls it, Tab completes a
-codec type (its own spelling first); every byte typed reaches the line as --plain reads it, or the line
+codec type (its own spelling first) and after any other word separates items; every byte typed reaches the line as --plain reads it, or the line
 is refused; Ctrl-C drops a half-typed line, Ctrl-D ends on a line of its own;
 the history is kept line by line (after Ctrl-C and SIGHUP too), readable by
 the user alone, read from editline's own format, and a history that is no
@@ -109,6 +109,10 @@ completions = [
     (b"UMTS_AMR_W\t1 FR_AMR-WB 0", "UMTS_AMR_WB 1 FR_AMR-WB 0"),
     (b"GSM_E\t1 GSM_EFR 1", "GSM_EFR 1 GSM_EFR 1"),
     (b"UMTS_AMR\t_2 1 HR_AMR 1", "UMTS_AMR_2 1 HR_AMR 1"),  # UMTS_AMR is a type of its own
+    # Tab after a word no type begins with separates items, as piped in
+    (b"FR_AMR 12\tHR_AMR 10", "FR_AMR 12\tHR_AMR 10"),
+    (b"FR_AMR-WB 1\tOHR_AMR-WB 2\t", "FR_AMR-WB 1\tOHR_AMR-WB 2\t"),
+    (b"GSM_EFR 0x03\t1 0x03\t1 n\tHR_AMR 1", "GSM_EFR 0x03\t1 0x03\t1 n\tHR_AMR 1"),
 ]
 for typed, line in completions:
     pid, fd = start()

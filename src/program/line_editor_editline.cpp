@@ -45,6 +45,7 @@ struct Editline {
   decltype(&::rl_basic_word_break_characters) wordBreaks;
   decltype(&::rl_attempted_completion_function) completion;
   decltype(&::rl_attempted_completion_over) completionOver;
+  decltype(&::rl_completion_append_character) appendCharacter;
   decltype(&::rl_getc_function) getcFunction;
   decltype(&::rl_catch_signals) catchSignals;
 };
@@ -89,6 +90,7 @@ bool load() {
          find(library, "rl_basic_word_break_characters", &e.wordBreaks) &&
          find(library, "rl_attempted_completion_function", &e.completion) &&
          find(library, "rl_attempted_completion_over", &e.completionOver) &&
+         find(library, "rl_completion_append_character", &e.appendCharacter) &&
          find(library, "rl_getc_function", &e.getcFunction) &&
          find(library, "rl_catch_signals", &e.catchSignals);
 }
@@ -124,9 +126,36 @@ char* nextKeyword(const char* text, int state) {
   return nullptr;
 }
 
+// A word that no keyword begins with (a number, a set, y or n): the Tab
+// typed after it is the blank between items that it is at a prompt without
+// completion, so the word comes back with the Tab after it, as its one match.
+char** tabAfter(const char* text) {
+  const std::size_t size = std::strlen(text);
+  char* word = static_cast<char*>(std::malloc(size + 2));
+  char** matches = static_cast<char**>(std::malloc(2 * sizeof(char*)));
+  if (word == nullptr || matches == nullptr) {
+    std::free(word);
+    std::free(matches);
+    return nullptr;
+  }
+  std::memcpy(word, text, size);
+  word[size] = '\t';
+  word[size + 1] = '\0';
+  matches[0] = word;
+  matches[1] = nullptr;
+  *editor.editline.appendCharacter = '\0';
+  return matches;
+}
+
 char** completeKeyword(const char* text, int, int) {
-  *editor.editline.completionOver = 1;  // no file names
-  return editor.editline.completionMatches(text, nextKeyword);
+  Editline& e = editor.editline;
+  *e.completionOver = 1;  // no file names
+  *e.appendCharacter = ' ';
+  const std::string_view typed(text);
+  const bool someKeyword = std::any_of(allKeywords().begin(), allKeywords().end(),
+                                       [&](const Keyword& k) { return k.word.starts_with(typed); });
+  if (!typed.empty() && !someKeyword) return tabAfter(text);
+  return e.completionMatches(text, nextKeyword);
 }
 
 void say(std::string_view text) {
