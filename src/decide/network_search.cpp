@@ -33,7 +33,7 @@ std::vector<std::size_t> moversOf(const Network& network, const Ranked& r) {
 NetworkChange changeOf(const Network& network, const Ranked& r, std::string pairLine) {
   const Config& origin = network.config(r.origin);
   const Config& to = network.config(r.to);
-  const SideCandidate& candidate = network.table().sides(r.origin)[r.candidate];
+  const SideCandidate candidate = network.table().side(r.origin, r.candidate);
   const SideConfig given{origin.side.acs, origin.side.scs, origin.side.macs, origin.side.om};
   const std::vector<std::size_t> movers = moversOf(network, r);
   NetworkChange change;

@@ -50,6 +50,14 @@ struct OrderKeyHash {
   }
 };
 
+// What a candidate changes of the side it is found for, as its
+// SideCandidate says: kept for each candidate of each configuration
+// searched from, where its configuration is the table's.
+struct CandidateChange {
+  std::int8_t changes;
+  ModeSet removed, added;
+};
+
 class ConfigTable {
  public:
   // The configuration's place, a new one's after all those before.
@@ -62,14 +70,19 @@ class ConfigTable {
   // to the table once.
   void findCandidates(const std::vector<std::size_t>& configs, Workers& workers);
   // Those found before, and what each changes.
-  const std::vector<std::size_t>& candidates(std::size_t c) const { return places_.at(c); }
-  const std::vector<SideCandidate>& sides(std::size_t c) const { return sides_.at(c); }
+  const std::vector<std::uint32_t>& candidates(std::size_t c) const { return places_.at(c); }
+  const std::vector<CandidateChange>& changes(std::size_t c) const { return changes_.at(c); }
+  // Its candidate i whole, as sideCandidates gave it.
+  SideCandidate side(std::size_t c, std::size_t i) const;
 
  private:
+  // The origin's candidates as found kept: their places, interned, and what they change.
+  void keep(std::size_t origin, const std::vector<SideCandidate>& found);
+
   std::vector<Config> configs_;
   std::unordered_map<OrderKey, std::size_t, OrderKeyHash> index_;
-  std::map<std::size_t, std::vector<std::size_t>> places_;
-  std::map<std::size_t, std::vector<SideCandidate>> sides_;
+  std::map<std::size_t, std::vector<std::uint32_t>> places_;
+  std::map<std::size_t, std::vector<CandidateChange>> changes_;
   // The explicit configurations of each type, SCS and MACS, by ACS and OM.
   static constexpr std::size_t none = static_cast<std::size_t>(-1);
   std::map<std::tuple<CodecType, ModeSet, std::int32_t>, std::vector<std::size_t>> explicit_;

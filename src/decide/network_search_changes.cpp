@@ -83,11 +83,11 @@ struct Trial {
   std::size_t from, to, origin, candidate;
   Sums own;   // the movers' pairs with the configuration they leave, as local and distant
   Step self;  // and with themselves
-  const SideCandidate* side;
+  const CandidateChange* side;
 };
 
 Trial trialOf(const SearchFrom& at, std::size_t to, std::size_t candidate,
-              const SideCandidate& side, const OwnSteps& steps) {
+              const CandidateChange& side, const OwnSteps& steps) {
   const Step& own = steps.own;
   return {at.from,    to,   at.origin, candidate, {own.tfo, own.immediate, own.mismatch, own.pairs},
           steps.self, &side};
@@ -250,8 +250,8 @@ void tryTraffic(const Network& network, const Trial& t, const Movers& m, bool gr
 template <class Keep>
 void searchFrom(const Network& network, const SearchFrom& at, bool groups, Keep* keep) {
   const Movers m = moversOf(network, at);
-  const std::vector<std::size_t>& candidates = network.table().candidates(at.origin);
-  const std::vector<SideCandidate>& sides = network.table().sides(at.origin);
+  const std::vector<std::uint32_t>& candidates = network.table().candidates(at.origin);
+  const std::vector<CandidateChange>& sides = network.table().changes(at.origin);
   const std::vector<OwnSteps>& steps = network.ownSteps(at);
   groups = groups && m.names.size() > 1;
   for (std::size_t i = 1; i < candidates.size(); ++i) {
