@@ -183,6 +183,24 @@ TEST(Suggestions, TheRankingIsTheSameOnEveryRunAndAtEveryLimit) {
   }
 }
 
+// A limit of 0 keeps no suggestion, but the search and its counts are the
+// same: nothing says that no change helps.
+TEST(Suggestions, ALimitOfNoneCountsWhatItFinds) {
+  for (const std::string& line : sampleLines(10)) {
+    const LineOutcome pair = accepted(line);
+    const Suggestions some = suggestChanges(pair.pair, pair.forms, SearchSides::both, 3);
+    const Suggestions none = suggestChanges(pair.pair, pair.forms, SearchSides::both, 0);
+    EXPECT_TRUE(none.suggestions.empty()) << line;
+    EXPECT_EQ(none.searched, some.searched) << line;
+    EXPECT_EQ(none.better, some.better) << line;
+    EXPECT_EQ(none.note, some.note) << line;
+  }
+  const LineOutcome helped = accepted("HR_AMR 3 FR_AMR 12");
+  const Suggestions none = suggestChanges(helped.pair, helped.forms, SearchSides::both, 0);
+  EXPECT_EQ(none.better, 268u);
+  EXPECT_EQ(none.note, "");
+}
+
 // Ties after kind, changes and sides: the lower mode removed goes first, then
 // the higher mode added.
 TEST(Suggestions, TiesKeepTheHigherModes) {

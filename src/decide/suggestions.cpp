@@ -116,7 +116,7 @@ Suggestions suggestChanges(const TfoConfig& pair, const std::array<SideForm, 2>&
   search(pair, forms, sides, limit, static_cast<std::uint8_t>(ownKind), &found);
   if (ownKind == VerdictKind::immediate) {
     found.note = immediateNote;
-  } else if (found.suggestions.empty()) {
+  } else if (found.better == 0) {
     found.note = std::string(ownKind == VerdictKind::notPossible ? noTfoNote : noBetterNote) +
                  found.pairClass;
   }
@@ -128,7 +128,7 @@ namespace {
 void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchSides sides,
             std::size_t limit, std::uint8_t ownKind, Suggestions* out) {
   Suggestions& found = *out;
-  if (ownKind == static_cast<std::uint8_t>(VerdictKind::immediate) || limit == 0) return;
+  if (ownKind == static_cast<std::uint8_t>(VerdictKind::immediate)) return;
 
   const SideConfig givenLocal = configOf(pair, Side::local);
   const SideConfig givenDistant = configOf(pair, Side::distant);
@@ -167,9 +167,10 @@ void search(const TfoConfig& pair, const std::array<SideForm, 2>& forms, SearchS
                           static_cast<std::uint16_t>(l),
                           static_cast<std::uint16_t>(d),
                           verdict};
+      // A limit of 0 keeps none, but the pairs found better are still counted.
       if (best.size() < limit) {
         best.push(ranked);
-      } else if (ranked < best.top()) {
+      } else if (limit != 0 && ranked < best.top()) {
         best.pop();
         best.push(ranked);
       }
