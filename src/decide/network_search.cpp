@@ -29,19 +29,15 @@ std::vector<std::size_t> moversOf(const Network& network, const Ranked& r) {
   return network.moversFrom({r.from, r.origin, r.together ? Network::npos : r.name});
 }
 
-// The change in words and figures, with the line where it is seen at work.
-NetworkChange changeOf(const Network& network, const Ranked& r, std::string pairLine) {
+// What a change makes of the configuration, in words: the same for every
+// name that takes one candidate of one origin.
+NetworkChange changeWords(const Network& network, const Ranked& r) {
   const Config& origin = network.config(r.origin);
   const Config& to = network.config(r.to);
   const SideCandidate candidate = network.table().side(r.origin, r.candidate);
   const SideConfig given{origin.side.acs, origin.side.scs, origin.side.macs, origin.side.om};
-  const std::vector<std::size_t> movers = moversOf(network, r);
   NetworkChange change;
-  for (const std::size_t name : movers) change.names.push_back(network.entries()[name].name);
   change.from = sideItems(origin.side, origin.form);
-  change.name = movers.size() == 1
-                    ? change.names.front()
-                    : "the " + std::to_string(movers.size()) + " names of " + change.from;
   change.to = sideItems(to.side, to.form);
   change.side = to.side;
   change.form = to.form;
@@ -52,12 +48,26 @@ NetworkChange changeOf(const Network& network, const Ranked& r, std::string pair
     change.changed += clause;
   }
   change.changes = r.changes;
+  return change;
+}
+
+// The change in words and figures, with the line where it is seen at work.
+NetworkChange changeOf(const Network& network, const Ranked& r, NetworkChange change,
+                       std::string pairLine) {
+  const std::vector<std::size_t> movers = moversOf(network, r);
+  for (const std::size_t name : movers) change.names.push_back(network.entries()[name].name);
+  change.name = movers.size() == 1
+                    ? change.names.front()
+                    : "the " + std::to_string(movers.size()) + " names of " + change.from;
   change.pairLine = std::move(pairLine);
   change.tfoGained = network.figure(r.gain.tfo);
   change.immediateGained = network.figure(r.gain.immediate);
   change.mismatchGained = network.figure(r.gain.mismatch);
   change.callingPairsGained = r.gain.pairs;
   return change;
+}
+NetworkChange changeOf(const Network& network, const Ranked& r, std::string pairLine) {
+  return changeOf(network, r, changeWords(network, r), std::move(pairLine));
 }
 
 // The network's calls of each kind and with TFO, as the change leaves them.
@@ -179,11 +189,12 @@ void listChanges(const Network& network, const FirstChanges& first,
     const Ranked& r = first.ofName[changed[starts[run]]];
     std::optional<ShownLines> lines;
     if (network.traffic() == nullptr) lines.emplace(network, r.from, r.to);
+    const NetworkChange words = changeWords(network, r);
     for (std::size_t at = starts[run]; at < starts[run + 1]; ++at) {
       const std::size_t name = changed[at];
       NetworkName& shown = (*names)[rank[name]];
       shown.hasChange = true;
-      shown.change = changeOf(network, first.ofName[name],
+      shown.change = changeOf(network, first.ofName[name], words,
                               lines ? lines->of(network.callsOfName(name))
                                     : showingLine(network, r.from, r.to, {name}));
     }
