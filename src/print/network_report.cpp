@@ -51,6 +51,9 @@ constexpr FaultWords faultWords[] = {
      {},
      "lines end in LF or CR LF; tr '\\r' '\\n' turns CR line ends into LF"},
     {"the line holds a NUL byte: the file is no text, and is read no further", {}, {}},
+    {"the line's calls bring the file's total past 2000000000000",
+     {},
+     "a network's calls add up to at most 2000000000000"},
 };
 
 // A bad side's refusal in words of the side alone, by its local twin.
@@ -564,6 +567,7 @@ void appendFaultMessages(std::string* messages, std::string_view file, bool traf
       case LineFault::badCsv: message += std::string(words.before) + fault.value; break;
       case LineFault::crLineEnds:
       case LineFault::nulByte:
+      case LineFault::callsPast:
         message += words.before;
         if (!words.note.empty()) note.add(words.note);
         break;

@@ -342,8 +342,7 @@ Inventory readInventory(std::string_view text) {
     words.erase(words.begin());
     if (!readSide(words, sideLine, &entry, &fault)) return inventory.faults.push_back(fault);
     if (entry.calls > maxCalls * 1'000'000 - total) {
-      fault.fault = LineFault::badCalls;
-      fault.value = std::string(calls);
+      fault.fault = LineFault::callsPast;
       return inventory.faults.push_back(fault);
     }
     total += entry.calls;
@@ -399,7 +398,7 @@ std::vector<TrafficEntry> readTraffic(std::string_view text, const Inventory& in
     }
     const std::optional<std::int64_t> calls = callsOf(fields[2]);
     if (!calls || *calls > maxCalls * 1'000'000 - total) {
-      fault.fault = LineFault::badCalls;
+      fault.fault = calls ? LineFault::callsPast : LineFault::badCalls;
       fault.value = fields[2];
       return faults->push_back(fault);
     }

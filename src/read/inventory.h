@@ -47,6 +47,7 @@ enum class LineFault : std::uint8_t {
   extraWords,   // words after the side that are no calls=N (value: them)
   crLineEnds,   // the file's lines end in CR alone: it is refused whole
   nulByte,      // the line holds a NUL byte: the file is no text, read no further
+  callsPast,    // the line's calls bring the file's past 2,000,000,000,000
 };
 
 struct InventoryFault {
