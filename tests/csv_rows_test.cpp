@@ -69,6 +69,23 @@ void expectFields(std::string_view text, const CsvRow& row) {
   }
 }
 
+// What findCsvRow found against the end read byte by byte.
+void checkFound(std::string_view text, std::size_t end, bool stray, bool found, const CsvRow& row) {
+  if (end == std::string_view::npos || end >= csvRowBytes) {
+    ASSERT_FALSE(found) << '"' << text << '"';
+  } else if (found) {
+    ASSERT_EQ(row.size, end + 1) << '"' << text << '"';
+    ASSERT_EQ(row.lineEnds, std::count(text.begin(), text.begin() + end + 1, '\n'));
+    const std::string_view line = withoutLineEnd(text.substr(0, end + 1));
+    ASSERT_EQ(row.textSize, line.size());
+    ASSERT_EQ(row.firstQuote, std::min(text.substr(0, end + 1).find('"'), row.size));
+    expectFields(line, row);
+  } else {
+    // Only a quote that opens nothing leaves the end to the pieces' reading.
+    ASSERT_TRUE(stray) << '"' << text << '"';
+  }
+}
+
 // The bytes in a buffer of their own size, or followed by sixteen NULs that
 // may be read, so that a read past them is found by the sanitizers.
 void checkRow(const std::string& bytes, bool room) {
@@ -80,19 +97,12 @@ void checkRow(const std::string& bytes, bool room) {
 
   bool stray = false;
   const std::size_t end = endByBytes(text, &stray);
-  CsvRow row;
-  const bool found = findCsvRow(buffer.get(), bytes.size(), readable, &row);
-  if (end == std::string_view::npos || end >= csvRowBytes) {
-    ASSERT_FALSE(found) << '"' << bytes << '"';
-  } else if (found) {
-    ASSERT_EQ(row.size, end + 1) << '"' << bytes << '"';
-    ASSERT_EQ(row.lineEnds, std::count(text.begin(), text.begin() + end + 1, '\n'));
-    const std::string_view line = withoutLineEnd(text.substr(0, end + 1));
-    ASSERT_EQ(row.textSize, line.size());
-    expectFields(line, row);
-  } else {
-    // Only a quote that opens nothing leaves the end to the pieces' reading.
-    ASSERT_TRUE(stray) << '"' << bytes << '"';
+  for (const bool wide : {false, true}) {
+    if (wide && !csv_rows::wide()) continue;
+    CsvRow row;
+    const bool found = (wide ? csv_rows::findWidely : csv_rows::findPlainly)(
+        buffer.get(), bytes.size(), readable, &row);
+    checkFound(text, end, stray, found, row);
   }
 
   // The same bytes as a row given whole, without its line end.
@@ -100,6 +110,7 @@ void checkRow(const std::string& bytes, bool room) {
     CsvRow whole;
     markCsvRow(text, &whole);
     ASSERT_EQ(whole.textSize, text.size());
+    ASSERT_EQ(whole.firstQuote, std::min(text.find('"'), text.size()));
     expectFields(text, whole);
   }
 }

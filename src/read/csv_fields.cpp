@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TFO_CSV_AVX2 1
+#endif
 
 namespace tfo {
 
@@ -55,6 +59,50 @@ BlockMarks marksOf(const char* bytes) {
 }
 #endif
 
+// The same 32 bytes at a time, where the processor has AVX2 (compiled for
+// it, and inlined only where a function is).
+struct PlainMarks {
+  [[gnu::always_inline]] static BlockMarks of(const char* bytes) { return marksOf(bytes); }
+  [[gnu::always_inline]] static long count(std::uint64_t bits) {
+    long count = 0;
+    for (; bits != 0; bits &= bits - 1) ++count;  // few: the line ends within quotes
+    return count;
+  }
+};
+#if defined(TFO_CSV_AVX2)
+struct WideMarks {
+  [[gnu::target("avx2")]] static inline BlockMarks of(const char* bytes) {
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
+    const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(','),
+                  lineEnd = _mm256_set1_epi8('\n');
+    BlockMarks marks;
+    marks.quotes =
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote)))} |
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote)))}
+            << 32;
+    marks.commas =
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma)))} |
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)))}
+            << 32;
+    marks.lineEnds =
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lineEnd)))} |
+        std::uint64_t{
+            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lineEnd)))}
+            << 32;
+    return marks;
+  }
+  [[gnu::target("popcnt")]] static inline long count(std::uint64_t bits) {
+    return __builtin_popcountll(bits);
+  }
+};
+#endif
+
 // The marks of the block from `at` that reaches past `limit`: none there.
 [[gnu::noinline]] BlockMarks lastMarks(const char* p, std::size_t at, std::size_t limit,
                                        std::size_t readable) {
@@ -91,7 +139,7 @@ constexpr std::uint64_t parityUpTo(std::uint64_t x) {
 // quotes are the bytes from a quote of odd rank to the next one. False
 // where findEnd finds no end, or a quote opens quotes within a field (which,
 // read byte by byte, it does not: the row's end is found so).
-template <bool findEnd>
+template <bool findEnd, class Marker = PlainMarks>
 [[gnu::always_inline]] inline bool scanRow(const char* p, std::size_t available,
                                            std::size_t readable, CsvRow* row) {
   const std::size_t limit = std::min(available, csvRowBytes);
@@ -100,13 +148,15 @@ template <bool findEnd>
   std::uint64_t carry = 0;  // every bit set inside quotes
   long lineEnds = 0;
   bool plain = true;
+  std::size_t firstQuote = 0;  // one past the first quote, or 0
   std::size_t at = 0, end = limit;
   for (;; at += 64) {
     if (at >= limit) {
       if constexpr (findEnd) return false;
       break;
     }
-    const BlockMarks marks = at + 64 <= limit ? marksOf(p + at) : lastMarks(p, at, limit, readable);
+    const BlockMarks marks =
+        at + 64 <= limit ? Marker::of(p + at) : lastMarks(p, at, limit, readable);
     const std::uint64_t in = parityUpTo(marks.quotes) ^ carry;
     carry = 0 - (in >> 63);
     std::uint64_t before = ~std::uint64_t{0};  // the bits before the row's end
@@ -114,13 +164,14 @@ template <bool findEnd>
     if constexpr (findEnd) {
       ends = marks.lineEnds & ~in;
       if (ends != 0) before = (ends & (0 - ends)) - 1;
-      for (std::uint64_t quoted = marks.lineEnds & before; quoted != 0; quoted &= quoted - 1)
-        ++lineEnds;
+      lineEnds += Marker::count(marks.lineEnds & before);
     }
     for (std::uint64_t commas = marks.commas & ~in & before; commas != 0; commas &= commas - 1)
       starts[fields++] = static_cast<std::uint16_t>(at + std::countr_zero(commas) + 1);
     // Each quote where the RFC puts one: an opening one after a comma or a
     // closing quote, a closing one before a comma, a quote or the end.
+    if (const std::uint64_t q = marks.quotes & before; q != 0 && firstQuote == 0)
+      firstQuote = at + static_cast<std::size_t>(std::countr_zero(q)) + 1;
     for (std::uint64_t q = marks.quotes & before; q != 0; q &= q - 1) {
       const int bit = std::countr_zero(q);
       const std::size_t j = at + static_cast<std::size_t>(bit);
@@ -152,14 +203,44 @@ template <bool findEnd>
   }
   row->fields = fields;
   starts[fields] = static_cast<std::uint16_t>(row->textSize + 1);
+  row->firstQuote = firstQuote == 0 ? row->size : firstQuote - 1;
   row->plain = plain;
   return true;
 }
 
 }  // namespace
 
-bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
+namespace csv_rows {
+
+bool findPlainly(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
   return scanRow<true>(p, available, readable, row);
+}
+
+#if defined(TFO_CSV_AVX2)
+// Compiled for AVX2 and BMI, the scan inlined whole.
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool findWidely(const char* p,
+                                                                      std::size_t available,
+                                                                      std::size_t readable,
+                                                                      CsvRow* row) {
+  return scanRow<true, WideMarks>(p, available, readable, row);
+}
+bool wide() {
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+  return wide;
+}
+#else
+bool findWidely(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
+  return findPlainly(p, available, readable, row);
+}
+bool wide() { return false; }
+#endif
+
+}  // namespace csv_rows
+
+bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
+  return csv_rows::wide() ? csv_rows::findWidely(p, available, readable, row)
+                          : csv_rows::findPlainly(p, available, readable, row);
 }
 
 void markCsvRow(std::string_view text, CsvRow* row) {

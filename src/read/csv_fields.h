@@ -72,9 +72,10 @@ struct CsvRow {
   // field f is from starts[f] to starts[f + 1] - 1 (its comma, or the end).
   std::array<std::uint16_t, csvRowBytes + 2> starts{};
   std::size_t fields = 0;
-  std::size_t size = 0;      // the row's bytes, its line end included
-  std::size_t textSize = 0;  // without its line end (LF, or CR LF)
-  long lineEnds = 0;         // its LFs, those in quotes and its own
+  std::size_t size = 0;        // the row's bytes, its line end included
+  std::size_t textSize = 0;    // without its line end (LF, or CR LF)
+  long lineEnds = 0;           // its LFs, those in quotes and its own
+  std::size_t firstQuote = 0;  // where its first quote is (size: none)
   // Each quote where the RFC puts one: an opening one at a field's start
   // or just after a closing one (a doubled quote), a closing one at a
   // field's end or just before an opening one, none left open. Each field
@@ -89,6 +90,13 @@ struct CsvRow {
 // (nor within csvRowBytes), or where a quote opens quotes within a field
 // (which, read byte by byte, it does not: the row's end is found so).
 bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
+// The two ways findCsvRow has: 64 bytes in four loads of sixteen, or in two
+// of 32 where the processor has AVX2 (wide()); both for the tests.
+namespace csv_rows {
+bool findPlainly(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
+bool findWidely(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
+bool wide();
+}  // namespace csv_rows
 // The marks of a row given whole, without its line end; not plain past
 // csvRowBytes.
 void markCsvRow(std::string_view text, CsvRow* row);

@@ -77,11 +77,12 @@ constexpr auto writtenColumns = [] {
 
 // A field of a row split by its marks: a view of it, within its quotes
 // if it has them; false where it holds a doubled quote.
+template <bool mayBeQuoted>
 [[gnu::always_inline]] inline bool RecordInput::setCsvField(std::string_view text, std::size_t c,
                                                             Field field) {
   const std::size_t start = row_.starts[c], end = row_.starts[c + 1] - 1u;
   std::string_view value{text.data() + start, end - start};
-  if (end > start && text[start] == '"') {
+  if (mayBeQuoted && end > start && text[start] == '"') {
     value = value.substr(1, value.size() - 2);
     if (findMark<Marks::quote>(value, 0) != value.size()) return false;
   }
@@ -105,19 +106,26 @@ bool RecordInput::readCsvQuickly(std::string_view text, std::size_t* column, std
     return false;
   };
   if (writtenHeader_ && row_.fields > writtenColumns.back().column) [[likely]] {
-    const bool read = [&]<std::size_t... r>(std::index_sequence<r...>) {
-      return ((setCsvField(text, writtenColumns[r].column,
-                           static_cast<Field>(writtenColumns[r].field)) ||
+    // Each field quoted or not, or those before the last where no quote
+    // comes before it (as in most of tfo's rows: none before the verdict's text).
+    constexpr std::size_t last = std::size(writtenColumns) - 1;
+    const auto read = [&]<bool mayBeQuoted, std::size_t... r>(std::index_sequence<r...>) {
+      return ((setCsvField < mayBeQuoted ||
+               r == last > (text, writtenColumns[r].column,
+                            static_cast<Field>(writtenColumns[r].field)) ||
                (stop = writtenColumns[r].column, false)) &&
               ...);
-    }
-    (std::make_index_sequence<std::size(writtenColumns)>());
-    return read || stopAt(stop);
+    };
+    constexpr auto steps = std::make_index_sequence<std::size(writtenColumns)>();
+    const bool quotesAfter = row_.firstQuote >= row_.starts[writtenColumns[last - 1].column + 1];
+    const bool done = quotesAfter ? read.template operator()<false>(steps)
+                                  : read.template operator()<true>(steps);
+    return done || stopAt(stop);
   }
   for (std::size_t r = 0; r < readColumnCount_; ++r) {
     const auto [c, field] = readColumns_[r];
     if (c >= row_.fields) break;
-    if (!setCsvField(text, c, field)) return stopAt(c);
+    if (!setCsvField<true>(text, c, field)) return stopAt(c);
   }
   return true;
 }

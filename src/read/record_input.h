@@ -116,6 +116,7 @@ class RecordInput {
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at);
+  template <bool mayBeQuoted>
   bool setCsvField(std::string_view text, std::size_t column, Field field);
   bool readJson(std::string_view text);
   // How the quick reading of a record's pairs ended.
