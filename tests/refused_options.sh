@@ -30,6 +30,9 @@ rows=(
   "--network reads its inventory and no other file|--network|inv.txt|other.txt"
   "--network goes alone|--network|inv.txt|--matrix|FR_AMR|FR_AMR"
   "--limit needs --suggest or --network|--limit|3"
+  "--fail-on and --summary go with lines to read, not --network, --list, --matrix or --vectors|--network|inv.txt|--fail-on=not_possible"
+  "--fail-on and --summary go with lines to read, not --network, --list, --matrix or --vectors|--summary|--matrix|FR_AMR|HR_AMR"
+  "--fail-on and --summary go with lines to read, not --network, --list, --matrix or --vectors|--vectors|--fail-on=refused"
 )
 for row in "${rows[@]}"; do
   IFS='|' read -r -a fields <<<"$row"

@@ -206,6 +206,12 @@ class Parser {
     if (options_.error.empty() && options_.mode == Mode::network &&
         (options_.run.suggest || options_.run.coverage || !options_.lines.empty()))
       fail("--network goes without --suggest, --coverage and --line");
+    // They count the lines read: where none are, they would say nothing.
+    if (options_.error.empty() && (options_.run.failOn != 0 || options_.run.summary) &&
+        options_.mode != Mode::run)
+      fail(
+          "--fail-on and --summary go with lines to read, not --network, --list, --matrix "
+          "or --vectors");
     if (options_.error.empty() && seeded_ && options_.mode != Mode::vectors)
       fail("--seed needs --vectors");
     if (options_.error.empty() && options_.run.coverage && options_.mode != Mode::run)
