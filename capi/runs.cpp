@@ -22,11 +22,13 @@ using tfo_c::HandleKind;
 
 bool validFormat(int32_t format) { return format >= 0 && format < TFO_FORMAT_COUNT; }
 
-// The console's options from the C struct; false for a value outside its range.
+// The console's options from the C struct; false for a value outside its
+// range, or for coverage with suggest, which go apart as on the command line.
 bool consoleOptions(const tfo_options& given, tfo::ConsoleOptions* options) {
   constexpr unsigned everyKind = (1u << TFO_KIND_COUNT) - 1;
   if (!validFormat(given.format) || !validFormat(given.input_format) ||
-      given.suggest_sides > TFO_SIDES_DISTANT || (given.fail_on & ~everyKind) != 0) {
+      given.suggest_sides > TFO_SIDES_DISTANT || (given.fail_on & ~everyKind) != 0 ||
+      (given.coverage != 0 && given.suggest != 0)) {
     return false;
   }
   options->format = static_cast<tfo::RecordFormat>(given.format);

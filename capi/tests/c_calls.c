@@ -230,6 +230,10 @@ static void runs(void) {
   options.fail_on = 0;
   options.format = 3;
   CHECK(tfo_run_script(script, strlen(script), &options, &run) == TFO_ERR_RANGE);
+  options.format = TFO_FORMAT_TEXT;
+  options.coverage = options.suggest = 1; /* coverage would win, the suggestions unsaid */
+  CHECK(tfo_run_script(script, strlen(script), &options, &run) == TFO_ERR_RANGE);
+  options.coverage = options.suggest = 0;
   CHECK(tfo_run_script(NULL, 1, NULL, &run) == TFO_ERR_NULL);
   CHECK(tfo_run_script(script, 1, NULL, NULL) == TFO_ERR_NULL);
 }

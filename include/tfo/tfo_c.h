@@ -235,7 +235,9 @@ typedef struct tfo_run tfo_run;
  * program runs on its standard input with the options (null for the
  * defaults), and makes a handle that holds its two streams and exit status.
  * Records of a script are a run with the format TFO_FORMAT_JSON or
- * TFO_FORMAT_CSV. TFO_ERR_RANGE for an option outside its values. */
+ * TFO_FORMAT_CSV. TFO_ERR_RANGE for an option outside its values, and for
+ * coverage with suggest, which go apart (as tfo refuses --coverage with
+ * --suggest). */
 TFO_C_API tfo_status tfo_run_script(const char* script, size_t size, const tfo_options* options,
                                     tfo_run** run);
 
