@@ -59,14 +59,31 @@ BlockMarks marksOf(const char* bytes) {
 }
 #endif
 
-// The same 32 bytes at a time, where the processor has AVX2 (compiled for
-// it, and inlined only where a function is).
+// Each bit the parity of the bits up to and including it: set inside
+// quotes, from an opening quote up to the byte before its closing one.
+constexpr std::uint64_t parityUpTo(std::uint64_t x) {
+  x ^= x << 1;
+  x ^= x << 2;
+  x ^= x << 4;
+  x ^= x << 8;
+  x ^= x << 16;
+  x ^= x << 32;
+  return x;
+}
+
+// What a scan takes of a block: its marks, the count of its line ends in
+// quotes and its quotes' parity; as above, or (WideMarks) 32 bytes at a
+// time and in one instruction each where the processor has AVX2, POPCNT and
+// PCLMUL (compiled for them, and inlined only into a function that is).
 struct PlainMarks {
   [[gnu::always_inline]] static BlockMarks of(const char* bytes) { return marksOf(bytes); }
   [[gnu::always_inline]] static long count(std::uint64_t bits) {
     long count = 0;
     for (; bits != 0; bits &= bits - 1) ++count;  // few: the line ends within quotes
     return count;
+  }
+  [[gnu::always_inline]] static std::uint64_t parity(std::uint64_t bits) {
+    return parityUpTo(bits);
   }
 };
 #if defined(TFO_CSV_AVX2)
@@ -100,6 +117,12 @@ struct WideMarks {
   [[gnu::target("popcnt")]] static inline long count(std::uint64_t bits) {
     return __builtin_popcountll(bits);
   }
+  // A carry-less product with all ones: each bit the parity of those up to it.
+  [[gnu::target("pclmul")]] static inline std::uint64_t parity(std::uint64_t bits) {
+    const __m128i product =
+        _mm_clmulepi64_si128(_mm_cvtsi64_si128(static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
+  }
 };
 #endif
 
@@ -120,18 +143,6 @@ struct WideMarks {
   marks.commas &= kept;
   marks.lineEnds &= kept;
   return marks;
-}
-
-// Each bit the parity of the bits up to and including it: set inside
-// quotes, from an opening quote up to the byte before its closing one.
-constexpr std::uint64_t parityUpTo(std::uint64_t x) {
-  x ^= x << 1;
-  x ^= x << 2;
-  x ^= x << 4;
-  x ^= x << 8;
-  x ^= x << 16;
-  x ^= x << 32;
-  return x;
 }
 
 // The row's fields, up to its end (findEnd: its first LF outside quotes)
@@ -157,7 +168,7 @@ template <bool findEnd, class Marker = PlainMarks>
     }
     const BlockMarks marks =
         at + 64 <= limit ? Marker::of(p + at) : lastMarks(p, at, limit, readable);
-    const std::uint64_t in = parityUpTo(marks.quotes) ^ carry;
+    const std::uint64_t in = Marker::parity(marks.quotes) ^ carry;
     carry = 0 - (in >> 63);
     std::uint64_t before = ~std::uint64_t{0};  // the bits before the row's end
     std::uint64_t ends = 0;
@@ -218,15 +229,16 @@ bool findPlainly(const char* p, std::size_t available, std::size_t readable, Csv
 
 #if defined(TFO_CSV_AVX2)
 // Compiled for AVX2 and BMI, the scan inlined whole.
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool findWidely(const char* p,
-                                                                      std::size_t available,
-                                                                      std::size_t readable,
-                                                                      CsvRow* row) {
+[[gnu::target("avx2,bmi,bmi2,popcnt,pclmul"), gnu::flatten]] bool findWidely(const char* p,
+                                                                             std::size_t available,
+                                                                             std::size_t readable,
+                                                                             CsvRow* row) {
   return scanRow<true, WideMarks>(p, available, readable, row);
 }
 bool wide() {
   static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("pclmul");
   return wide;
 }
 #else
