@@ -104,10 +104,6 @@ class Kinds {
   KindsAs asDistant(std::size_t u) const { return {rows_.of(u), 2}; }
   // Both, two columns a byte (pairKindsAt reads one).
   const std::uint8_t* pairKinds(std::size_t u) const { return rows_.of(u); }
-  // The columns whose kinds it has.
-  std::size_t known(std::size_t u) const { return rows_.columns(u); }
-  // The different rows of kinds kept for them.
-  std::size_t rowsKept() const { return rows_.kept(); }
   std::uint8_t self(std::size_t u) const { return self_[u]; }
   const KindCalls& calls(std::size_t u) const { return calls_[u]; }
 
