@@ -2,18 +2,23 @@
 // The fast writer of line records against the general one, record by
 // record, in both formats: on lines drawn from the input's words, on the
 // reference vectors and on hostile bytes. Records read back where they lie
-// in the input's buffer against the same records read from memory.
+// in the input's buffer, or from a pipe in pieces, against the same records
+// read from memory.
 #include "print/records.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "console/console.h"
 #include "console/vectors.h"
@@ -184,6 +189,89 @@ TEST(RecordsIn, ReadWhereTheyLieAsFromMemory) {
   }
   close(fd);
   unlink(path);
+}
+
+// Records whose tails (their pairs from "verdict" on) start at each place
+// near the end of the input's first block read, where their reading looks
+// ahead of them up to the end of the bytes read and no further (a sanitizer
+// build tells a look past them): as from memory.
+TEST(RecordsIn, TailsAtTheEndOfTheBytesReadAsFromMemory) {
+  ConsoleOptions options;
+  options.format = RecordFormat::json;
+  std::string record, err;
+  runConsoleOnText("HR_AMR 1 GSM_EFR 10\n", &record, &err, options);
+  const std::size_t tail = record.find("\"verdict\"");
+  ASSERT_NE(tail, std::string::npos);
+  char path[] = "/tmp/tfo-records-tails-XXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  for (std::size_t before = 140; before <= 200; ++before) {
+    // A first record, a blank line that moves the rest, and records to
+    // past the first block, one of whose tails starts `before` its end.
+    const std::size_t start = record.size();
+    std::size_t shift = (inputBlock - before - tail - start) % record.size();
+    if (shift == 0) shift = record.size();
+    std::string records = record + std::string(shift - 1, ' ') + "\n";
+    while (records.size() < inputBlock + 2 * record.size()) records += record;
+    ASSERT_EQ(pwrite(fd, records.data(), records.size(), 0), static_cast<ssize_t>(records.size()));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(records.size())), 0);
+    RunSettings settings;
+    settings.options.inputFormat = RecordFormat::json;
+    settings.options.format = RecordFormat::json;
+    const std::string_view files[] = {path};
+    settings.files = files;
+    std::string fileOut, fileErr, memoryOut, memoryErr;
+    Output output;
+    output.toMemory(&fileOut, &fileErr);
+    const int status = Console(settings, output).run();
+    EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
+    EXPECT_EQ(renamed(fileOut, path, standardInputName), memoryOut) << before;
+    EXPECT_EQ(renamed(fileErr, path, standardInputName), memoryErr) << before;
+  }
+  close(fd);
+  unlink(path);
+}
+
+// Records read from a pipe whose writer hands them over in pieces of a byte
+// to 70 KiB, so that a read ends anywhere in a record (a record among the
+// bytes ahead is then not whole there), as from memory; with a line end of
+// CR LF too.
+TEST(RecordsIn, ReadFromAPipeInPiecesAsFromMemory) {
+  const std::string script = drawnLines(9, 4000) + vectorScript(5);
+  for (const std::string_view lineEnd : {"\n", "\r\n"}) {
+    const std::string records =
+        renamed(mutatedRecords(script, RecordFormat::json, 13), "\n", lineEnd);
+    char path[] = "/tmp/tfo-records-pipe-XXXXXX";
+    ASSERT_NE(mkdtemp(path), nullptr);
+    const std::string fifo = std::string(path) + "/records";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+      const int fd = open(fifo.c_str(), O_WRONLY);
+      static constexpr std::size_t pieces[] = {1, 13, 200, 555, 4096, 70000, 3};
+      for (std::size_t at = 0, i = 0; fd >= 0 && at < records.size(); ++i) {
+        const std::size_t size = std::min(pieces[i % std::size(pieces)], records.size() - at);
+        if (write(fd, records.data() + at, size) != static_cast<ssize_t>(size)) break;
+        at += size;
+      }
+      if (fd >= 0) close(fd);
+    });
+    RunSettings settings;
+    settings.options.inputFormat = RecordFormat::json;
+    settings.options.format = RecordFormat::json;
+    const std::string_view files[] = {fifo};
+    settings.files = files;
+    std::string pipeOut, pipeErr, memoryOut, memoryErr;
+    Output output;
+    output.toMemory(&pipeOut, &pipeErr);
+    const int status = Console(settings, output).run();
+    writer.join();
+    EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
+    EXPECT_EQ(renamed(pipeOut, fifo, standardInputName), memoryOut);
+    EXPECT_EQ(renamed(pipeErr, fifo, standardInputName), memoryErr);
+    EXPECT_GT(memoryOut.size(), records.size() / 2);
+    unlink(fifo.c_str());
+    rmdir(path);
+  }
 }
 
 }  // namespace

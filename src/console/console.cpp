@@ -436,12 +436,17 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
   for (;;) {
     std::string_view piece, record;
     if (ended_) return LineRead::ended;
+    using Outcome = RecordInput::Outcome;
     // A CSV row among the bytes read ahead is found there whole, its end
-    // and its fields' marks in one pass; else it is read piece by piece.
+    // and its fields' marks in one pass; a JSON record of tfo's is read
+    // there, its end found by its reading; else a record is read piece by piece.
+    Outcome readAhead{};
     const bool rowAhead = options_.inputFormat == RecordFormat::csv && csvRowAhead(&record);
-    bool whole = rowAhead, tooLong = false;
+    const bool jsonAhead =
+        options_.inputFormat == RecordFormat::json && jsonRecordAhead(&record, &readAhead);
+    bool whole = rowAhead || jsonAhead, tooLong = false;
     bool together = false;  // in recordText_
-    if (!rowAhead) {
+    if (!whole) {
       if (!input_.nextInSource(&piece, recordPiece)) {
         endRecordFile();
         if (!input_.next(&piece)) return LineRead::ended;
@@ -490,10 +495,10 @@ Console::LineRead Console::readRecord(TfoConfig* config) {
       }
       if (together) record = recordText_;
     }
-    using Outcome = RecordInput::Outcome;
     const Outcome outcome =
-        rowAhead  ? records_.readAhead(record, &scanned_, input_.piecesHaveRoom())
-        : tooLong ? records_.tooLong()
+        jsonAhead  ? readAhead
+        : rowAhead ? records_.readAhead(record, &scanned_, input_.piecesHaveRoom())
+        : tooLong  ? records_.tooLong()
         : !whole && records_.insideQuotes()
             ? records_.unclosed()
             : records_.read(record, &scanned_, !together && input_.piecesHaveRoom());
@@ -544,6 +549,19 @@ bool Console::csvRowAhead(std::string_view* row) {
   if (size == 0) return false;
   recordLine_ = input_.passLines(size, lines);
   *row = ahead.substr(0, size);
+  return true;
+}
+
+// A JSON record of tfo's whole among the bytes of its file read ahead:
+// read there, its end found by its reading, and handed out.
+bool Console::jsonRecordAhead(std::string_view* record, RecordInput::Outcome* outcome) {
+  const std::string_view ahead = input_.ahead();
+  if (ahead.empty() || !input_.piecesHaveRoom()) return false;
+  const std::size_t size =
+      records_.readAtHand(ahead.substr(0, std::min(ahead.size(), recordPiece)), &scanned_, outcome);
+  if (size == 0) return false;
+  recordLine_ = input_.passLines(size, 1);
+  *record = ahead.substr(0, size);
   return true;
 }
 

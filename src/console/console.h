@@ -118,6 +118,7 @@ class Console {
   bool nextLine();
   LineRead readRecord(TfoConfig* config);
   bool csvRowAhead(std::string_view* row);
+  bool jsonRecordAhead(std::string_view* record, RecordInput::Outcome* outcome);
   void endRecordFile();
   long lineNumber() const;
   long column() const;

@@ -41,8 +41,12 @@ bool consoleNumber(std::string_view text, std::int32_t* value) {
 }
 
 // Whether a record's text holds nothing but the white space of JSON and CSV.
+// A record starts with no blank as a rule: its first byte tells.
 bool isBlankRecord(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  if (!text.empty() && !blank(text[0])) [[likely]]
+    return false;
+  return std::all_of(text.begin(), text.end(), blank);
 }
 
 // Whether a side field's value is one item of a console line: none of the
@@ -110,6 +114,21 @@ RecordInput::Outcome RecordInput::unclosed() {
   return Outcome::fault;
 }
 
+// A record's reading begins: nothing of the record before it is left.
+void RecordInput::startReading(std::string_view text, const char* readableEnd) {
+  given_.fill(false);
+  namesSeen_ = 0;
+  counted_ = 0;
+  items_ = 0;
+  inputGiven_ = false;
+  otherKeys_.clear();
+  line_ = {};
+  label_ = {};
+  fault_ = {};
+  textBegin_ = text.data();
+  readableEnd_ = readableEnd;
+}
+
 RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scanned, bool room) {
   text = withoutLineEnd(text);
   tailAt_ = nullptr;
@@ -121,16 +140,7 @@ RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scann
     text = {roomy_.data(), text.size()};
     room = true;
   }
-  given_.fill(false);
-  namesSeen_ = 0;
-  counted_ = 0;
-  inputGiven_ = false;
-  otherKeys_.clear();
-  line_ = {};
-  label_ = {};
-  fault_ = {};
-  textBegin_ = text.data();
-  readableEnd_ = text.data() + text.size() + (room ? 16 : 0);
+  startReading(text, text.data() + text.size() + (room ? 16 : 0));
   if (!json_ && !headerRead_) {
     headerRead_ = true;
     headerFault_ = !readCsvHeader(text);
@@ -142,6 +152,11 @@ RecordInput::Outcome RecordInput::read(std::string_view text, ScannedLine* scann
     return Outcome::fault;
   }
   if (!(json_ ? readJson(text) : readCsv(text, false))) return Outcome::fault;
+  return readFields(scanned);
+}
+
+// What the fields read come to: a pair, or a line alone.
+RecordInput::Outcome RecordInput::readFields(ScannedLine* scanned) {
   if (given_[labelField]) label_ = values_[labelField];
   if (inputGiven_ && std::none_of(given_.begin(), given_.begin() + bothSidesFieldCount,
                                   [](bool given) { return given; }))
@@ -195,6 +210,7 @@ bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
   if (lineBuffer_.size() < size + 16) lineBuffer_.resize(size + 16);
   char* const line = lineBuffer_.data();
   std::size_t at = 0;
+  const std::uint32_t oneItem = items_ | counted_;
   const auto item = [&]<std::size_t i>() {
     constexpr auto field = static_cast<Field>(fields[i]);
     if (!given_[field])
@@ -207,16 +223,20 @@ bool RecordInput::makeLine(ScannedLine* scanned, bool localBySets) {
     const std::string_view value = values_[field];
     // A count of up to nine digits is a console number already.
     const bool counted = isNumberField(field) && (counted_ >> field & 1) != 0;
+    if ((oneItem >> field & 1) != 0) {
+      // Checked as it was read: copied in one move, the record's room after it.
+      std::memcpy(line + at, value.data(), 16);
+    }
 #if defined(__SSE2__)
-    if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= readableEnd_)
+    else if (value.size() <= 16 && value.data() >= textBegin_ && value.data() + 16 <= readableEnd_)
         [[likely]] {
       __m128i bytes;
       const unsigned marks = notItemBytes(value.data(), &bytes) & ((1u << value.size()) - 1);
       if (marks != 0 && !counted) return failWith(field, value, "is not one item");
       _mm_storeu_si128(reinterpret_cast<__m128i*>(line + at), bytes);
-    } else
+    }
 #endif
-    {
+    else {
       if (!counted && !isOneItem(value)) return failWith(field, value, "is not one item");
       std::memcpy(line + at, value.data(), value.size());
     }

@@ -67,6 +67,13 @@ class RecordInput {
     rowMarked_ = false;
     return outcome;
   }
+  // A JSON record read where the bytes ahead start with it, its end found
+  // by its reading, not searched for first: the size of its line (its LF
+  // included), with *outcome what read() would give; or 0, where only
+  // read() can tell (a record that is not as tfo writes them, or not whole
+  // among the bytes), which then reads it. The bytes are followed in memory
+  // by sixteen that may be read.
+  std::size_t readAtHand(std::string_view bytes, ScannedLine* scanned, Outcome* outcome);
   // The faults of a record that is not read: longer than maxRecordSize, or
   // cut off by the end of its file inside a quoted field.
   Outcome tooLong();
@@ -113,6 +120,9 @@ class RecordInput {
   enum class CsvState : std::uint8_t { fieldStart, unquoted, quoted, quoteInQuoted };
 
   void skipped();
+  void startReading(std::string_view text, const char* readableEnd);
+  Outcome readFields(ScannedLine* scanned);
+  std::size_t readJsonAtHand(std::string_view bytes);
   bool readCsv(std::string_view text, bool header);
   bool readCsvHeader(std::string_view text);
   bool readCsvQuickly(std::string_view text, std::size_t* column, std::size_t* at);
@@ -128,6 +138,7 @@ class RecordInput {
   };
   template <std::size_t written>
   Quick readWrittenPair(std::string_view text, const char* p, QuickStop* stop);
+  [[gnu::noinline]] Quick readWrittenPairs(std::string_view text, const char* p, QuickStop* stop);
   [[gnu::cold, gnu::noinline]] Quick stopQuickly(QuickStop* stop, std::ptrdiff_t at,
                                                  std::size_t foreseen, std::uint32_t namesSeen,
                                                  bool afterValue);
@@ -171,6 +182,9 @@ class RecordInput {
   std::array<bool, fieldCount> given_{};  // a value, not null or empty
   std::uint32_t namesSeen_ = 0;           // the known keys named in a JSON record
   std::uint32_t counted_ = 0;             // the fields that are JSON counts of up to nine digits
+  // The side fields read as one item of up to fifteen bytes, with the
+  // record's room after them (JSON strings checked as they were read).
+  std::uint32_t items_ = 0;
   std::array<std::int32_t, fieldCount> numbers_{};
   std::vector<std::string_view> otherKeys_;  // the record's other keys, as written
   Fault fault_;
@@ -187,9 +201,13 @@ class RecordInput {
     std::array<char, room> bytes;
     std::uint16_t size = 0, labelAt = 0, labelSize = 0;
   };
-  static constexpr std::size_t seenTailCount = 256;
+  static constexpr std::size_t seenTailCount = 1024;  // as the hash gives
   std::unique_ptr<std::array<SeenTail, seenTailCount>> seenTails_;
   const char* tailAt_ = nullptr;  // where the latest record's tail starts
+  // Reading the bytes at hand, where the record's end is not yet known: it
+  // is found where its tail starts (lineEnd_ then), or after its last pair.
+  bool atHand_ = false;
+  const char* lineEnd_ = nullptr;
   std::string_view label_, keyName_;
 };
 

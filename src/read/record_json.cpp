@@ -117,6 +117,31 @@ void appendUtf8(std::string* out, std::uint32_t code) {
 #endif
 }
 
+// The same for a side field's string, and whether it is one item of a
+// console line: its closing quote the first of its bytes that is a stop, a
+// blank, ';' or '#' (those of a console line's white space are control
+// characters), within its first sixteen bytes; else searched again, and its
+// bytes checked where its line is made.
+[[gnu::always_inline]] inline std::size_t sideStringWithRoom(std::string_view text, std::size_t at,
+                                                             bool* oneItem) {
+#if defined(__SSE2__)
+  const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+  const __m128i stops = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8('"')), _mm_cmpeq_epi8(w, _mm_set1_epi8('\\'))),
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(w, _mm_set1_epi8(' ')), w),
+                   _mm_or_si128(_mm_cmpeq_epi8(w, _mm_set1_epi8(';')),
+                                _mm_cmpeq_epi8(w, _mm_set1_epi8('#')))));
+  if (const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops))) [[likely]] {
+    const std::size_t stop = at + static_cast<std::size_t>(std::countr_zero(found));
+    *oneItem = text[stop] == '"';
+    if (*oneItem) [[likely]]
+      return stop;
+  }
+#endif
+  *oneItem = false;
+  return stringStopWithRoom(text, at);
+}
+
 // The escapes a string passed over may have without being read by the
 // reader of any JSON text: those of one byte after the backslash.
 constexpr auto simpleEscapes = [] {
@@ -507,30 +532,64 @@ static_assert(usualRun.size() > 32 && usualRun.size() <= 48);
 #endif
 }
 
-// A hash of the bytes from p to end (at least sixteen of them): their size
-// and four runs of sixteen of them, spread over them. The place of a tail
-// among those seen; another tail with the same runs may take it.
-std::size_t tailHash(const char* p, const char* end) {
-  const auto size = static_cast<std::size_t>(end - p);
-  std::uint64_t words[8];
-  std::memcpy(words, p, 16);
-  std::memcpy(words + 2, p + (size - 16) / 3, 16);
-  std::memcpy(words + 4, p + (size - 16) * 2 / 3, 16);
-  std::memcpy(words + 6, end - 16, 16);
-  std::uint64_t hash = size;
-  for (const std::uint64_t word : words) hash = (hash ^ word) * 0x9E3779B97F4A7C15;
-  return static_cast<std::size_t>(hash >> 56);
+// The bytes of a tail that its hash reads, its first: every tail of tfo's
+// has as many (its shortest, a refused line's, some 190), and they are
+// there to be read before its end is known.
+constexpr std::size_t tailHashed = 176;
+static_assert(tailHashed % 16 == 0);
+
+// A hash of the first tailHashed bytes from p, the place of a tail among
+// those seen: each of their runs of sixteen, summed in two sums by their
+// place. (A few runs here and there missed the middle, where the tails of
+// one verdict differ in their sets.)
+std::size_t tailHash(const char* p) {
+  std::uint64_t low, high;
+#if defined(__SSE2__)
+  const auto load = [&](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+  };
+  __m128i even = load(0), odd = load(16);
+  for (std::size_t at = 32; at + 32 <= tailHashed; at += 32) {
+    even = _mm_add_epi64(load(at), even);
+    odd = _mm_add_epi64(load(at + 16), odd);
+  }
+  if constexpr (tailHashed % 32 != 0) even = _mm_add_epi64(load(tailHashed - 16), even);
+  const __m128i sum = _mm_add_epi64(even, _mm_slli_epi64(odd, 1));
+  low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(sum));
+  high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+#else
+  std::uint64_t sums[4] = {0, 0, 0, 0};
+  for (std::size_t at = 0; at < tailHashed; at += 16) {
+    std::uint64_t words[2];
+    std::memcpy(words, p + at, 16);
+    sums[at / 16 % 2 * 2] += words[0];
+    sums[at / 16 % 2 * 2 + 1] += words[1];
+  }
+  low = sums[0] + (sums[2] << 1);
+  high = sums[1] + (sums[3] << 1);
+#endif
+  const std::uint64_t hash = (low * 0x9E3779B97F4A7C15 + high) * 0xC2B2AE3D27D4EB4F;
+  return static_cast<std::size_t>(hash >> 54);
 }
 
 }  // namespace
 
 // Whether the bytes from p to the record's end are a tail seen before; its
-// label then is as it was, at the same place in it.
+// label then is as it was, at the same place in it. With the record at hand
+// its end is not known: end is that of the bytes at hand (sixteen more may be
+// read), and a tail seen is one followed by a line end there.
 bool RecordInput::tailSeen(const char* p, const char* end) {
   const auto size = static_cast<std::size_t>(end - p);
-  if (seenTails_ == nullptr || size < 16 || size > SeenTail::room) return false;
-  const SeenTail& seen = (*seenTails_)[tailHash(p, end)];
-  if (seen.size != size || std::memcmp(seen.bytes.data(), p, size) != 0) return false;
+  if (seenTails_ == nullptr) return false;
+  if (atHand_ ? size + 16 < tailHashed : size < tailHashed || size > SeenTail::room) return false;
+  const SeenTail& seen = (*seenTails_)[tailHash(p)];
+  if (atHand_) {
+    if (seen.size == 0 || seen.size >= size || p[seen.size] != '\n') return false;
+    lineEnd_ = p + seen.size;
+  } else if (seen.size != size) {
+    return false;
+  }
+  if (std::memcmp(seen.bytes.data(), p, seen.size) != 0) return false;
   given_[labelField] = seen.labelSize != 0;
   if (seen.labelSize != 0) values_[labelField] = {p + seen.labelAt, seen.labelSize};
   return true;
@@ -541,12 +600,12 @@ bool RecordInput::tailSeen(const char* p, const char* end) {
 void RecordInput::rememberTail(std::string_view text) {
   const char* const end = text.data() + text.size();
   const auto size = static_cast<std::size_t>(end - tailAt_);
-  if (size < 16 || size > SeenTail::room) return;
+  if (size < tailHashed || size > SeenTail::room) return;
   const std::string_view label = values_[labelField];
   const bool labelled = given_[labelField];
   if (labelled && (label.data() < tailAt_ || label.data() + label.size() > end)) return;
   if (seenTails_ == nullptr) seenTails_ = std::make_unique<std::array<SeenTail, seenTailCount>>();
-  SeenTail& seen = (*seenTails_)[tailHash(tailAt_, end)];
+  SeenTail& seen = (*seenTails_)[tailHash(tailAt_)];
   std::memcpy(seen.bytes.data(), tailAt_, size);
   seen.size = static_cast<std::uint16_t>(size);
   seen.labelAt = labelled ? static_cast<std::uint16_t>(label.data() - tailAt_) : 0;
@@ -596,7 +655,7 @@ template <std::size_t written>
       // The pairs after the sides': seen before in the same bytes, they
       // are known good, the label as it was.
       if (tailSeen(p, end)) {
-        stop->at = text.size();
+        stop->at = static_cast<std::size_t>((atHand_ ? lineEnd_ : end) - begin);
         return Quick::ended;
       }
       tailAt_ = p;
@@ -608,10 +667,14 @@ template <std::size_t written>
     const char c = *v;
     if (c == '"') {
       const std::size_t start = static_cast<std::size_t>(v + 1 - begin);
-      std::size_t close = stringStopWithRoom(text, start);
+      // A side's field is checked as one item where its bytes are at hand.
+      bool oneItem = false;
+      std::size_t close = field < labelField ? sideStringWithRoom(text, start, &oneItem)
+                                             : stringStopWithRoom(text, start);
       if (close >= text.size()) return stopQuickly(stop, p - begin, name, seenBefore, false);
       if (text[close] == '"') [[likely]] {
         if constexpr (field != none) setText(field, {begin + start, close - start});
+        if constexpr (field < labelField) items_ |= std::uint32_t{oneItem} << field;
         v = begin + close + 1;
       } else if constexpr (field == none) {
         close = passEscapes(text, close);
@@ -628,7 +691,17 @@ template <std::size_t written>
         v = begin + json.at();
       }
     } else if (isDigit(c)) {
-      const std::size_t count = digitsWithRoom(v);
+      // Most counts have a digit or two: those told at once.
+      std::int32_t number = c - '0';
+      std::size_t count = 1;
+      if (isDigit(v[1])) {
+        if (isDigit(v[2])) {
+          count = digitsWithRoom(v);
+        } else {
+          count = 2;
+          number = number * 10 + (v[1] - '0');
+        }
+      }
       const char* const after = v + count;
       // A count as tfo writes one: no leading zero, fraction or exponent.
       if ((*after != ',' && *after != '}') || (c == '0' && count != 1))
@@ -636,8 +709,10 @@ template <std::size_t written>
       if constexpr (field != none && isNumberField(field)) {
         if (count <= 9) [[likely]] {
           // A console number already, of the value just read.
-          std::int32_t number = 0;
-          for (std::size_t i = 0; i < count; ++i) number = number * 10 + (v[i] - '0');
+          if (count > 2) {
+            number = 0;
+            for (std::size_t i = 0; i < count; ++i) number = number * 10 + (v[i] - '0');
+          }
           values_[field] = {v, count};
           given_[field] = true;
           numbers_[field] = number;
@@ -671,12 +746,43 @@ template <std::size_t written>
   }
 }
 
+// The steps compiled once, for a record at hand and for one read as a line.
+RecordInput::Quick RecordInput::readWrittenPairs(std::string_view text, const char* p,
+                                                 QuickStop* stop) {
+  return readWrittenPair<0>(text, p, stop);
+}
+
+std::size_t RecordInput::readAtHand(std::string_view bytes, ScannedLine* scanned,
+                                    Outcome* outcome) {
+  if (bytes.empty() || bytes[0] != '{') return 0;
+  tailAt_ = nullptr;
+  startReading(bytes, bytes.data() + bytes.size() + 16);
+  const std::size_t size = readJsonAtHand(bytes);
+  if (size == 0) return 0;
+  anyRecord_ = true;
+  *outcome = readFields(scanned);
+  return size + 1;
+}
+
+// The quick reading of a record at hand: the size of its text, where it
+// reads it whole and its line end follows it.
+std::size_t RecordInput::readJsonAtHand(std::string_view bytes) {
+  atHand_ = true;
+  lineEnd_ = nullptr;
+  QuickStop stop;
+  const Quick quick = readWrittenPairs(bytes, bytes.data() + 1, &stop);
+  atHand_ = false;
+  if (quick != Quick::ended || bytes[stop.at] != '\n') return 0;
+  if (tailAt_ != nullptr) rememberTail(bytes.substr(0, stop.at));
+  return stop.at;
+}
+
 bool RecordInput::readJson(std::string_view text) {
   JsonText json(text);
   if (!json.take('{')) return fail("is not a JSON object", none);
   if (json.take('}')) return json.atEnd() || fail("is not one JSON object", none);
   QuickStop stop;
-  const Quick quick = readWrittenPair<0>(text, text.data() + json.at(), &stop);
+  const Quick quick = readWrittenPairs(text, text.data() + json.at(), &stop);
   if (quick == Quick::fault) return false;
   if (quick == Quick::ended && stop.at == text.size() && tailAt_ != nullptr) rememberTail(text);
   json.seek(stop.at);
