@@ -411,12 +411,7 @@ class JsonText {
         case 'u': {
           std::uint32_t code;
           if (!hex4(&code)) return false;
-          if (code >= 0xD800 && code < 0xDC00) {  // a surrogate pair
-            std::uint32_t low;
-            if (!take('\\') || !take('u') || !hex4(&low) || low < 0xDC00 || low >= 0xE000)
-              return false;
-            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-          }
+          if (code >= 0xD800 && code < 0xE000) code = pairedWith(code);
           if constexpr (keep) appendUtf8(out, code);
           break;
         }
@@ -431,6 +426,18 @@ class JsonText {
     const std::size_t start = at_;
     while (at_ < text_.size() && isDigit(text_[at_])) ++at_;
     return at_ > start;
+  }
+  // A surrogate escaped: with the low one escaped right after it, the
+  // character they make; alone (high or low), no character, and so U+FFFD,
+  // as a byte that is no UTF-8 is written, the escape after it read on its own.
+  std::uint32_t pairedWith(std::uint32_t surrogate) {
+    const std::size_t next = at_;
+    std::uint32_t low;
+    if (surrogate < 0xDC00 && text_.substr(at_, 2) == "\\u" && (at_ += 2, hex4(&low)) &&
+        low >= 0xDC00 && low < 0xE000)
+      return 0x10000 + ((surrogate - 0xD800) << 10) + (low - 0xDC00);
+    at_ = next;
+    return 0xFFFD;
   }
   bool hex4(std::uint32_t* code) {
     if (at_ + 4 > text_.size()) return false;
