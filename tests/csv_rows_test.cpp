@@ -157,7 +157,7 @@ TEST(CsvRows, TfoRecordsAndTheirFields) {
       "--------,--------,1,n,not_possible,not_possible,\"TFO is not possible\n\n\",,,,,"
       "TFO is not possible,1,,\r\nscript,2,";
   CsvRow row;
-  ASSERT_TRUE(findCsvRow(record.data(), record.size(), record.size(), &row));
+  ASSERT_TRUE(findCsvRow(record.data(), record.size(), record.size(), &row, csv_rows::wide()));
   EXPECT_EQ(row.size, record.find("script,2"));
   EXPECT_EQ(row.lineEnds, 3);
   EXPECT_EQ(row.fields, 29u);

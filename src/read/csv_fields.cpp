@@ -236,10 +236,9 @@ bool findPlainly(const char* p, std::size_t available, std::size_t readable, Csv
   return scanRow<true, WideMarks>(p, available, readable, row);
 }
 bool wide() {
-  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-                           __builtin_cpu_supports("pclmul");
-  return wide;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("pclmul");
 }
 #else
 bool findWidely(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
@@ -250,9 +249,10 @@ bool wide() { return false; }
 
 }  // namespace csv_rows
 
-bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row) {
-  return csv_rows::wide() ? csv_rows::findWidely(p, available, readable, row)
-                          : csv_rows::findPlainly(p, available, readable, row);
+bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row,
+                bool wide) {
+  return wide ? csv_rows::findWidely(p, available, readable, row)
+              : csv_rows::findPlainly(p, available, readable, row);
 }
 
 void markCsvRow(std::string_view text, CsvRow* row) {

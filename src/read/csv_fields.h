@@ -89,9 +89,11 @@ struct CsvRow {
 // end is its first LF outside quotes. False where that is not among them
 // (nor within csvRowBytes), or where a quote opens quotes within a field
 // (which, read byte by byte, it does not: the row's end is found so).
-bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
+// Wide: in the way for AVX2, which the caller has found the processor has.
+bool findCsvRow(const char* p, std::size_t available, std::size_t readable, CsvRow* row, bool wide);
 // The two ways findCsvRow has: 64 bytes in four loads of sixteen, or in two
-// of 32 where the processor has AVX2 (wide()); both for the tests.
+// of 32 where the processor has AVX2 (wide(), asked of the processor each
+// call: a reader asks once and keeps the answer); both for the tests.
 namespace csv_rows {
 bool findPlainly(const char* p, std::size_t available, std::size_t readable, CsvRow* row);
 bool findWidely(const char* p, std::size_t available, std::size_t readable, CsvRow* row);

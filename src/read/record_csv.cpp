@@ -52,7 +52,7 @@ bool RecordInput::ends(std::string_view piece) {
 
 // The CSV row that starts the bytes ahead, found with its fields' marks.
 std::size_t RecordInput::rowAhead(std::string_view ahead, std::size_t readable, long* lineEnds) {
-  if (json_ || !findCsvRow(ahead.data(), ahead.size(), readable, &row_)) return 0;
+  if (json_ || !findCsvRow(ahead.data(), ahead.size(), readable, &row_, csvWide_)) return 0;
   *lineEnds = row_.lineEnds;
   return row_.size;
 }

@@ -157,6 +157,7 @@ class RecordInput {
               bool quoted = false);
 
   bool json_;
+  bool csvWide_ = csv_rows::wide();  // rows found in the way for AVX2
   bool headerRead_ = false;
   bool headerFault_ = false;  // the header was refused: so is every row under it
   bool anyRecord_ = false;
