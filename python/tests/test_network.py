@@ -114,6 +114,21 @@ def test_a_frame_is_read_as_the_inventory_it_holds():
     endless = tfo.network(frame.assign(calls=[float("inf"), 2.0, 1.0, 1.0]))
     assert endless.faulty and len(endless.pairs) == 9
     assert endless.messages.splitlines()[0] == '<inventory>:2: error: "inf" is no number of calls'
+    # A line end in a cell is a bad row shown as a name from outside is, and
+    # every message names the row given (the header is line 1).
+    broken = frame.assign(name=["north\n1", "south-1", "east-1", "wb-1"],
+                          type=["FR_AMR", "HR_AMR\n", "FR_AMR", "UMTS-AMR-WB"],
+                          calls=["30", "20", "1\r\n", 15])
+    assert [line for line in broken.pipe(tfo.network).messages.splitlines()
+            if ": error: " in line] == [
+        '<inventory>:2: error: "north?1" is no name',
+        '<inventory>:3: error: unknown codec type',
+        '<inventory>:4: error: the line is no named configuration: "1??" is more than one word',
+        '<inventory>:5: error: unknown codec type']
+    crossed = traffic.assign(local=["north-1", "east\n1"], calls=[50, "7\n"])
+    assert [line for line in tfo.network(frame, crossed).messages.splitlines()
+            if ": error: " in line] == ['<traffic>:3: error: "east?1" names no configuration '
+                                        'of the inventory']
 
 
 def test_csv_records_hold_the_tools_records_of_each_pairs_line():

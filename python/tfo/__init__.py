@@ -288,7 +288,7 @@ _TRAFFIC_COLUMNS = ("local", "distant", "calls")
 
 def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
     """A frame's columns as CSV with its header: nulls empty, whole numbers
-    without a fraction, each field quoted where it needs to be."""
+    without a fraction, each field quoted where it needs to be, a row a line."""
     import csv
     import decimal
     import io
@@ -307,7 +307,10 @@ def _csv_text(frame: Any, columns: Tuple[str, ...]) -> str:
             text = format(decimal.Decimal(repr(value)).quantize(
                 decimal.Decimal("0.000001"), rounding=decimal.ROUND_HALF_UP), "f")
             return text.rstrip("0").rstrip(".")
-        return str(value)
+        # A line end would split the row into two lines of the text, and the
+        # messages after it would name the wrong rows: DEL instead, which no
+        # field takes and a message shows as it shows a line end, as '?'.
+        return str(value).replace("\n", "\x7f")
 
     present = [c for c in columns if c in frame.columns]
     out = io.StringIO()
