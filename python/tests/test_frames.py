@@ -271,7 +271,14 @@ def test_bad_jobs_raise(jobs, error):
         tfo.decide_frame(["FR_AMR 12 HR_AMR 10"], jobs=jobs)
 
 
-@pytest.mark.parametrize("jobs", [3, 10**6, 2**62, 2**64 - 1])
+@pytest.mark.parametrize("source", [5, None, b"<lines>", ("<lines>",)])
+def test_a_source_that_is_no_str_raises_type_error(source):
+    for decide in (tfo.decide_frame, tfo.decide_columns):
+        with pytest.raises(TypeError, match=f"source is a str, not {type(source).__name__}"):
+            decide(["FR_AMR 12 HR_AMR 10"], source=source)
+
+
+@pytest.mark.parametrize("jobs", [3, 10**6, 2**62, 2**64 - 1, 2**100])
 def test_more_jobs_than_lines_give_the_frame_of_one(jobs):
     lines = ["FR_AMR 12 HR_AMR 10", "# x", "FR_AMR 1 FR_AMR 99"]
     pandas.testing.assert_frame_equal(tfo.decide_frame(lines, jobs=jobs),

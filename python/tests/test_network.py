@@ -159,6 +159,7 @@ def test_bad_lines_are_said_and_the_rest_reported():
     # jobs as decide_frame takes it, up to 256; None for every processor.
     for jobs, error, words in ((0, ValueError, "jobs is at least 1, not 0"),
                                (257, ValueError, "jobs is 1 to 256, not 257"),
+                               (2**100, ValueError, f"jobs is 1 to 256, not {2**100}"),
                                (True, TypeError, "jobs is an int or None, not bool")):
         with pytest.raises(error, match=words):
             tfo.network("a FR_AMR 12\n", jobs=jobs)

@@ -273,6 +273,8 @@ def test_records_are_as_complete_as_the_tools():
         2, "local_preferred_not_allowed", "FR_AMR takes the numbers 0-15")
     assert (comment["accepted"], comment["ignored"], comment["note"]) == (False, "", None)
     assert tfo.to_records(outcomes[:1])[0]["source"] == "<lines>"
+    with pytest.raises(TypeError, match="source is a str, not int"):
+        tfo.to_records(outcomes, source=5)
     # What the tool writes for the same lines, field by field.
     done = subprocess.run([PROGRAM, "--format=json"], capture_output=True, check=False,
                           input=b"FR_AMR 12 HR_AMR 10 spare #cell-7\nFR_AMR 99 HR_AMR 10\n")

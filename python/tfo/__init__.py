@@ -64,6 +64,13 @@ RECORD_FIELDS: Tuple[str, ...] = _tfo.RECORD_FIELDS
 _side_fields = RECORD_FIELDS[6:18]
 
 
+def _source(source: Any) -> str:
+    """Refuses a source that is no name: the records' source is a str."""
+    if not isinstance(source, str):
+        raise TypeError(f"source is a str, not {type(source).__name__}")
+    return source
+
+
 def to_records(outcomes: Iterable[Union[Decision, Line]],
                source: str = "<lines>") -> List[Dict[str, Any]]:
     """One dict a line, its keys RECORD_FIELDS, as tfo's records have them:
@@ -72,6 +79,7 @@ def to_records(outcomes: Iterable[Union[Decision, Line]],
     pandas.DataFrame(tfo.to_records(...)) takes it as it is; pandas is not
     needed for anything else.
     """
+    _source(source)
     records = []
     for number, outcome in enumerate(outcomes, 1):
         if not isinstance(outcome, (Decision, Line)):
@@ -142,6 +150,8 @@ def _record_columns(lines: Any, jobs: Optional[int] = 1) -> Tuple[Dict[str, Tupl
         lines = lines.tolist()
     elif not isinstance(lines, (list, tuple)):
         lines = list(lines)
+    # More threads than lines would idle: at most one a line, however many asked.
+    threads = min(threads, max(len(lines), 1))
     columns, rows, _status = _tfo.record_columns(lines, False, threads, _PART_LINES)
     return columns, rows
 
@@ -219,6 +229,7 @@ def decide_columns(lines: Any, source: str = "<lines>", *,
     arrays for texts, with None where a record has null), or to lists where
     NumPy is absent. lines and jobs as decide_frame() takes them.
     """
+    _source(source)
     columns, rows = _record_columns(lines, jobs)
     try:
         import numpy
@@ -250,6 +261,7 @@ def decide_frame(lines: Any, source: str = "<lines>", *, jobs: Optional[int] = N
     import numpy
     import pandas
 
+    _source(source)
     columns, rows = _record_columns(lines, jobs)
     made: Dict[str, Any] = {
         "source": pandas.Categorical.from_codes(numpy.zeros(rows, dtype=numpy.int8), [source])}
@@ -345,8 +357,11 @@ def network(inventory: Any, traffic: Any = None, *, limit: int = 5,
         inventory = _csv_text(inventory, _INVENTORY_COLUMNS)
     if traffic is not None and hasattr(traffic, "columns"):
         traffic = _csv_text(traffic, _TRAFFIC_COLUMNS)
+    threads = min(_jobs(None), 256) if jobs is None else _jobs(jobs)
+    if threads > 256:
+        raise ValueError(f"jobs is 1 to 256, not {threads}")
     pairs, summary, changes, steps, names, messages, faulty = _tfo.network_columns(
-        inventory, traffic, _limit(limit), _jobs(jobs) if jobs is not None else min(_jobs(None), 256))
+        inventory, traffic, _limit(limit), threads)
 
     def frame(columns: Dict[str, Tuple[Any, ...]], rows: int, source: bool = False) -> Any:
         made: Dict[str, Any] = {}
