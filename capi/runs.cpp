@@ -28,7 +28,7 @@ bool consoleOptions(const tfo_options& given, tfo::ConsoleOptions* options) {
   constexpr unsigned everyKind = (1u << TFO_KIND_COUNT) - 1;
   if (!validFormat(given.format) || !validFormat(given.input_format) ||
       given.suggest_sides > TFO_SIDES_DISTANT || (given.fail_on & ~everyKind) != 0 ||
-      (given.coverage != 0 && given.suggest != 0)) {
+      (given.coverage != 0 && given.suggest != 0) || given.suggest_limit > tfo::largestLimit) {
     return false;
   }
   options->format = static_cast<tfo::RecordFormat>(given.format);
@@ -78,7 +78,7 @@ tfo_status tfo_run_network(const char* inventory, size_t inventory_size, const c
         (traffic == nullptr && traffic_size != 0) || run == nullptr) {
       return TFO_ERR_NULL;
     }
-    if (!validFormat(format)) return TFO_ERR_RANGE;
+    if (!validFormat(format) || limit > tfo::largestLimit) return TFO_ERR_RANGE;
     const std::string_view inventoryName = inventory_name ? inventory_name : "inventory";
     const bool withTraffic = traffic_size != 0;
     const std::string_view trafficName = !withTraffic   ? ""

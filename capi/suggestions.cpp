@@ -40,7 +40,8 @@ tfo_status tfo_suggest(const char* line, size_t size, int32_t sides, uint32_t li
                        tfo_suggestions** suggestions) {
   return tfo_c::guarded([&] {
     if ((line == nullptr && size != 0) || suggestions == nullptr) return TFO_ERR_NULL;
-    if (sides < TFO_SIDES_BOTH || sides > TFO_SIDES_DISTANT) return TFO_ERR_RANGE;
+    if (sides < TFO_SIDES_BOTH || sides > TFO_SIDES_DISTANT || limit > tfo::largestLimit)
+      return TFO_ERR_RANGE;
     const tfo::LineOutcome read = tfo::readLine(std::string_view(line, size));
     if (read.kind != tfo::LineKind::accepted) return TFO_ERR_NOT_A_PAIR;
     auto made = std::make_unique<tfo_suggestions>();

@@ -68,6 +68,6 @@ void defineSuggestions(py::module_& m, const Enums& enums);
 void defineCalls(py::module_& m, const Enums& enums);
 void defineNetwork(py::module_& m);
 // Raises ValueError for a negative limit.
-std::size_t checkedLimit(long limit);
+std::size_t checkedLimit(const py::object& limit);
 
 }  // namespace tfopy

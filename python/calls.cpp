@@ -61,9 +61,18 @@ void refuseOneText(const py::handle& lines) {
 
 }  // namespace
 
-std::size_t checkedLimit(long limit) {
-  if (limit < 0) throw py::value_error("limit is 0 or more, not " + std::to_string(limit));
-  return static_cast<std::size_t>(limit);
+// A limit as tfo --limit takes it, or 0 (the changes counted, none kept);
+// an int of any size, so that a huge one is the same error.
+std::size_t checkedLimit(const py::object& limit) {
+  if (PyBool_Check(limit.ptr()) || !PyLong_Check(limit.ptr()))
+    throw py::type_error("limit is an int, not " +
+                         std::string(py::str(py::type::handle_of(limit).attr("__name__"))));
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(limit.ptr(), &overflow);
+  if (overflow != 0 || value < 0 || static_cast<unsigned long long>(value) > tfo::largestLimit)
+    throw py::value_error("limit is 0 to " + std::to_string(tfo::largestLimit) + ", not " +
+                          std::string(py::str(limit)));
+  return static_cast<std::size_t>(value);
 }
 
 void defineCalls(py::module_& m, const Enums& enums) {
@@ -151,7 +160,8 @@ TypeError. Releases the interpreter's lock while it decides; to_records()
 gives rows that pandas.DataFrame takes as they are.)");
   m.def(
       "suggest",
-      [refusedLine, enums](const py::object& item, const py::object& sides, long limit) {
+      [refusedLine, enums](const py::object& item, const py::object& sides,
+                           const py::object& limit) {
         const Line line = lineOf(item);
         const tfo::SearchSides which = searchSides(enums, sides);
         const std::size_t most = checkedLimit(limit);
@@ -167,12 +177,14 @@ gives rows that pandas.DataFrame takes as they are.)");
       R"(The best changes of the pair within its equipment's sets, best first, as
 `tfo --suggest` ranks them: at most limit, of the local side, the distant
 side or both (a tfo.Side or its word). Raises tfo.RefusedLine for a line
-that is no pair, and ValueError for other sides or a negative limit.)");
+that is no pair, ValueError for other sides or a limit past 0 to 1000000 (as
+tfo --limit takes it, and 0: the changes counted, none kept), and TypeError
+for a limit that is no int.)");
   m.def(
       "run_console",
       [enums, consoleRun](const py::object& input, bool batch, const py::object& format,
                           bool explain, bool strict, bool suggest, const py::object& sides,
-                          long limit) {
+                          const py::object& limit) {
         const Text text = textOf(input);
         tfo::ConsoleOptions options;
         options.batch = batch;

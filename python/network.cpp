@@ -205,7 +205,8 @@ py::dict summaryOf(const tfo::NetworkReport& report) {
 void defineNetwork(py::module_& m) {
   m.def(
       "network_columns",
-      [](const py::object& inventory, const py::object& traffic, long limit, long jobs) {
+      [](const py::object& inventory, const py::object& traffic, const py::object& limit,
+         long jobs) {
         const Text inventoryText = textOf(inventory, "the inventory");
         const Text trafficText = traffic.is_none() ? Text{} : textOf(traffic, "the traffic");
         tfo::NetworkOptions options;

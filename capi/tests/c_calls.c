@@ -234,6 +234,9 @@ static void runs(void) {
   options.coverage = options.suggest = 1; /* coverage would win, the suggestions unsaid */
   CHECK(tfo_run_script(script, strlen(script), &options, &run) == TFO_ERR_RANGE);
   options.coverage = options.suggest = 0;
+  options.suggest_limit = 1000001;
+  CHECK(tfo_run_script(script, strlen(script), &options, &run) == TFO_ERR_RANGE);
+  options.suggest_limit = 0;
   CHECK(tfo_run_script(NULL, 1, NULL, &run) == TFO_ERR_NULL);
   CHECK(tfo_run_script(script, 1, NULL, NULL) == TFO_ERR_NULL);
 }
@@ -251,6 +254,11 @@ static void networks(void) {
   CHECK(tfo_run_output(run, TFO_STDOUT, &text, NULL) == TFO_OK && strstr(text, "msc-a") != NULL);
   CHECK(tfo_run_free(run) == TFO_OK);
   CHECK(tfo_run_network(inventory, 3, NULL, NULL, 0, NULL, 7, 0, &run) == TFO_ERR_RANGE);
+  /* A limit as tfo --limit takes it, 0 for 5. */
+  CHECK(tfo_run_network(inventory, 3, NULL, NULL, 0, NULL, 0, 1000001, &run) == TFO_ERR_RANGE);
+  CHECK(tfo_run_network(inventory, 3, NULL, NULL, 0, NULL, 0, UINT32_MAX, &run) == TFO_ERR_RANGE);
+  CHECK(tfo_run_network(inventory, 3, NULL, NULL, 0, NULL, 0, 1000000, &run) == TFO_OK);
+  CHECK(tfo_run_free(run) == TFO_OK);
   CHECK(tfo_run_network(NULL, 3, NULL, NULL, 0, NULL, 0, 0, &run) == TFO_ERR_NULL);
   CHECK(tfo_run_network(inventory, 3, NULL, NULL, 2, NULL, 0, 0, &run) == TFO_ERR_NULL);
 }
@@ -285,6 +293,9 @@ static void suggestions(void) {
   CHECK(tfo_suggestions_free(found) == TFO_OK);
   CHECK(tfo_suggest("h", 1, TFO_SIDES_BOTH, 0, &found) == TFO_ERR_NOT_A_PAIR);
   CHECK(tfo_suggest(line, strlen(line), 3, 0, &found) == TFO_ERR_RANGE);
+  CHECK(tfo_suggest(line, strlen(line), TFO_SIDES_BOTH, 1000001, &found) == TFO_ERR_RANGE);
+  CHECK(tfo_suggest(line, strlen(line), TFO_SIDES_BOTH, 1000000, &found) == TFO_OK);
+  CHECK(tfo_suggestions_free(found) == TFO_OK);
   CHECK(tfo_suggest(line, strlen(line), TFO_SIDES_BOTH, 0, NULL) == TFO_ERR_NULL);
   CHECK(tfo_suggestions_count(NULL, &count) == TFO_ERR_BAD_HANDLE);
 }

@@ -472,6 +472,10 @@ struct Suggestions {
 // immediate TFO gets none. Up to some 500 configurations of one side, and
 // their product for both sides (a few hundred thousand, searched in tens of
 // milliseconds).
+// The largest limit of suggestions or of a network's changes that tfo --limit
+// takes (from 1; the programs on the library refuse more, as it does).
+inline constexpr std::size_t largestLimit = 1000000;
+
 [[nodiscard]] Suggestions suggestChanges(const TfoConfig& pair,
                                          const std::array<SideForm, 2>& forms, SearchSides sides,
                                          std::size_t limit = 5);

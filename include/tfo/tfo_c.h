@@ -222,7 +222,7 @@ typedef struct tfo_options {
   uint8_t suggest_sides;  /* TFO_SIDES_... */
   uint8_t fail_on;        /* status 1 when a line of these kinds is seen: bit k for kind k */
   uint8_t reserved[3];    /* 0 */
-  uint32_t suggest_limit; /* suggestions a pair; 0 for 5 */
+  uint32_t suggest_limit; /* suggestions a pair, at most 1000000; 0 for 5 */
 } tfo_options;
 
 /* What a run wrote and how it ended. */
@@ -235,7 +235,8 @@ typedef struct tfo_run tfo_run;
  * program runs on its standard input with the options (null for the
  * defaults), and makes a handle that holds its two streams and exit status.
  * Records of a script are a run with the format TFO_FORMAT_JSON or
- * TFO_FORMAT_CSV. TFO_ERR_RANGE for an option outside its values, and for
+ * TFO_FORMAT_CSV. TFO_ERR_RANGE for an option outside its values (a
+ * suggest_limit above 1000000, which tfo --limit refuses, included), and for
  * coverage with suggest, which go apart (as tfo refuses --coverage with
  * --suggest). */
 TFO_C_API tfo_status tfo_run_script(const char* script, size_t size, const tfo_options* options,
@@ -243,10 +244,10 @@ TFO_C_API tfo_status tfo_run_script(const char* script, size_t size, const tfo_o
 
 /* A network's report as tfo --network prints it in the format: the
  * inventory (and the traffic, when traffic_size is not 0) read, every pair
- * decided, the best changes at most limit (0 for 5); the report on
- * TFO_STDOUT, the bad lines' messages on TFO_STDERR, the status 65 when
- * there were any, else 0. The names are those the messages give the files
- * (null for "inventory" and "traffic"). */
+ * decided, the best changes at most limit (0 for 5; TFO_ERR_RANGE above
+ * 1000000, as tfo --limit refuses it); the report on TFO_STDOUT, the bad
+ * lines' messages on TFO_STDERR, the status 65 when there were any, else 0. The names are those the
+ * messages give the files (null for "inventory" and "traffic"). */
 TFO_C_API tfo_status tfo_run_network(const char* inventory, size_t inventory_size,
                                      const char* inventory_name, const char* traffic,
                                      size_t traffic_size, const char* traffic_name, int32_t format,
@@ -283,8 +284,8 @@ typedef struct tfo_suggestions tfo_suggestions;
 
 /* Searches the changes an operator can make to the pair the line gives (the
  * sides asked, TFO_SIDES_...) for those with a better verdict, at most limit
- * of them (0 for 5), as tfo --suggest does. TFO_ERR_NOT_A_PAIR for a line
- * that gives no pair. */
+ * of them (0 for 5; TFO_ERR_RANGE above 1000000, as tfo --limit refuses it),
+ * as tfo --suggest does. TFO_ERR_NOT_A_PAIR for a line that gives no pair. */
 TFO_C_API tfo_status tfo_suggest(const char* line, size_t size, int32_t sides, uint32_t limit,
                                  tfo_suggestions** suggestions);
 

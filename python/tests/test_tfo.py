@@ -325,8 +325,16 @@ def test_the_native_calls_take_keywords_with_their_defaults():
     for call in (lambda: tfo.decide(line, True), lambda: tfo.run_console("e\n", True)):
         with pytest.raises(TypeError):  # the options are keywords only
             call()
-    with pytest.raises(ValueError, match="limit is 0 or more, not -1"):
-        tfo.suggest(line, limit=-1)
+    # A limit as tfo --limit takes it (and 0, which keeps none of the changes counted).
+    for limit in (-1, 1000001, 2**100):
+        with pytest.raises(ValueError, match=f"limit is 0 to 1000000, not {limit}"):
+            tfo.suggest(line, limit=limit)
+        with pytest.raises(ValueError, match=f"limit is 0 to 1000000, not {limit}"):
+            tfo.run_console(line + "\n", suggest=True, limit=limit)
+    assert tfo.suggest(line, limit=1000000) == tfo.suggest(line, limit=10000)
+    for limit in (True, 2.0):
+        with pytest.raises(TypeError, match=f"limit is an int, not {type(limit).__name__}"):
+            tfo.suggest(line, limit=limit)
     assert tfo.decide is tfo._tfo.decide and tfo.suggest is tfo._tfo.suggest  # no wrappers
 
 

@@ -319,7 +319,7 @@ class Parser {
         std::size_t limit = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), limit);
         if (error != std::errc() || end != value.data() + value.size() || limit == 0 ||
-            limit > 1000000)
+            limit > largestLimit)
           return fail("the limit '" + shown(value) + "' is not a number from 1 to 1000000");
         options_.run.suggestLimit = limit;
         limited_ = true;
