@@ -120,13 +120,17 @@ bool RecordInput::readCsvQuickly(std::string_view text, std::size_t* column, std
     const bool quotesAfter = row_.firstQuote >= row_.starts[writtenColumns[last - 1].column + 1];
     const bool done = quotesAfter ? read.template operator()<false>(steps)
                                   : read.template operator()<true>(steps);
-    return done || stopAt(stop);
+    if (!done) return stopAt(stop);
+  } else {
+    for (std::size_t r = 0; r < readColumnCount_; ++r) {
+      const auto [c, field] = readColumns_[r];
+      if (c >= row_.fields) break;
+      if (!setCsvField<true>(text, c, field)) return stopAt(c);
+    }
   }
-  for (std::size_t r = 0; r < readColumnCount_; ++r) {
-    const auto [c, field] = readColumns_[r];
-    if (c >= row_.fields) break;
-    if (!setCsvField<true>(text, c, field)) return stopAt(c);
-  }
+  // Fields past the header's: read by readCsvField, which refuses any not empty.
+  if (row_.fields > columns_.size()) [[unlikely]]
+    return stopAt(columns_.size());
   return true;
 }
 
@@ -151,6 +155,9 @@ bool RecordInput::readCsv(std::string_view text, bool header) {
       headerNames_.emplace_back(value);
     } else if (field != none) {
       setText(field, value);
+    } else if (column >= columns_.size() && !value.empty()) {
+      // A row shifted by a field too many would be read wrong in silence.
+      return failAs("the record's field", value, "is past its header's columns", true);
     }
     if (!more) return true;
   }
