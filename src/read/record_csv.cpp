@@ -87,6 +87,12 @@ template <bool mayBeQuoted>
     if (findMark<Marks::quote>(value, 0) != value.size()) return false;
   }
   setText(field, value);
+  // A count of one or two digits is a console number already, and one item.
+  if (isNumberField(field) && value.size() - 1 < 2 && isDigit(value[0]) && isDigit(value.back()) &&
+      value.data() + 16 <= readableEnd_) {
+    numbers_[field] = value.size() == 1 ? value[0] - '0' : (value[0] - '0') * 10 + (value[1] - '0');
+    counted_ |= std::uint32_t{1} << field;
+  }
   return true;
 }
 
