@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "console/console.h"
 #include "console/vectors.h"
@@ -162,6 +163,27 @@ std::string mutatedRecords(const std::string& script, RecordFormat format, std::
   return mutated;
 }
 
+// A run over the records in the file at path against the same records read
+// from memory: the same status, and the same output but for the file's
+// name. What memory gave, for the case's own checks.
+std::pair<std::string, std::string> expectAsFromMemory(const std::string& path,
+                                                       const std::string& records, RecordFormat in,
+                                                       RecordFormat out) {
+  RunSettings settings;
+  settings.options.inputFormat = in;
+  settings.options.format = out;
+  const std::string_view files[] = {path};
+  settings.files = files;
+  std::string fileOut, fileErr, memoryOut, memoryErr;
+  Output output;
+  output.toMemory(&fileOut, &fileErr);
+  const int status = Console(settings, output).run();
+  EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
+  EXPECT_EQ(renamed(fileOut, path, standardInputName), memoryOut);
+  EXPECT_EQ(renamed(fileErr, path, standardInputName), memoryErr);
+  return {memoryOut, memoryErr};
+}
+
 TEST(RecordsIn, ReadWhereTheyLieAsFromMemory) {
   const std::string script = drawnLines(5, 6000) + vectorScript(3);
   char path[] = "/tmp/tfo-records-in-XXXXXX";
@@ -172,19 +194,8 @@ TEST(RecordsIn, ReadWhereTheyLieAsFromMemory) {
     ASSERT_EQ(pwrite(fd, records.data(), records.size(), 0), static_cast<ssize_t>(records.size()));
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(records.size())), 0);
     for (const RecordFormat out : {RecordFormat::json, RecordFormat::csv}) {
-      RunSettings settings;
-      settings.options.inputFormat = format;
-      settings.options.format = out;
-      const std::string_view files[] = {path};
-      settings.files = files;
-      std::string fileOut, fileErr, memoryOut, memoryErr;
-      Output output;
-      output.toMemory(&fileOut, &fileErr);
-      const int status = Console(settings, output).run();
-      EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
-      EXPECT_EQ(renamed(fileOut, path, standardInputName), memoryOut);
-      EXPECT_EQ(renamed(fileErr, path, standardInputName), memoryErr);
-      EXPECT_NE(memoryErr.find("ERROR: the record gives no pair"), std::string::npos);
+      const std::string err = expectAsFromMemory(path, records, format, out).second;
+      EXPECT_NE(err.find("ERROR: the record gives no pair"), std::string::npos);
     }
   }
   close(fd);
@@ -215,18 +226,8 @@ TEST(RecordsIn, TailsAtTheEndOfTheBytesReadAsFromMemory) {
     while (records.size() < inputBlock + 2 * record.size()) records += record;
     ASSERT_EQ(pwrite(fd, records.data(), records.size(), 0), static_cast<ssize_t>(records.size()));
     ASSERT_EQ(ftruncate(fd, static_cast<off_t>(records.size())), 0);
-    RunSettings settings;
-    settings.options.inputFormat = RecordFormat::json;
-    settings.options.format = RecordFormat::json;
-    const std::string_view files[] = {path};
-    settings.files = files;
-    std::string fileOut, fileErr, memoryOut, memoryErr;
-    Output output;
-    output.toMemory(&fileOut, &fileErr);
-    const int status = Console(settings, output).run();
-    EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
-    EXPECT_EQ(renamed(fileOut, path, standardInputName), memoryOut) << before;
-    EXPECT_EQ(renamed(fileErr, path, standardInputName), memoryErr) << before;
+    SCOPED_TRACE(before);
+    expectAsFromMemory(path, records, RecordFormat::json, RecordFormat::json);
   }
   close(fd);
   unlink(path);
@@ -255,20 +256,10 @@ TEST(RecordsIn, ReadFromAPipeInPiecesAsFromMemory) {
       }
       if (fd >= 0) close(fd);
     });
-    RunSettings settings;
-    settings.options.inputFormat = RecordFormat::json;
-    settings.options.format = RecordFormat::json;
-    const std::string_view files[] = {fifo};
-    settings.files = files;
-    std::string pipeOut, pipeErr, memoryOut, memoryErr;
-    Output output;
-    output.toMemory(&pipeOut, &pipeErr);
-    const int status = Console(settings, output).run();
+    const std::string out =
+        expectAsFromMemory(fifo, records, RecordFormat::json, RecordFormat::json).first;
     writer.join();
-    EXPECT_EQ(status, runConsoleOnText(records, &memoryOut, &memoryErr, settings.options));
-    EXPECT_EQ(renamed(pipeOut, fifo, standardInputName), memoryOut);
-    EXPECT_EQ(renamed(pipeErr, fifo, standardInputName), memoryErr);
-    EXPECT_GT(memoryOut.size(), records.size() / 2);
+    EXPECT_GT(out.size(), records.size() / 2);
     unlink(fifo.c_str());
     rmdir(path);
   }

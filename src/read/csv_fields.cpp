@@ -88,30 +88,20 @@ struct PlainMarks {
 };
 #if defined(TFO_CSV_AVX2)
 struct WideMarks {
+  // A bit for each byte of the 64 (in two halves of 32) that is c.
+  [[gnu::target("avx2")]] static inline std::uint64_t bitsOf(__m256i low, __m256i high, char c) {
+    const __m256i wanted = _mm256_set1_epi8(c);
+    const auto half = [](int found) { return std::uint64_t{static_cast<std::uint32_t>(found)}; };
+    return half(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, wanted))) |
+           half(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, wanted))) << 32;
+  }
   [[gnu::target("avx2")]] static inline BlockMarks of(const char* bytes) {
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 32));
-    const __m256i quote = _mm256_set1_epi8('"'), comma = _mm256_set1_epi8(','),
-                  lineEnd = _mm256_set1_epi8('\n');
     BlockMarks marks;
-    marks.quotes =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, quote)))} |
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, quote)))}
-            << 32;
-    marks.commas =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, comma)))} |
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, comma)))}
-            << 32;
-    marks.lineEnds =
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lineEnd)))} |
-        std::uint64_t{
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lineEnd)))}
-            << 32;
+    marks.quotes = bitsOf(low, high, '"');
+    marks.commas = bitsOf(low, high, ',');
+    marks.lineEnds = bitsOf(low, high, '\n');
     return marks;
   }
   [[gnu::target("popcnt")]] static inline long count(std::uint64_t bits) {

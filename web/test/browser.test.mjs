@@ -340,6 +340,16 @@ async function decide(page, line) {
 async function waitForBatch(page, timeout = 60000) {
   await page.waitForFunction(() => window.tfoBatchDone === "done", null, { timeout });
 }
+// Chooses the file in the batch view, waits for its run, and gives the bytes
+// of the page's download of its output.
+async function batchDownloadOf(page, file) {
+  await page.evaluate(() => { window.tfoBatchDone = null; });
+  await page.setInputFiles("#script-file", file);
+  await waitForBatch(page);
+  const download = page.waitForEvent("download");
+  await page.click("#download-batch");
+  return readFile(await (await download).path());
+}
 async function runBatch(page) {
   await page.evaluate(() => { window.tfoBatchDone = null; });
   await page.click("#run-batch");
@@ -1278,11 +1288,8 @@ try {
   await open(page, "?view=batch");
   const hostile = join(scratch, "hostile.txt");
   await writeFile(hostile, hostileScript(1000));
-  await page.setInputFiles("#script-file", hostile);
-  await waitForBatch(page);
-  let download = page.waitForEvent("download");
-  await page.click("#download-batch");
-  check(Buffer.compare(await readFile(await (await download).path()), batchOf(hostile)) === 0,
+  let download;
+  check(Buffer.compare(await batchDownloadOf(page, hostile), batchOf(hostile)) === 0,
     "the hostile script's output is tfo --batch's, byte for byte");
   const hostileRecords = spawnSync("sh", ["-c", `"${program}" --format=json <"${hostile}"`], { encoding: "utf8",
     maxBuffer: 1 << 28 }).stdout.trim().split("\n").map((line) => JSON.parse(line));
@@ -1304,13 +1311,9 @@ try {
   for (const [name, bytes] of partsCases) {
     const file = join(scratch, name);
     await writeFile(file, bytes);
-    await page.evaluate(() => { window.tfoBatchDone = null; });
-    await page.setInputFiles("#script-file", file);
-    await waitForBatch(page);
-    download = page.waitForEvent("download");
-    await page.click("#download-batch");
+    const output = await batchDownloadOf(page, file);
     const { parts, again } = await page.evaluate(() => window.tfoBatchParts);
-    check(Buffer.compare(await readFile(await (await download).path()), batchOf(file)) === 0,
+    check(Buffer.compare(output, batchOf(file)) === 0,
       `${name} in ${parts} parts (${again} run again) gives what tfo --batch gives`);
     check(parts === 1 || again > 0, `${name}: a part that guessed wrong runs again`);
   }
@@ -1321,12 +1324,7 @@ try {
   // shows the pieces, and a verdict or message opens the piece it is of.
   const piecesFile = join(scratch, "long lines.txt");
   await writeFile(piecesFile, `${" ".repeat(260)}FR_AMR 12 HR_AMR 10\nFR_AMR 12 HR_AMR 10 ${"y".repeat(300)}\n`);
-  await page.evaluate(() => { window.tfoBatchDone = null; });
-  await page.setInputFiles("#script-file", piecesFile);
-  await waitForBatch(page);
-  download = page.waitForEvent("download");
-  await page.click("#download-batch");
-  check(Buffer.compare(await readFile(await (await download).path()), batchOf(piecesFile)) === 0,
+  check(Buffer.compare(await batchDownloadOf(page, piecesFile), batchOf(piecesFile)) === 0,
     "long lines give what tfo --batch gives");
   await page.click("#batch-lines-view summary");
   await page.selectOption("#batch-filter", "all");
@@ -1510,23 +1508,14 @@ try {
   await open(page, "?view=batch");
   const bomFile = join(scratch, "bom.txt");
   await writeFile(bomFile, Buffer.from("\xef\xbb\xbfFR_AMR 12 HR_AMR 10\n", "latin1"));
-  await page.setInputFiles("#script-file", bomFile);
-  await waitForBatch(page);
-  download = page.waitForEvent("download");
-  await page.click("#download-batch");
-  check(Buffer.compare(await readFile(await (await download).path()), batchOf(bomFile)) === 0,
+  check(Buffer.compare(await batchDownloadOf(page, bomFile), batchOf(bomFile)) === 0,
     "(b) a file with a byte order mark gives what tfo --batch gives");
   // A chosen file's messages are named after it, as tfo --batch FILE names
   // them: a byte order mark, CR LF line ends, a refusal, ignored words.
   const named = join(scratch, "shared script.txt");
   await writeFile(named, Buffer.from("\xef\xbb\xbfFR_AMR 12 HR_AMR 10\r\nFR_AMR 16 FR_AMR 1\r\n"
     + "HR_AMR 3 FR_AMR 12 extra words\r\n; a comment\r\nOFR_AMR-WB 0 OHR_AMR-WB 1.5\r\n", "latin1"));
-  await page.evaluate(() => { window.tfoBatchDone = null; });
-  await page.setInputFiles("#script-file", named);
-  await waitForBatch(page);
-  download = page.waitForEvent("download");
-  await page.click("#download-batch");
-  const namedOutput = await readFile(await (await download).path());
+  const namedOutput = await batchDownloadOf(page, named);
   check(Buffer.compare(namedOutput, batchOf(named)) === 0 && namedOutput.includes("shared script.txt:2: "),
     `a named file's output is tfo --batch FILE's: ${namedOutput.toString().slice(0, 300)}`);
   check(await page.$$eval("#batch-output .out-error, #batch-output .out-warning", (m) => m.length) >= 2,
@@ -1536,12 +1525,7 @@ try {
   // as any name's; the page shows the name with each as its picture.
   const controlled = join(scratch, "\u001b[31mred\u0001 script.txt");
   await writeFile(controlled, Buffer.from("FR_AMR 16 FR_AMR 1\nHR_AMR 3 FR_AMR 12 extra words\n"));
-  await page.evaluate(() => { window.tfoBatchDone = null; });
-  await page.setInputFiles("#script-file", controlled);
-  await waitForBatch(page);
-  download = page.waitForEvent("download");
-  await page.click("#download-batch");
-  check(Buffer.compare(await readFile(await (await download).path()), batchOf(controlled)) === 0,
+  check(Buffer.compare(await batchDownloadOf(page, controlled), batchOf(controlled)) === 0,
     "a name with control characters gives tfo --batch FILE's output");
   const controlledMessages = await page.$$eval("#batch-output [class^='out-']:not(.out-verdict)",
     (spans) => spans.map((m) => [m.className, m.dataset.line, m.textContent]));
